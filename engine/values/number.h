@@ -1,0 +1,104 @@
+// Oracle NUMBER: an exact decimal value type with Oracle's precision and range.
+//
+// A value is sign * coefficient * 10^exponent with an unsigned 192-bit binary coefficient. Oracle
+// keeps 20 base-100 digits counted from the most significant non-zero pair (pairs aligned on the
+// decimal point), so every result is rounded, half away from zero, to that many digits: 1/3 shows
+// 40 threes, 10/3 only 39 digits. The coefficient therefore never exceeds 40 decimal digits and
+// fits three 64-bit words. Magnitudes of 1E126 and more raise ORA-01426; below 1E-130 they become 0.
+//
+// The type is trivially copyable, never allocates and is 32 bytes. Integers that fit in 64 bits,
+// and more generally values whose coefficient fits one word, take short paths in every operation,
+// so PL/SQL loops over small NUMBERs cost a few instructions per operation.
+//
+// Several representations can denote one value (2 = 20E-1); comparison and text conversion do not
+// depend on the representation.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ruvo::engine {
+
+class Number {
+public:
+    constexpr Number() noexcept = default;  // zero
+    constexpr Number(int64_t value) noexcept  // NOLINT: integers convert implicitly, as in PL/SQL
+        : words_{value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value), 0, 0},
+          negative_(value < 0) {}
+    constexpr Number(int value) noexcept : Number(int64_t(value)) {}
+
+    // Text as accepted by TO_NUMBER without a format and by implicit conversion: optional blanks
+    // around, optional sign, digits with an optional decimal point ("5.", ".5"), optional exponent
+    // ("1e5", "1E-3"). Anything else raises ORA-01722 invalid number; magnitudes too large
+    // ORA-01426.
+    static Number parse(std::string_view text);
+    // Same without the exception: empty result when the text is not a number.
+    static std::optional<Number> tryParse(std::string_view text) noexcept;
+
+    // Nearest NUMBER to a double (17 significant digits, as a double carries no more). Infinite
+    // or NaN input raises ORA-01426.
+    static Number fromDouble(double value);
+
+    // Text as implicit conversion and TO_CHAR without a format produce it: ".5", "-.5", "100",
+    // "0", scientific notation past 40 digits.
+    std::string toString() const;
+    double toDouble() const noexcept;
+
+    // Exact conversion: present when the value is an integer within int64.
+    std::optional<int64_t> toInt64() const noexcept;
+    // Value rounded half away from zero to an integer (PLS_INTEGER assignment), empty when the
+    // result is outside int64.
+    std::optional<int64_t> roundToInt64() const noexcept;
+    // Value truncated toward zero and clamped to the int64 range: for position and length
+    // arguments of built-ins (SUBSTR, LPAD...), where Oracle truncates and huge values act alike.
+    int64_t truncToInt64Clamped() const noexcept;
+
+    bool isZero() const noexcept { return (words_[0] | words_[1] | words_[2]) == 0; }
+    bool isNegative() const noexcept { return negative_; }
+    int sign() const noexcept { return isZero() ? 0 : negative_ ? -1 : 1; }
+    bool isInteger() const noexcept;
+
+    Number operator-() const noexcept;
+    Number abs() const noexcept;
+
+    // Arithmetic rounds to Oracle's precision; overflow raises ORA-01426, division by zero
+    // ORA-01476 divisor is equal to zero.
+    friend Number operator+(const Number& a, const Number& b);
+    friend Number operator-(const Number& a, const Number& b);
+    friend Number operator*(const Number& a, const Number& b);
+    friend Number operator/(const Number& a, const Number& b);
+    Number& operator+=(const Number& b) { return *this = *this + b; }
+    Number& operator-=(const Number& b) { return *this = *this - b; }
+    Number& operator*=(const Number& b) { return *this = *this * b; }
+    Number& operator/=(const Number& b) { return *this = *this / b; }
+
+    friend std::strong_ordering operator<=>(const Number& a, const Number& b) noexcept;
+    friend bool operator==(const Number& a, const Number& b) noexcept;
+
+    // ROUND(n, places): half away from zero; places may be negative (left of the point).
+    Number round(int64_t places = 0) const;
+    // TRUNC(n, places): toward zero.
+    Number trunc(int64_t places = 0) const;
+    Number floor() const;
+    Number ceil() const;
+    // MOD(this, divisor): this - divisor * TRUNC(this / divisor); the dividend when divisor is 0.
+    Number mod(const Number& divisor) const;
+
+    // Position of the most significant digit: 0 for 1..9.99, 2 for 123, -1 for .5; for zero 0.
+    int leadingDigitPosition() const noexcept;
+    // Equal values hash alike whatever their representation.
+    size_t hash() const noexcept;
+
+private:
+    friend struct NumberAccess;  // the arithmetic in number.cpp reaches the representation
+
+    uint64_t words_[3] = {0, 0, 0};  // coefficient, least significant word first
+    int16_t exponent_ = 0;           // value = coefficient * 10^exponent_
+    bool negative_ = false;          // never set for zero
+};
+
+}  // namespace ruvo::engine
