@@ -67,17 +67,39 @@ public:
 
     // Arithmetic rounds to Oracle's precision; overflow raises ORA-01426, division by zero
     // ORA-01476 divisor is equal to zero.
-    friend Number operator+(const Number& a, const Number& b);
-    friend Number operator-(const Number& a, const Number& b);
-    friend Number operator*(const Number& a, const Number& b);
+    friend Number operator+(const Number& a, const Number& b) {
+        return sameScaleWords(a, b) ? addWords(a, b, a.negative_, b.negative_)
+                                    : addGeneral(a, b, false);
+    }
+    friend Number operator-(const Number& a, const Number& b) {
+        return sameScaleWords(a, b) ? addWords(a, b, a.negative_, !b.negative_)
+                                    : addGeneral(a, b, true);
+    }
+    friend Number operator*(const Number& a, const Number& b) {
+        if (sameScaleWords(a, b) && a.exponent_ == 0) {
+            uint64_t p;
+            if (!__builtin_mul_overflow(a.words_[0], b.words_[0], &p))
+                return fromWord(p, 0, a.negative_ != b.negative_);
+        }
+        return multiplyGeneral(a, b);
+    }
     friend Number operator/(const Number& a, const Number& b);
     Number& operator+=(const Number& b) { return *this = *this + b; }
     Number& operator-=(const Number& b) { return *this = *this - b; }
     Number& operator*=(const Number& b) { return *this = *this * b; }
     Number& operator/=(const Number& b) { return *this = *this / b; }
 
-    friend std::strong_ordering operator<=>(const Number& a, const Number& b) noexcept;
-    friend bool operator==(const Number& a, const Number& b) noexcept;
+    friend std::strong_ordering operator<=>(const Number& a, const Number& b) noexcept {
+        if (sameScaleWords(a, b) && a.negative_ == b.negative_) {
+            return a.negative_ ? b.words_[0] <=> a.words_[0] : a.words_[0] <=> b.words_[0];
+        }
+        return compareGeneral(a, b);
+    }
+    friend bool operator==(const Number& a, const Number& b) noexcept {
+        if (sameScaleWords(a, b))
+            return a.words_[0] == b.words_[0] && a.negative_ == b.negative_;
+        return compareGeneral(a, b) == 0;
+    }
 
     // ROUND(n, places): half away from zero; places may be negative (left of the point).
     Number round(int64_t places = 0) const;
@@ -94,7 +116,31 @@ public:
     size_t hash() const noexcept;
 
 private:
-    friend struct NumberAccess;  // the arithmetic in number.cpp reaches the representation
+    friend struct NumberAccess;  // the library's arithmetic reaches the representation
+
+    // The inline fast path: both coefficients within one word, equal exponents far from the
+    // range limits (so no result of + - * of such words needs rounding or a range check).
+    static bool sameScaleWords(const Number& a, const Number& b) noexcept {
+        return ((a.words_[1] | a.words_[2] | b.words_[1] | b.words_[2]) == 0) &&
+               a.exponent_ == b.exponent_ && a.exponent_ >= -100 && a.exponent_ <= 100;
+    }
+    static Number fromWord(uint64_t coefficient, int exponent, bool negative) noexcept {
+        Number r;
+        r.words_[0] = coefficient;
+        r.exponent_ = int16_t(coefficient ? exponent : 0);
+        r.negative_ = negative && coefficient;
+        return r;
+    }
+    static Number addWords(const Number& a, const Number& b, bool negA, bool negB) {
+        uint64_t x = a.words_[0], y = b.words_[0], sum;
+        if (negA != negB)
+            return x >= y ? fromWord(x - y, a.exponent_, negA) : fromWord(y - x, a.exponent_, negB);
+        if (!__builtin_add_overflow(x, y, &sum)) return fromWord(sum, a.exponent_, negA);
+        return addGeneral(a, b, negB != b.negative_);
+    }
+    static Number addGeneral(const Number& a, const Number& b, bool negateB);
+    static Number multiplyGeneral(const Number& a, const Number& b);
+    static std::strong_ordering compareGeneral(const Number& a, const Number& b) noexcept;
 
     uint64_t words_[3] = {0, 0, 0};  // coefficient, least significant word first
     int16_t exponent_ = 0;           // value = coefficient * 10^exponent_
