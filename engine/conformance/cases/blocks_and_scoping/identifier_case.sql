@@ -1,0 +1,11 @@
+DECLARE
+  MyVar NUMBER := 1;
+  "MixedCase" NUMBER := 2;
+  "MIXEDCASE" NUMBER := 3;
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(myvar + MYVAR + MyVaR);
+  DBMS_OUTPUT.PUT_LINE("MixedCase");
+  DBMS_OUTPUT.PUT_LINE(mixedcase);
+  DBMS_OUTPUT.PUT_LINE("MYVAR");
+END;
+/

@@ -1,0 +1,15 @@
+DECLARE
+  n NUMBER := 2;
+  s VARCHAR2(20);
+BEGIN
+  s := CASE n WHEN 1 THEN 'one' WHEN 2 THEN 'two' ELSE 'many' END;
+  DBMS_OUTPUT.PUT_LINE(s);
+  s := CASE WHEN n > 5 THEN 'big' WHEN n > 1 THEN 'medium' WHEN n > 0 THEN 'small' END;
+  DBMS_OUTPUT.PUT_LINE(s);
+  s := CASE n WHEN 3 THEN 'three' END;
+  DBMS_OUTPUT.PUT_LINE('[' || s || ']');
+  DBMS_OUTPUT.PUT_LINE(CASE WHEN n = 2 THEN 10 ELSE 20 END + 1);
+  DBMS_OUTPUT.PUT_LINE(CASE n WHEN 1 + 1 THEN 'expression in WHEN' END);
+  DBMS_OUTPUT.PUT_LINE(CASE WHEN n > 0 THEN CASE WHEN n > 1 THEN 'nested' END END);
+END;
+/

@@ -1,0 +1,26 @@
+DECLARE
+  z NUMBER := 0;
+BEGIN
+  BEGIN
+    z := 1 / z;
+  EXCEPTION
+    WHEN ZERO_DIVIDE THEN
+      DBMS_OUTPUT.PUT_LINE('inner: ' || SQLERRM);
+      RAISE;
+  END;
+EXCEPTION
+  WHEN OTHERS THEN
+    DBMS_OUTPUT.PUT_LINE('outer: ' || SQLCODE);
+END;
+/
+DECLARE
+  z NUMBER := 0;
+BEGIN
+  DBMS_OUTPUT.PUT_LINE('unhandled re-raise reports the RAISE line');
+  z := 1 / z;
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    DBMS_OUTPUT.PUT_LINE('logging');
+    RAISE;
+END;
+/

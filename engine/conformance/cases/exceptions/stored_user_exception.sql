@@ -1,0 +1,17 @@
+CREATE OR REPLACE PROCEDURE fail_user IS
+  oops EXCEPTION;
+BEGIN
+  RAISE oops;
+END;
+/
+BEGIN
+  fail_user;
+END;
+/
+BEGIN
+  fail_user;
+EXCEPTION
+  WHEN OTHERS THEN
+    DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM);
+END;
+/

@@ -1,0 +1,7 @@
+DECLARE
+  TYPE r_t IS RECORD (a NUMBER);
+  r r_t;
+BEGIN
+  r.zz := 1;
+END;
+/

@@ -1,0 +1,17 @@
+DECLARE
+  n NUMBER;
+  FUNCTION f(x NUMBER) RETURN NUMBER IS
+  BEGIN
+    IF x > 0 THEN
+      RETURN x;
+    END IF;
+  END;
+BEGIN
+  n := f(1);
+  DBMS_OUTPUT.PUT_LINE(n);
+  n := f(-1);
+EXCEPTION
+  WHEN OTHERS THEN
+    DBMS_OUTPUT.PUT_LINE('no value: ' || SQLCODE || ' ' || SQLERRM);
+END;
+/

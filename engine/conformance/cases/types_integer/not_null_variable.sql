@@ -1,0 +1,9 @@
+DECLARE
+  v PLS_INTEGER NOT NULL := 1;
+  n PLS_INTEGER;
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(v);
+  v := n;
+  DBMS_OUTPUT.PUT_LINE('not reached');
+END;
+/

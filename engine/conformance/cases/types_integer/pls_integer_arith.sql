@@ -1,0 +1,26 @@
+DECLARE
+  a PLS_INTEGER := 7;
+  b PLS_INTEGER := 2;
+  c PLS_INTEGER;
+  d BINARY_INTEGER := -7;
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(a + b);
+  DBMS_OUTPUT.PUT_LINE(a - b * 5);
+  DBMS_OUTPUT.PUT_LINE(a / b);
+  DBMS_OUTPUT.PUT_LINE(MOD(a, b));
+  DBMS_OUTPUT.PUT_LINE(MOD(d, b));
+  DBMS_OUTPUT.PUT_LINE(TRUNC(a / b));
+  c := 3.7;
+  DBMS_OUTPUT.PUT_LINE(c);
+  c := -3.7;
+  DBMS_OUTPUT.PUT_LINE(c);
+  c := a / b * 2;
+  DBMS_OUTPUT.PUT_LINE(c);
+  DBMS_OUTPUT.PUT_LINE(-a);
+  DBMS_OUTPUT.PUT_LINE(ABS(d));
+  IF a > b AND d < 0 THEN
+    DBMS_OUTPUT.PUT_LINE('compare ok');
+  END IF;
+  DBMS_OUTPUT.PUT_LINE(a ** 2);
+END;
+/
