@@ -43,6 +43,14 @@ bool truncatePow10(Wide& c, int m) {
     return discarded;
 }
 
+// Drops up to `digits` trailing zeros of a non-zero word (constant divisors: no divide insns).
+void stripTrailingZeros(u64& value, int& digits) {
+    while (digits >= 8 && value % 100000000 == 0) value /= 100000000, digits -= 8;
+    while (digits >= 4 && value % 10000 == 0) value /= 10000, digits -= 4;
+    while (digits >= 2 && value % 100 == 0) value /= 100, digits -= 2;
+    while (digits >= 1 && value % 10 == 0) value /= 10, digits -= 1;
+}
+
 int leadingPosition(const Wide& c, int exponent) { return wide::digitCount(c) - 1 + exponent; }
 
 // Brings two one-word coefficients to the smaller exponent when that stays within a word.
@@ -236,12 +244,7 @@ Number operator/(const Number& a, const Number& b) {
             wide::divide(t, divisor, c, r);
             chunk = c.low();
         }
-        if (r.isZero()) {
-            while (m > 0 && chunk % 10 == 0) {
-                chunk /= 10;
-                --m;
-            }
-        }
+        if (r.isZero()) stripTrailingZeros(chunk, m);
         const bool wasZero = q.isZero();
         q.multiplyAdd(kPow10[m], chunk);
         e -= m;

@@ -76,11 +76,11 @@ public:
                                     : addGeneral(a, b, true);
     }
     friend Number operator*(const Number& a, const Number& b) {
-        if (sameScaleWords(a, b) && a.exponent_ == 0) {
-            uint64_t p;
-            if (!__builtin_mul_overflow(a.words_[0], b.words_[0], &p))
-                return fromWord(p, 0, a.negative_ != b.negative_);
-        }
+        const int e = a.exponent_ + b.exponent_;
+        uint64_t p;
+        if ((a.words_[1] | a.words_[2] | b.words_[1] | b.words_[2]) == 0 && e >= -100 &&
+            e <= 100 && !__builtin_mul_overflow(a.words_[0], b.words_[0], &p))
+            return fromWord(p, e, a.negative_ != b.negative_);
         return multiplyGeneral(a, b);
     }
     friend Number operator/(const Number& a, const Number& b);

@@ -165,6 +165,14 @@ struct Wide {
 inline constexpr int kMaxPow10 = 380;
 const Wide& pow10(int exponent);
 
+// 10^0 .. 10^38, every power of ten that fits two words.
+inline constexpr std::array<u128, 39> kPow10Double = [] {
+    std::array<u128, 39> p{};
+    p[0] = 1;
+    for (int i = 1; i < 39; ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 // Number of decimal digits; 0 for zero.
 inline int digitCount(const Wide& w) {
     if (w.size == 0) return 0;
@@ -174,6 +182,7 @@ inline int digitCount(const Wide& w) {
         return t + (v >= kPow10[t]);
     }
     int t = w.bitLength() * 1233 >> 12;
+    if (w.size == 2) return t + ((u128(w.words[1]) << 64 | w.words[0]) >= kPow10Double[t]);
     return t + (compare(w, pow10(t)) >= 0);
 }
 
