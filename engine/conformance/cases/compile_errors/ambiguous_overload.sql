@@ -1,0 +1,13 @@
+DECLARE
+  PROCEDURE p(a NUMBER) IS
+  BEGIN
+    NULL;
+  END;
+  PROCEDURE p(a NUMBER, b NUMBER := 0) IS
+  BEGIN
+    NULL;
+  END;
+BEGIN
+  p(1);
+END;
+/

@@ -1,0 +1,21 @@
+DECLARE
+  c CONSTANT NUMBER := 1;
+BEGIN
+  c := 2;
+END;
+/
+DECLARE
+  PROCEDURE p(x IN NUMBER) IS
+  BEGIN
+    x := 5;
+  END;
+BEGIN
+  p(1);
+END;
+/
+BEGIN
+  FOR i IN 1 .. 3 LOOP
+    i := 10;
+  END LOOP;
+END;
+/

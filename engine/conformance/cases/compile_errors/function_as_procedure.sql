@@ -1,0 +1,4 @@
+BEGIN
+  UPPER('x');
+END;
+/

@@ -1,0 +1,8 @@
+BEGIN
+  DBMS_OUTPT.PUT_LINE('x');
+END;
+/
+BEGIN
+  DBMS_OUTPUT.PUT_LINEX('x');
+END;
+/

@@ -1,0 +1,4 @@
+BEGIN
+  no_such_proc(1);
+END;
+/

@@ -1,0 +1,31 @@
+DECLARE
+  PROCEDURE p(a NUMBER, b NUMBER) IS
+  BEGIN
+    NULL;
+  END;
+BEGIN
+  p(1);
+END;
+/
+DECLARE
+  PROCEDURE p(a NUMBER) IS
+  BEGIN
+    NULL;
+  END;
+BEGIN
+  p(1, 2);
+END;
+/
+DECLARE
+  PROCEDURE p(a NUMBER) IS
+  BEGIN
+    NULL;
+  END;
+BEGIN
+  p(zz => 1);
+END;
+/
+BEGIN
+  DBMS_OUTPUT.PUT_LINE('a', 'b');
+END;
+/

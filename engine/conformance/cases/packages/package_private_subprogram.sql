@@ -1,0 +1,23 @@
+CREATE OR REPLACE PACKAGE fmt IS
+  FUNCTION money(n NUMBER) RETURN VARCHAR2;
+END fmt;
+/
+CREATE OR REPLACE PACKAGE BODY fmt IS
+  FUNCTION sign_of(n NUMBER) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN CASE WHEN n < 0 THEN '-' ELSE '' END;
+  END;
+  FUNCTION money(n NUMBER) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN sign_of(n) || '$' || ABS(n);
+  END;
+END fmt;
+/
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(fmt.money(-12.5) || ' ' || fmt.money(3));
+END;
+/
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(fmt.sign_of(1));
+END;
+/
