@@ -1,0 +1,86 @@
+// Command-line parsing: long options, each value either as the next argument or after "=".
+#include "options.h"
+
+#include "wire/ora_failure.h"
+#include "wire/socket_path.h"
+
+namespace ruvo::server {
+
+const char* const kUsage =
+    "usage: ruvodb --data DIR --init\n"
+    "       ruvodb --data DIR [--service NAME]\n"
+    "\n"
+    "  --data DIR      the data directory (created by --init, which refuses an existing one)\n"
+    "  --init          create DIR with the administrator account SYSTEM; its password comes from\n"
+    "                  RUVODB_PASSWORD or, when that is unset, from a prompt (or a line on stdin)\n"
+    "  --service NAME  the service clients connect to (default ORCL)\n"
+    "\n"
+    "The socket is <SERVICE>.sock in $RUVODB_RUNTIME_DIR, else $XDG_RUNTIME_DIR/ruvodb, else\n"
+    "/tmp/ruvodb-<uid>. SIGTERM or SIGINT ends serving cleanly.\n";
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    std::optional<std::string> service;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        std::string arg = args[k];
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (k + 1 < args.size()) return args[++k];
+            error = arg + " needs a value";
+            return std::nullopt;
+        };
+        auto flag = [&](Options::Mode mode) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            options.mode = mode;
+            return true;
+        };
+        if (arg == "--data") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data needs a directory";
+                return std::nullopt;
+            }
+            options.dataDir = *v;
+        } else if (arg == "--service") {
+            service = value();
+            if (!service) return std::nullopt;
+        } else if (arg == "--init") {
+            if (!flag(Options::Mode::Init)) return std::nullopt;
+        } else if (arg == "--help" || arg == "-h") {
+            if (!flag(Options::Mode::Help)) return std::nullopt;
+            return options;
+        } else if (arg == "--version") {
+            if (!flag(Options::Mode::Version)) return std::nullopt;
+            return options;
+        } else {
+            error = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    if (options.dataDir.empty()) {
+        error = "--data DIR is required";
+        return std::nullopt;
+    }
+    if (service && (service->empty() || service->find('/') != std::string::npos)) {
+        error = "invalid service name '" + *service + "'";
+        return std::nullopt;
+    }
+    try {
+        options.service = dbwire::serviceFromConnectIdentifier(service.value_or(""));
+    } catch (const dbwire::OraFailure&) {
+        error = "invalid service name '" + *service + "'";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace ruvo::server
