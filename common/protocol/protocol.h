@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -38,6 +39,9 @@ QStringList SplitFields(const QString& text, int lastIndex, QChar delimiter = kF
 QString GetFirstField(const QString& text, QChar delimiter = kFieldDelimiter);
 // Null variants become empty fields; Booleans "True"/"False"; numbers their decimal text.
 QString JoinFields(const QList<QVariant>& values);
+// A null variant (QVariant() or one holding nullptr) is the database NULL. Numbers convert with
+// round-half-to-even, Booleans to -1/0, texts are read as numbers; anything else, or a value
+// outside 32 bits, throws Error(13 type mismatch / 6 overflow, "NullToLong", ...).
 qint32 NullToLong(const QVariant& value, qint32 defaultValue);
 QString NullToText(const QVariant& value, const QString& defaultValue);
 
@@ -64,18 +68,33 @@ public:
     // Feeds one arrival. Throws Error(-20002, errorSource, "トークン解析に失敗しました。") when a
     // frame starts with a header that reads as 0. The handler may feed this assembler again
     // (a nested arrival while a handler sends); the outer call goes on with the updated state.
+    // Directly after a completed payload a header reading 0 raises nothing; it and the rest of
+    // the buffer, which cannot be framed, are dropped.
+    // A handler returning false stops every Feed level active at that moment (a STOP handled in
+    // a nested arrival also ends the outer one).
     void Feed(const QString& arrival, const PayloadHandler& onPayload);
+
+    // The same for raw socket bytes: decodes UTF-8 statefully (a character split between two
+    // reads is completed by the next one), then feeds the text.
+    void FeedBytes(const QByteArray& arrival, const PayloadHandler& onPayload);
 
     // Forget any partial frame (after a reconnect).
     void Reset();
 
     int pendingLength() const { return pending_; }
+    // Between frames this holds at most the first three characters of the next header.
     const QString& buffer() const { return buffer_; }
 
 private:
+    bool TakeHeaderAtArrival();
+    void TakeHeaderAfterPayload();
+
     QString errorSource_;
     int pending_ = 0;  // UTF-16 bytes of the frame being received; 0 = between frames
     QString buffer_;
+    QStringDecoder utf8_{QStringDecoder::Utf8};
+    int feedDepth_ = 0;     // Feed calls active on the stack (nested through handlers)
+    bool stopped_ = false;  // a handler returned false; cleared when the outermost Feed returns
 };
 
 // ---- Message catalogue --------------------------------------------------------------------------
