@@ -327,13 +327,20 @@ Number Number::mod(const Number& divisor) const {
     if (divisor.isZero()) return *this;
     if (A::singleWord(*this) && A::singleWord(divisor) && exponent_ == divisor.exponent_)
         return A::raw(words_[0] % divisor.words_[0], exponent_, negative_);
-    // Exact: align both on the smaller exponent and take the integer remainder.
-    Wide a = A::coefficient(*this), b = A::coefficient(divisor), q, r;
-    const int e = std::min<int>(exponent_, divisor.exponent_);
-    a.multiplyByPow10(exponent_ - e);
-    b.multiplyByPow10(divisor.exponent_ - e);
-    wide::divide(a, b, q, r);
+    Wide q, r, b;
+    int e;
+    A::divideAligned(*this, divisor, q, r, b, e);
     return A::finish(r, e, negative_);
+}
+
+void NumberAccess::divideAligned(const Number& a, const Number& b, Wide& quotient,
+                                 Wide& remainder, Wide& divisor, int& exponent) {
+    Wide dividend = coefficient(a);
+    divisor = coefficient(b);
+    exponent = std::min<int>(a.exponent_, b.exponent_);
+    dividend.multiplyByPow10(a.exponent_ - exponent);
+    divisor.multiplyByPow10(b.exponent_ - exponent);
+    wide::divide(dividend, divisor, quotient, remainder);
 }
 
 std::optional<int64_t> Number::toInt64() const noexcept {

@@ -2,6 +2,8 @@
 // (arithmetic, text conversion, numeric functions). Not installed for other stages.
 #pragma once
 
+#include <string>
+
 #include "number.h"
 #include "wide_integer.h"
 
@@ -27,6 +29,15 @@ struct NumberAccess {
     static Number raw(uint64_t coefficient, int exponent, bool negative) {
         return Number::fromWord(coefficient, exponent, negative);
     }
+
+    // Exact integer division of |a| by |b| after aligning both on the smaller exponent:
+    // |a| = (quotient * divisor + remainder) * 10^exponent. b must not be zero.
+    static void divideAligned(const Number& a, const Number& b, wide::Wide& quotient,
+                              wide::Wide& remainder, wide::Wide& divisor, int& exponent);
+
+    // The decimal digits of |n| truncated to an integer, without leading zeros ("0" for zero),
+    // however large: format models lay them out digit by digit.
+    static std::string integerDigits(const Number& n);
 
     // Rounds an exact result (the coefficient is used up) to Oracle's 20 base-100 digits (half away from zero), turns tiny
     // magnitudes into 0 and raises ORA-01426 past the range.

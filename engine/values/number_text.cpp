@@ -3,6 +3,7 @@
 //
 // Text output is Oracle's "text minimum": no leading zero before the point, no trailing zeros,
 // fixed notation while at most kMaxFixedDigits digit positions are needed, scientific beyond.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -206,6 +207,13 @@ Number Number::parse(std::string_view text) {
         case 1426: throw OraError(1426, "numeric overflow");
         default: throw OraError(1722, "invalid number");
     }
+}
+
+std::string NumberAccess::integerDigits(const Number& n) {
+    Number t = n.trunc(0);
+    std::string digits = coefficientDigits(coefficient(t));
+    if (digits != "0") digits.append(size_t(std::max(0, exponent(t))), '0');
+    return digits;
 }
 
 double Number::toDouble() const noexcept {
