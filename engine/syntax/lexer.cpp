@@ -102,13 +102,10 @@ void Lexer::skipBlanksAndComments(Token& invalid) {
             advance();
         } else if (c == '-' && peek(1) == '-') {
             while (!atEnd() && peek() != '\n' && peek() != '\r') {
-                if (utf8Length(text_, pos_) == 0 || peek() == '\0') {
-                    invalid = start();
-                    invalid.kind = TokenKind::Invalid;
-                    invalid.text = describeByte(static_cast<unsigned char>(peek()));
+                if (!consumeCharacter(nullptr)) {
+                    invalid = malformedByte();
                     return;
                 }
-                advance();
             }
         } else if (c == '/' && peek(1) == '*') {
             advance();
@@ -116,13 +113,10 @@ void Lexer::skipBlanksAndComments(Token& invalid) {
             // An unterminated comment runs to the end of the text, which then reads as
             // end-of-file where the parser wanted more.
             while (!atEnd() && !(peek() == '*' && peek(1) == '/')) {
-                if (utf8Length(text_, pos_) == 0 || peek() == '\0') {
-                    invalid = start();
-                    invalid.kind = TokenKind::Invalid;
-                    invalid.text = describeByte(static_cast<unsigned char>(peek()));
+                if (!consumeCharacter(nullptr)) {
+                    invalid = malformedByte();
                     return;
                 }
-                advance();
             }
             if (!atEnd()) {
                 advance();
@@ -134,12 +128,37 @@ void Lexer::skipBlanksAndComments(Token& invalid) {
     }
 }
 
+// One character, validated: a NUL or malformed UTF-8 is refused and not consumed.
+bool Lexer::consumeCharacter(std::string* out) {
+    const std::size_t len = utf8Length(text_, pos_);
+    if (len == 0 || peek() == '\0') return false;
+    for (std::size_t i = 0; i < len; ++i) {
+        if (out) *out += peek();
+        advance();
+    }
+    return true;
+}
+
+Token Lexer::malformedByte() const {
+    Token bad = start();
+    bad.kind = TokenKind::Invalid;
+    bad.text = describeByte(static_cast<unsigned char>(peek()));
+    bad.length = 1;
+    return bad;
+}
+
+// Nothing sensible follows a malformed byte inside a token or comment: the text ends there.
+Token Lexer::endAtMalformedByte() {
+    Token bad = malformedByte();
+    pos_ = text_.size();
+    return bad;
+}
+
 Token Lexer::next() {
     Token invalid;
     skipBlanksAndComments(invalid);
     if (invalid.kind == TokenKind::Invalid) {
-        invalid.length = 1;
-        pos_ = text_.size();  // nothing sensible follows a malformed byte
+        pos_ = text_.size();
         return invalid;
     }
     Token t = start();
@@ -172,19 +191,9 @@ Token Lexer::next() {
 Token Lexer::lexWord(Token t) {
     t.kind = TokenKind::Identifier;
     while (!atEnd() && isWordChar(static_cast<unsigned char>(peek()))) {
-        const std::size_t len = utf8Length(text_, pos_);
-        if (len == 0) {
-            Token bad = start();
-            bad.kind = TokenKind::Invalid;
-            bad.text = describeByte(static_cast<unsigned char>(peek()));
-            bad.length = 1;
-            pos_ = text_.size();
-            return bad;
-        }
-        for (std::size_t i = 0; i < len; ++i) {
-            t.text += upper(peek());
-            advance();
-        }
+        const char c = peek();
+        if (!consumeCharacter(&t.text)) return endAtMalformedByte();
+        if (t.text.back() == c) t.text.back() = upper(c);
     }
     return finish(t);
 }
@@ -193,8 +202,7 @@ Token Lexer::lexQuotedIdentifier(Token t) {
     advance();  // opening quote
     const std::size_t begin = pos_;
     while (!atEnd() && peek() != '"' && peek() != '\n' && peek() != '\r') {
-        if (utf8Length(text_, pos_) == 0 || peek() == '\0') break;
-        advance();
+        if (!consumeCharacter(nullptr)) return endAtMalformedByte();
     }
     if (atEnd() || peek() != '"' || pos_ == begin) {
         // Unterminated, spanning lines, malformed or empty ("").
@@ -219,24 +227,15 @@ Token Lexer::lexString(Token t, TokenKind kind) {
             t.text = "end-of-file";
             return finish(t);
         }
-        if (utf8Length(text_, pos_) == 0 || peek() == '\0') break;
-        const char c = peek();
-        if (c == '\'') {
+        if (peek() == '\'') {
             advance();
             if (peek() != '\'') return finish(t);
             t.text += '\'';
             advance();
             continue;
         }
-        t.text += c;
-        advance();
+        if (!consumeCharacter(&t.text)) return endAtMalformedByte();
     }
-    Token bad = start();
-    bad.kind = TokenKind::Invalid;
-    bad.text = describeByte(static_cast<unsigned char>(peek()));
-    bad.length = 1;
-    pos_ = text_.size();
-    return bad;
 }
 
 // q'X…X' where X is any character other than blank; brackets pair up ([ ], { }, < >, ( )).
@@ -257,21 +256,13 @@ Token Lexer::lexQString(Token t, TokenKind kind) {
             t.text = "end-of-file";
             return finish(t);
         }
-        if (utf8Length(text_, pos_) == 0 || peek() == '\0') break;
         if (peek() == close && peek(1) == '\'') {
             advance();
             advance();
             return finish(t);
         }
-        t.text += peek();
-        advance();
+        if (!consumeCharacter(&t.text)) return endAtMalformedByte();
     }
-    Token bad = start();
-    bad.kind = TokenKind::Invalid;
-    bad.text = describeByte(static_cast<unsigned char>(peek()));
-    bad.length = 1;
-    pos_ = text_.size();
-    return bad;
 }
 
 // 12, 1.5, .5, 1e10, 2.5E-3, with an optional d/f (BINARY_DOUBLE/FLOAT) suffix. "1..10" is

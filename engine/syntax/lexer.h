@@ -7,6 +7,7 @@
 #include "syntax/token.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,9 @@ private:
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek(std::size_t ahead = 0) const;
     void advance();  // one character, keeping line and column
+    bool consumeCharacter(std::string* out);
+    Token malformedByte() const;
+    Token endAtMalformedByte();
     void skipBlanksAndComments(Token& invalid);
     Token start() const;
     Token finish(Token token) const;

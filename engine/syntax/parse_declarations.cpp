@@ -225,7 +225,7 @@ void Parser::parseSubprogramOptions(ast::SubprogramHeading& heading) {
             heading.resultCache = true;
             if (acceptWord("RELIES_ON")) skipParenthesized();
         } else if (acceptWord("AUTHID")) {
-            if (!atWord("CURRENT_USER")) expectWord("DEFINER");
+            if (!atWord("CURRENT_USER") && !atWord("DEFINER")) syntaxError();
             heading.authid = advance().text;
         } else if (acceptWord("ACCESSIBLE")) {
             expectWord("BY");
