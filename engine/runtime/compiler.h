@@ -1,0 +1,50 @@
+// Semantic analysis and code generation: from the syntax tree to the executable tree of
+// program.h. Names are resolved through block scopes, the enclosing subprograms, the package,
+// the schema's stored units and STANDARD; overloads are chosen by argument count and types;
+// compile errors come out as Oracle's PLS- diagnostics with their positions.
+#pragma once
+
+#include "runtime/program.h"
+#include "syntax/parser.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ruvo::engine {
+
+struct SessionState;
+struct Scope;
+
+// A compiled unit: an anonymous block, a stored procedure or function, a package (spec and
+// body together), or a type.
+struct CompiledUnit {
+    UnitType type = UnitType::Procedure;
+    bool anonymous = false;
+    std::string owner, name;
+    std::vector<CompileError> errors;  // compile errors (of the body for packages with a body)
+    bool valid() const { return errors.empty(); }
+
+    std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
+    RoutinePtr routine;                              // block / standalone subprogram
+    std::shared_ptr<PackageCode> package;
+    std::shared_ptr<Scope> publicScope;  // package specification's declarations
+    std::vector<RoutinePtr> routines;    // every routine, so the tree stays alive
+    TypePtr definedType;                 // CREATE TYPE
+    std::vector<std::shared_ptr<CompiledUnit>> dependencies;
+    std::string sourceText;  // source the unit was compiled from (spec + body for packages)
+};
+using CompiledUnitPtr = std::shared_ptr<CompiledUnit>;
+
+// Compiles an anonymous block (the parse tree is taken over).
+CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree,
+                                      std::string source);
+
+// Compiles a stored unit from its catalog entry; for a package, `body` is its body entry or null.
+CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body);
+
+// The compiled form of a stored unit of `owner` named `name` of a callable kind (procedure,
+// function, package, type), compiling it on first use; null when there is none.
+CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name);
+
+}  // namespace ruvo::engine

@@ -1,0 +1,80 @@
+// plsqlrun: runs a SQL*Plus-style script through one engine session, printing each unit's
+// DBMS_OUTPUT and its error text exactly as a client would see them. The conformance suite and
+// the benchmarks compare against this output, so its format is fixed:
+//   plsqlrun [--user NAME] [--time] FILE|-
+// exit 0 when every unit succeeded, 1 when one failed, 2 on a usage or file error.
+#include "runtime/session.h"
+#include "syntax/script.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+using namespace ruvo::engine;
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: plsqlrun [--user NAME] [--time] FILE|-\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string user = "SCOTT", file;
+    bool timing = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--user") {
+            if (++i >= argc) return usage();
+            user = argv[i];
+            for (auto& c : user) c = char(std::toupper(static_cast<unsigned char>(c)));
+        } else if (a == "--time") {
+            timing = true;
+        } else if (file.empty() && (a == "-" || a[0] != '-')) {
+            file = a;
+        } else {
+            return usage();
+        }
+    }
+    if (file.empty()) return usage();
+    std::stringstream buf;
+    if (file == "-") {
+        buf << std::cin.rdbuf();
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::cerr << "plsqlrun: cannot open " << file << "\n";
+            return 2;
+        }
+        buf << in.rdbuf();
+    }
+    std::string script = buf.str();
+
+    InMemoryCatalog catalog;
+    Session session(user, catalog);
+    session.enableOutput();
+    bool failed = false;
+    for (const ScriptUnit& unit : splitScript(script)) {
+        if (unit.kind == ScriptUnit::Kind::SqlPlusCommand) continue;
+        auto start = std::chrono::steady_clock::now();
+        RunResult r = session.run(unit.text);
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        while (auto line = session.nextOutputLine()) std::cout << *line << '\n';
+        if (!r.ok) {
+            failed = true;
+            std::cout << r.error << '\n';
+        } else if (!r.compileErrors.empty()) {
+            failed = true;
+            std::cout << "Warning: " << r.createdKind << " created with compilation errors.\n";
+            for (auto& e : r.compileErrors) std::cout << e.line << '/' << e.column << ' ' << e.text << '\n';
+        }
+        std::cout.flush();
+        if (timing) std::cerr << "elapsed_ns=" << ns << std::endl;
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,288 @@
+// Session: runs unit texts. Anonymous blocks compile and run; CREATE statements store the unit
+// in the catalog and compile it to record its status and errors; stored units are compiled
+// into a per-session cache on first use and revalidated when the catalog changes.
+#include "runtime/session.h"
+
+#include "runtime/compiler.h"
+#include "runtime/nodes.h"
+#include "runtime/session_state.h"
+#include "syntax/parser.h"
+
+#include <set>
+
+namespace ruvo::engine {
+
+namespace {
+
+std::string diagnosticText(const OraError& e) {
+    if (e.code == 0 || e.message.rfind("PL/SQL:", 0) == 0) return e.message;
+    return e.formatted();
+}
+
+std::string formatErrors(const std::vector<CompileError>& errors) {
+    std::string out;
+    for (auto& e : errors) {
+        if (!out.empty()) out += '\n';
+        out += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ":\n";
+        out += diagnosticText(e.error);
+    }
+    return out;
+}
+
+std::optional<UnitType> unitTypeOf(ast::UnitKind k) {
+    switch (k) {
+    case ast::UnitKind::Procedure: return UnitType::Procedure;
+    case ast::UnitKind::Function: return UnitType::Function;
+    case ast::UnitKind::Package: return UnitType::Package;
+    case ast::UnitKind::PackageBody: return UnitType::PackageBody;
+    case ast::UnitKind::Type: return UnitType::Type;
+    case ast::UnitKind::Trigger: return UnitType::Trigger;
+    default: return std::nullopt;
+    }
+}
+
+const char* createdKindName(UnitType t) {
+    switch (t) {
+    case UnitType::Procedure: return "Procedure";
+    case UnitType::Function: return "Function";
+    case UnitType::Package: return "Package";
+    case UnitType::PackageBody: return "Package Body";
+    case UnitType::Type: return "Type";
+    case UnitType::TypeBody: return "Type Body";
+    case UnitType::Trigger: return "Trigger";
+    }
+    return "";
+}
+
+std::vector<StoredError> storedErrors(const std::vector<CompileError>& errors) {
+    std::vector<StoredError> out;
+    for (auto& e : errors) out.push_back(StoredError{e.line, e.column, diagnosticText(e.error)});
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Stored unit cache
+
+namespace {
+
+void revalidate(SessionState& s) {
+    uint64_t gen = s.catalog->generation();
+    if (gen == s.unitsGeneration) return;
+    s.unitsGeneration = gen;
+    std::set<const CompiledUnit*> stale;
+    for (auto& [key, u] : s.units) {
+        auto spec = s.catalog->find(u->owner, u->name, u->type);
+        std::string now;
+        if (spec) {
+            now = spec->source;
+            if (u->type == UnitType::Package) {
+                auto body = s.catalog->find(u->owner, u->name, UnitType::PackageBody);
+                if (body) now += "\n/\n" + body->source;
+            }
+        }
+        if (!spec || now != u->sourceText) stale.insert(u.get());
+    }
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (auto& [key, u] : s.units) {
+            if (stale.count(u.get())) continue;
+            for (auto& d : u->dependencies)
+                if (stale.count(d.get())) {
+                    stale.insert(u.get());
+                    changed = true;
+                    break;
+                }
+        }
+    }
+    for (auto it = s.units.begin(); it != s.units.end();) {
+        if (stale.count(it->second.get())) {
+            if (it->second->package && size_t(it->second->package->id) < s.packages.size())
+                s.packages[size_t(it->second->package->id)].reset();
+            it = s.units.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
+    revalidate(s);
+    static thread_local std::set<std::tuple<std::string, std::string>> compiling;
+    for (UnitType t : {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type}) {
+        auto key = std::make_tuple(owner, name, t);
+        if (auto it = s.units.find(key); it != s.units.end()) return it->second;
+        auto stored = s.catalog->find(owner, name, t);
+        if (!stored) continue;
+        auto guard = std::make_tuple(owner, name);
+        if (compiling.count(guard)) return nullptr;
+        compiling.insert(guard);
+        std::optional<StoredUnit> body;
+        if (t == UnitType::Package) body = s.catalog->find(owner, name, UnitType::PackageBody);
+        CompiledUnitPtr u;
+        try {
+            u = compileStoredUnit(s, *stored, body ? &*body : nullptr);
+        } catch (...) {
+            compiling.erase(guard);
+            throw;
+        }
+        compiling.erase(guard);
+        s.units[key] = u;
+        return u;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql) : state_(std::make_unique<SessionState>()) {
+    state_->user = std::move(user);
+    state_->catalog = &catalog;
+    state_->sql = sql;
+}
+
+Session::~Session() = default;
+
+const std::string& Session::user() const { return state_->user; }
+
+void Session::enableOutput(std::optional<long long> limit) { state_->output.enable(limit); }
+
+std::optional<std::string> Session::nextOutputLine() { return state_->output.getLine(); }
+
+void Session::setDebugHook(DebugHook* hook) { state_->hook.store(hook); }
+
+namespace {
+
+RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
+    RunResult res;
+    const Routine& r = *cu.routine;
+    ValueStack::Mark mark;
+    Frame fr;
+    fr.session = &s;
+    fr.routine = &r;
+    fr.slots = s.stack.alloc(r.nslots, mark);
+    fr.line = 1;
+    s.top = &fr;
+    s.depth = 1;
+    s.handling.clear();
+    Ctl c;
+    try {
+        if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onCall(fr);
+        c = r.body->exec(fr);
+    } catch (const OraError& e) {
+        s.capture(e, fr);
+        c = Ctl::Raise;
+    } catch (const PendingRaise&) {
+        c = Ctl::Raise;
+    }
+    try {
+        if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onReturn(fr);
+    } catch (const OraError& e) {
+        if (c != Ctl::Raise) s.capture(e, fr);
+        c = Ctl::Raise;
+    }
+    if (c == Ctl::Raise) {
+        res.ok = false;
+        res.error = s.pending.clientText();
+    }
+    s.top = nullptr;
+    s.depth = 0;
+    s.handling.clear();
+    s.stack.release(mark);
+    return res;
+}
+
+}  // namespace
+
+RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
+    SessionState& s = *state_;
+    RunResult res;
+    s.binds = binds;
+    struct ClearBinds {
+        SessionState& s;
+        ~ClearBinds() { s.binds = nullptr; }
+    } clear{s};
+    ParseResult pr = parseUnit(unitText);
+    std::optional<UnitType> created = pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
+    if (created) {
+        StoredUnit u;
+        u.owner = pr.header.owner.empty() ? s.user : pr.header.owner;
+        u.name = pr.header.name;
+        u.type = *created;
+        size_t end = std::min(pr.header.sourceEndOffset, unitText.size());
+        if (end <= pr.header.sourceOffset) end = unitText.size();
+        u.source = std::string(unitText.substr(pr.header.sourceOffset, end - pr.header.sourceOffset));
+        s.catalog->store(u);
+        // Validate now: compile it (a package body is compiled with its specification).
+        std::vector<CompileError> errors;
+        if (u.type == UnitType::Trigger) {
+            for (auto& e : pr.errors) errors.push_back(e);
+        } else if (u.type == UnitType::PackageBody) {
+            auto spec = s.catalog->find(u.owner, u.name, UnitType::Package);
+            if (!spec) {
+                errors.push_back(CompileError{1, 1, OraError(304, "cannot compile body of '" + u.name + "' without its specification", OraError::Facility::PLS)});
+            } else {
+                auto cu = compileStoredUnit(s, *spec, &u);
+                errors = cu->errors;
+            }
+        } else {
+            auto cu = compileStoredUnit(s, u, nullptr);
+            errors = cu->errors;
+        }
+        u.valid = errors.empty();
+        u.errors = storedErrors(errors);
+        s.catalog->store(u);
+        res.createdKind = createdKindName(u.type);
+        res.compileErrors = u.errors;
+        return res;
+    }
+    if (!pr.ok()) {
+        res.ok = false;
+        res.error = formatErrors(pr.errors);
+        return res;
+    }
+    switch (pr.unit->kind) {
+    case ast::UnitKind::AnonymousBlock: {
+        std::shared_ptr<ast::Unit> tree(std::move(pr.unit));
+        CompiledUnitPtr cu;
+        try {
+            cu = compileAnonymousBlock(s, tree, std::string(unitText));
+        } catch (const OraError& e) {
+            res.ok = false;
+            res.error = e.formatted();
+            return res;
+        }
+        if (!cu->valid()) {
+            res.ok = false;
+            res.error = formatErrors(cu->errors);
+            return res;
+        }
+        return runBlock(s, *cu);
+    }
+    case ast::UnitKind::Sql: {
+        if (!s.sql) {
+            res.ok = false;
+            res.error = "ORA-03001: unimplemented feature";
+            return res;
+        }
+        try {
+            SqlResult r = s.sql->execute(pr.unit->as<ast::SqlUnit>().sql, SqlBindValues{});
+            res.rowsAffected = r.rowsAffected;
+        } catch (const OraError& e) {
+            res.ok = false;
+            res.error = e.formatted();
+        }
+        return res;
+    }
+    default:
+        res.ok = false;
+        res.error = "ORA-00900: invalid SQL statement";
+        return res;
+    }
+}
+
+}  // namespace ruvo::engine

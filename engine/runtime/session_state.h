@@ -1,0 +1,85 @@
+// The interpreter's view of a session: the exception in flight, the handlers running, the value
+// stack frames take their slots from, package instances, the DBMS_OUTPUT buffer, binds and the
+// cache of compiled stored units. One thread uses it at a time; nothing ties it to a thread.
+#pragma once
+
+#include "runtime/catalog.h"
+#include "runtime/debug_hook.h"
+#include "runtime/errors.h"
+#include "runtime/output_buffer.h"
+#include "runtime/program.h"
+#include "runtime/session.h"
+#include "runtime/sql_executor.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace ruvo::engine {
+
+struct CompiledUnit;
+
+// Frames take their slots from here in LIFO order; chunks never move, so slot pointers stay
+// valid while deeper frames come and go.
+class ValueStack {
+public:
+    struct Mark {
+        size_t chunk, used;
+    };
+    Value* alloc(int n, Mark& mark);
+    void release(const Mark& mark);
+
+private:
+    static constexpr size_t kChunk = 8192;
+    std::vector<std::unique_ptr<Value[]>> chunks_;
+    size_t chunk_ = 0, used_ = 0;
+};
+
+struct PackageInstance {
+    std::shared_ptr<const PackageCode> code;
+    std::unique_ptr<Value[]> slots;
+    Frame frame;
+    bool initialised = false;
+};
+
+struct SessionState {
+    std::string user;
+    Catalog* catalog = nullptr;
+    SqlExecutor* sql = nullptr;
+    std::atomic<DebugHook*> hook{nullptr};
+    OutputBuffer output;
+
+    RaisedException pending;                // valid while Ctl::Raise travels
+    std::vector<RaisedException> handling;  // exceptions whose handlers run, innermost last
+    ValueStack stack;
+    int depth = 0;
+    Frame* top = nullptr;  // innermost running frame
+
+    std::vector<Bind>* binds = nullptr;
+
+    // SQL% attributes of the implicit cursor: -1 = NULL (no statement yet).
+    int sqlFound = -1;
+    long long sqlRowCount = -1;
+
+    std::vector<std::unique_ptr<PackageInstance>> packages;  // by PackageCode::id
+
+    // Compiled stored units, revalidated when the catalog generation moves.
+    std::map<std::tuple<std::string, std::string, UnitType>, std::shared_ptr<CompiledUnit>> units;
+    uint64_t unitsGeneration = 0;
+
+    // Instance frame of a package, running its initialisation on first use. Returns null when
+    // the initialisation raised (pending is set).
+    Frame* packageFrame(Frame& caller, const PackageCode& code);
+
+    // Parks an error as the pending exception, located at the frame's current line.
+    void capture(const OraError& e, Frame& f);
+    void locate(Frame& f) { pending.backtrace.push_back(f.routine->unit->backtraceLine(f.line)); }
+    void fireException(Frame& f) {
+        if (DebugHook* h = hook.load(std::memory_order_relaxed)) h->onException(f, pending);
+    }
+};
+
+}  // namespace ruvo::engine

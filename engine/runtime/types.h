@@ -1,0 +1,80 @@
+// Static types of the compiled program: what a variable, parameter, field or expression was
+// declared as. The compiler uses them for overload resolution and compile-time checks; the
+// interpreter uses the same descriptors to apply constraints on assignment (VARCHAR2 length,
+// NUMBER(p,s) rounding, NOT NULL, subtype ranges) and to build empty records and collections.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ruvo::engine {
+
+enum class TKind : uint8_t {
+    Null,  // the NULL literal: converts to anything
+    Int,   // PLS_INTEGER, BINARY_INTEGER and their subtypes
+    Num,   // NUMBER and its subtypes
+    Str,   // VARCHAR2 and friends
+    Char,  // CHAR(n), blank-padded
+    Date,
+    Bool,
+    Rec,
+    Coll,
+    Cursor,  // REF CURSOR / SYS_REFCURSOR
+};
+
+enum class CollKind : uint8_t { Assoc, Nested, Varray };
+
+struct TypeInfo;
+using TypePtr = std::shared_ptr<const TypeInfo>;
+
+struct FieldInfo {
+    std::string name;
+    TypePtr type;
+};
+
+struct TypeInfo {
+    TKind kind = TKind::Null;
+    std::string name;  // as Oracle names it in messages: NUMBER, VARCHAR2, or the user type name
+
+    // Scalars.
+    int32_t maxLen = 0;  // Str/Char: 0 = unlimited (32767)
+    int precision = 0;   // Num: 0 = unconstrained
+    int scale = 0;
+    bool hasScale = false;
+    bool notNull = false;
+    bool hasRange = false;
+    int64_t rangeLow = 0, rangeHigh = 0;
+    bool wraps = false;  // SIMPLE_INTEGER
+
+    // Records and objects.
+    std::vector<FieldInfo> fields;
+    bool isObject = false;
+
+    // Collections.
+    CollKind collKind = CollKind::Assoc;
+    TypePtr element;
+    bool stringKeys = false;
+    int64_t limit = 0;  // varray
+
+    int fieldIndex(const std::string& n) const {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == n) return int(i);
+        return -1;
+    }
+    bool isScalar() const { return kind != TKind::Rec && kind != TKind::Coll; }
+};
+
+// Shared descriptors of the built-in scalar types.
+namespace types {
+const TypePtr& null();
+const TypePtr& plsInteger();
+const TypePtr& number();
+const TypePtr& varchar2();
+const TypePtr& date();
+const TypePtr& boolean();
+const TypePtr& refCursor();
+}  // namespace types
+
+}  // namespace ruvo::engine
