@@ -85,11 +85,6 @@ Parameter::Parameter(QString name, int ioType, int serverType, int arraySize, in
     : name_(std::move(name)), ioType_(ioType), serverType_(serverType), isArray_(true), arraySize_(arraySize),
       elementSize_(elementSize), elements_(arraySize) {}
 
-int Parameter::serverType() const {
-    if (serverType_ != kServerTypeFromValue) return serverType_;
-    return isNumeric(value_) ? kServerTypeNumber : kServerTypeVarchar2;
-}
-
 QVariant Parameter::get_Value(int index) const {
     if (!isArray_) throwInvalidCall(name_ + QStringLiteral(" is not an array parameter"));
     if (index < 0 || index >= arraySize_) throwInvalidCall(QStringLiteral("array index %1").arg(index));
@@ -130,7 +125,11 @@ Parameter& Parameters::Add(const QString& name, const QVariant& value, int ioTyp
         throwInvalidCall(QStringLiteral("server type %1").arg(serverType));
     if (serverType == kServerTypeCollection && objectName.isEmpty())
         throwInvalidCall(QStringLiteral("a collection parameter needs its object type name"));
-    items_.push_back(std::make_unique<Parameter>(name, value, ioType, serverType, objectName));
+    // A type taken from the value is fixed now: after a call the value is text whatever its type.
+    const int resolved = serverType != kServerTypeFromValue ? serverType
+                         : isNumeric(value)                 ? kServerTypeNumber
+                                                            : kServerTypeVarchar2;
+    items_.push_back(std::make_unique<Parameter>(name, value, ioType, resolved, objectName));
     return *items_.back();
 }
 

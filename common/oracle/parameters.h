@@ -48,7 +48,7 @@ public:
 
     const QString& Name() const { return name_; }
     int IOType() const { return ioType_; }
-    int serverType() const;
+    int serverType() const { return serverType_; }
     void setServerType(int type) { serverType_ = type; }
     const QString& ObjectName() const { return objectName_; }
 

@@ -102,7 +102,11 @@ void Server::run() {
             if (errno == EINTR) continue;
             throw systemError("poll");
         }
-        if (fds[1].revents) break;
+        if (fds[1].revents) {
+            signalfd_siginfo info{};
+            [[maybe_unused]] ssize_t consumed = ::read(signalFd_, &info, sizeof info);
+            break;
+        }
         if (fds[0].revents) accept();
     }
     // No new connections from here on, then end the sessions.

@@ -22,6 +22,17 @@ void setReceiveTimeout(int fd, std::chrono::milliseconds timeout) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
+// Closing a socket with unread input resets the connection, which can destroy the error reply
+// before the client reads it. So: end our side, then swallow what the client still sends, for a
+// short while at most.
+void drainInput(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    setReceiveTimeout(fd, std::chrono::milliseconds(200));
+    char buf[4096];
+    for (int k = 0; k < 256 && ::recv(fd, buf, sizeof buf, 0) > 0; ++k) {
+    }
+}
+
 dbwire::OraFailure internalError(const std::exception& e) {
     return dbwire::oraFailure(600, std::string("internal error code, arguments: [") + e.what() + "]");
 }
@@ -67,6 +78,7 @@ void Session::run() noexcept {
                          failure.message.c_str());
             try {
                 replyError(failure);
+                drainInput(fd_);
             } catch (...) {
             }
         }
