@@ -1,0 +1,75 @@
+// The session agent, installed as MIREL (target session) and NUBIS (debug session): one program
+// whose role is its executable's name. Main logs how it was started, lets only one instance of
+// each name run from a program folder, reads the command line and connects to the front end; the
+// process then lives in the event loop until the connection ends it.
+#include "agent_connection.h"
+#include "command_line.h"
+#include "log/log.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+
+namespace {
+
+using namespace ruvo;
+using namespace ruvo::agent;
+
+// The arguments as one text, program name excluded: what the tokeniser reads.
+QString RawCommandLine() { return QCoreApplication::arguments().mid(1).join(u' '); }
+
+// The lock has no age limit: an agent holds it for a whole debug run. A lock whose holder has died
+// is taken over. A folder where no lock can be made does not stop the agent.
+bool IsFirstInstance(QLockFile& lock) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) return true;
+    return lock.error() != QLockFile::LockFailedError;
+}
+
+// F01.DoSomething: the role from the executable's name, then the connection.
+bool DoSomething(AgentConnection& f01, qint32 port) {
+    try {
+        const QString name = ProgramName();
+        if (name == QStringLiteral("NUBIS")) f01.SessionName = protocol::msg::DEBUG;
+        if (name == QStringLiteral("MIREL")) f01.SessionName = protocol::msg::TARGET;
+        if (f01.SessionName.isEmpty()) {
+            // The front end starts only the two names; any other copy has nothing to announce.
+            WriteLog(QStringLiteral("DoSomething"), QStringLiteral("No role for the executable name ") + name);
+            return false;
+        }
+        f01.ConnectToServer(port);
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(QStringLiteral("DoSomething"), error);
+        f01.Unload();
+        return false;
+    }
+}
+
+int Main() {
+    const QString commandLine = RawCommandLine();
+    WriteLog(QStringLiteral("Main"), QStringLiteral("Kicked:") + commandLine);
+    QLockFile lock(AppendIfMissing(QCoreApplication::applicationDirPath(), u'/') + ProgramName() +
+                   QStringLiteral(".lock"));
+    if (!IsFirstInstance(lock)) return 0;
+
+    AgentConnection f01;
+    try {
+        QStringList tokens;
+        qint32 port = 0;
+        // The connection may already have ended while connecting yielded to the event loop.
+        if (prvGetCommandLine(commandLine, tokens) && prvGetContext(tokens, port) && DoSomething(f01, port) &&
+            f01.IsLoaded())
+            return QCoreApplication::exec();
+    } catch (const std::exception& error) {
+        ReportError(QStringLiteral("Main"), error);
+        f01.Unload();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return Main();
+}
