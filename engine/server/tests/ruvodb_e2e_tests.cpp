@@ -1,0 +1,298 @@
+// End-to-end: the real ruvodb program in a temporary data directory and a private socket
+// directory per test, reached through the embedded driver or a raw socket.
+#include "oracle/database.h"
+#include "wire/frame_io.h"
+#include "wire/ora_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using ruvo::oracle::DatabaseError;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// One run of the ruvodb program with its own environment; stdout and stderr go to files.
+class RuvodbProcess {
+public:
+    RuvodbProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                  const std::string& logDir, const std::string& stdinText = std::string(), bool detachTerminal = false)
+        : log_(logDir + "/ruvodb-" + std::to_string(++runs_)) {
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            std::string key = entry.substr(0, entry.find('='));
+            if (!env.count(key)) envStrings.push_back(entry);
+        }
+        for (const auto& [key, value] : env)
+            if (value != kUnset) envStrings.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (auto& s : envStrings) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings{RUVODB_PATH};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argStrings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+
+        const std::string inPath = log_ + ".in";
+        std::ofstream(inPath) << stdinText;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (log_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (log_ + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | (detachTerminal ? POSIX_SPAWN_SETSID : 0));
+        if (posix_spawn(&pid_, RUVODB_PATH, &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    ~RuvodbProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Exit status, or -1 when it has not ended within the time.
+    int wait(std::chrono::milliseconds limit = 20s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!exited_) {
+            int status = 0;
+            pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exited_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+            std::this_thread::sleep_for(10ms);
+        }
+        return status_;
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    std::string err() const { return readFile(log_ + ".err"); }
+    pid_t pid() const { return pid_; }
+
+    static inline const std::string kUnset = "\x01unset";
+
+private:
+    static inline int runs_ = 0;
+    std::string log_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+int connectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+qint32 errorNumber(const std::function<void()>& f, QString* message = nullptr) {
+    try {
+        f();
+    } catch (const DatabaseError& e) {
+        if (message) *message = e.description;
+        return e.number;
+    }
+    return 0;
+}
+
+}  // namespace
+
+class Ruvodb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ruvodb-e2e-XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        runtime_ = root_ + "/run";  // missing: the server creates it
+        data_ = root_ + "/data";
+        ::setenv("RUVODB_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::map<std::string, std::string> env(const std::string& password = "manager") const {
+        return {{"RUVODB_RUNTIME_DIR", runtime_}, {"RUVODB_PASSWORD", password}};
+    }
+    int init(const std::string& password = "manager") {
+        RuvodbProcess p({"--data", data_, "--init"}, env(password), root_);
+        return p.wait();
+    }
+    // Starts serving and waits until the socket accepts connections.
+    std::unique_ptr<RuvodbProcess> serve(const std::string& service = "ORCL") {
+        auto p = std::make_unique<RuvodbProcess>(std::vector<std::string>{"--data", data_, "--service", service}, env(),
+                                                 root_);
+        const std::string socket = runtime_ + "/" + service + ".sock";
+        for (int k = 0; k < 1000; ++k) {
+            if (int fd = connectTo(socket); fd >= 0) {
+                ::close(fd);
+                return p;
+            }
+            if (p->wait(0ms) >= 0) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "ruvodb did not start: " << p->err();
+        return p;
+    }
+    std::shared_ptr<ruvo::oracle::Database> open(const QString& connect = QStringLiteral("system/manager"),
+                                                 const QString& service = QStringLiteral("ORCL")) {
+        return session_->OpenDatabase(service, connect, ruvo::oracle::kDbOracleMode);
+    }
+
+    std::string root_, runtime_, data_;
+    std::unique_ptr<ruvo::oracle::Session> session_ = ruvo::oracle::CreateSession();
+};
+
+TEST_F(Ruvodb, InitCreatesAPrivateDirectoryOnceAndNeedsAPassword) {
+    ASSERT_EQ(init(), 0);
+    EXPECT_EQ(modeOf(data_), 0700u);
+    EXPECT_TRUE(std::filesystem::exists(data_ + "/ruvodb.db"));
+
+    RuvodbProcess again({"--data", data_, "--init"}, env(), root_);
+    EXPECT_EQ(again.wait(), 1);
+    EXPECT_NE(again.err().find("already exists"), std::string::npos) << again.err();
+
+    const std::string other = root_ + "/other";
+    RuvodbProcess empty({"--data", other, "--init"}, env(""), root_);
+    EXPECT_EQ(empty.wait(), 1);
+    EXPECT_NE(empty.err().find("must not be empty"), std::string::npos) << empty.err();
+    EXPECT_FALSE(std::filesystem::exists(other));
+
+    RuvodbProcess usage({"--init"}, env(), root_);
+    EXPECT_EQ(usage.wait(), 2);
+    EXPECT_NE(usage.err().find("usage:"), std::string::npos);
+}
+
+TEST_F(Ruvodb, InitReadsThePasswordFromStdinWithoutATerminal) {
+    auto environment = env();
+    environment["RUVODB_PASSWORD"] = RuvodbProcess::kUnset;
+    RuvodbProcess piped({"--data", data_, "--init"}, environment, root_, "from-stdin\n", true);
+    ASSERT_EQ(piped.wait(), 0) << piped.err();
+    auto server = serve();
+    EXPECT_EQ(open(QStringLiteral("system/from-stdin"))->Connect(), QStringLiteral("SYSTEM"));
+}
+
+TEST_F(Ruvodb, ServesLogonsAndEndsCleanlyOnSigterm) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    const std::string socket = runtime_ + "/ORCL.sock";
+    EXPECT_EQ(modeOf(runtime_), 0700u);
+    EXPECT_EQ(modeOf(socket) & 0777, 0600u);
+
+    auto db = open(QStringLiteral("System/manager"), QStringLiteral("orcl"));
+    EXPECT_EQ(db->Connect(), QStringLiteral("SYSTEM"));
+    QString message;
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system/wrong")); }, &message), 1017);
+    EXPECT_EQ(message, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("scott/manager")); }), 1017);
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system/manager"), QStringLiteral("NOSUCH")); }, &message), 12541);
+    EXPECT_EQ(message, QStringLiteral("ORA-12541: TNS:no listener"));
+
+    session_->BeginTrans();  // an open transaction does not hold up the shutdown
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(), 0) << server->err();
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("begin null; end;")); }), 3113);
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("begin null; end;")); }), 3114);
+    EXPECT_EQ(errorNumber([&] { open(); }), 12541);
+}
+
+TEST_F(Ruvodb, GarbageOnTheSocketEndsOnlyThatConnection) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto db = open();
+    session_->BeginTrans();
+
+    int fd = connectTo(runtime_ + "/ORCL.sock");
+    const char garbage[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 not a ruvodb client";
+    ASSERT_GT(::send(fd, garbage, sizeof garbage - 1, MSG_NOSIGNAL), 0);
+    auto reply = ruvo::dbwire::readMessage(fd);
+    ASSERT_TRUE(reply && std::holds_alternative<ruvo::dbwire::ErrorReply>(*reply));
+    EXPECT_EQ(std::get<ruvo::dbwire::ErrorReply>(*reply).code, 3106);
+    EXPECT_FALSE(ruvo::dbwire::readMessage(fd).has_value());
+    ::close(fd);
+
+    EXPECT_NO_THROW(session_->CommitTrans());  // the other session is still served
+    EXPECT_EQ(open()->Connect(), QStringLiteral("SYSTEM"));
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(), 0);
+}
+
+TEST_F(Ruvodb, OneServerPerDataDirectoryAndPerService) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    RuvodbProcess sameData({"--data", data_, "--service", "OTHER"}, env(), root_);
+    EXPECT_EQ(sameData.wait(), 1);
+    EXPECT_NE(sameData.err().find("in use"), std::string::npos) << sameData.err();
+
+    const std::string saved = data_;
+    data_ = root_ + "/second";
+    ASSERT_EQ(init(), 0);
+    RuvodbProcess sameService({"--data", data_}, env(), root_);
+    EXPECT_EQ(sameService.wait(), 1);
+    EXPECT_NE(sameService.err().find("already served"), std::string::npos) << sameService.err();
+    auto second = serve("TEST2");  // another service from another directory is fine
+    EXPECT_EQ(open(QStringLiteral("system/manager"), QStringLiteral("test2"))->Connect(), QStringLiteral("SYSTEM"));
+    data_ = saved;
+}
+
+TEST_F(Ruvodb, RefusesASocketDirectoryOthersCanEnter) {
+    ASSERT_EQ(init(), 0);
+    ASSERT_EQ(::mkdir(runtime_.c_str(), 0755), 0);
+    ::chmod(runtime_.c_str(), 0755);
+    RuvodbProcess server({"--data", data_}, env(), root_);
+    EXPECT_EQ(server.wait(), 1);
+    EXPECT_NE(server.err().find("mode 0700"), std::string::npos) << server.err();
+}
+
+TEST_F(Ruvodb, AKilledServerLeavesAUsableDataDirectory) {
+    ASSERT_EQ(init(), 0);
+    {
+        auto server = serve();
+        open();
+        server->signal(SIGKILL);
+        EXPECT_EQ(server->wait(), 128 + SIGKILL);
+    }
+    // The stale socket and the lock of the dead process do not stand in the way.
+    auto restarted = serve();
+    EXPECT_EQ(open()->Connect(), QStringLiteral("SYSTEM"));
+}
