@@ -248,6 +248,9 @@ public:
         const Date::Fields today = now.fields();
         year_ = today.year;
         month_ = today.month;
+        for (const Token& t : tokens_)
+            if (outputOnly(t.element))
+                throw OraError(1820, "format code cannot appear in date input format");
         skipBlanks();
         for (size_t i = 0; i < tokens_.size(); ++i) {
             const Token& t = tokens_[i];
@@ -364,11 +367,9 @@ private:
                 break;
             }
             case Element::IsoYear4: case Element::IsoYear3: case Element::IsoYear2: case Element::IsoYear1:
-            case Element::IsoWeek:
-                throw OraError(1820, "format code cannot appear in date input format");
-            case Element::SignedCentury: case Element::Century: case Element::Quarter:
-            case Element::WeekOfYear: case Element::WeekOfMonth:
-                throw OraError(1820, "format code cannot appear in date input format");
+            case Element::IsoWeek: case Element::SignedCentury: case Element::Century:
+            case Element::Quarter: case Element::WeekOfYear: case Element::WeekOfMonth:
+                break;  // rejected by outputOnly before parsing
             case Element::Month2: month_ = int(readNumber(2)); checkMonth(); break;
             case Element::MonthName: case Element::MonthAbbrev: {
                 int m = readName(nls::kMonthNames);
@@ -451,6 +452,18 @@ private:
                 break;
             }
             case Element::Literal: case Element::Fm: case Element::Fx: case Element::Th: break;
+        }
+    }
+
+    // Elements TO_CHAR prints but TO_DATE cannot take.
+    static bool outputOnly(Element e) {
+        switch (e) {
+            case Element::IsoYear4: case Element::IsoYear3: case Element::IsoYear2: case Element::IsoYear1:
+            case Element::IsoWeek: case Element::SignedCentury: case Element::Century:
+            case Element::Quarter: case Element::WeekOfYear: case Element::WeekOfMonth:
+                return true;
+            default:
+                return false;
         }
     }
 
