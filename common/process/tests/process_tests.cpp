@@ -64,9 +64,12 @@ TEST_F(ExecTest, StartsTheProgramAndTheHandleReportsItsExit) {
 }
 
 TEST_F(ExecTest, ChildRunsInTheCallersDirectory) {
-    EXPECT_EQ(run("/bin/sh -c pwd>cwd.txt"), 0);
-    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(read(path("cwd.txt")).trimmed())).canonicalFilePath(),
-              QFileInfo(dir.path()).canonicalFilePath());
+    // The root folder loses its only "/" to the trailing-separator rule and must still be kept.
+    for (const QString& folder : {dir.path(), QString("/")}) {
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        EXPECT_EQ(run("/bin/sh -c \"pwd > '" + path("cwd.txt") + "'\""), 0);
+        EXPECT_EQ(QString::fromLocal8Bit(read(path("cwd.txt")).trimmed()), QFileInfo(folder).canonicalFilePath());
+    }
 }
 
 TEST_F(ExecTest, UnquotedProgramPathWithBlanks) {
