@@ -109,8 +109,8 @@ protected:
 
     static QByteArray Read(QTcpSocket& socket, qint64 count) {
         QDeadlineTimer deadline(kWaitMs);
-        while (socket.bytesAvailable() < count && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
+        while (socket.bytesAvailable() < count)
+            if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
         return socket.read(count);
     }
 
