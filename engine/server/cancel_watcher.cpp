@@ -27,10 +27,10 @@ CancelWatcher::~CancelWatcher() {
     ::close(wakePipe_[1]);
 }
 
-CancelWatcher::Watch CancelWatcher::watch(int fd, std::atomic<bool>& cancelFlag) {
+CancelWatcher::Watch CancelWatcher::watch(int fd, CancelSignal& cancel) {
     {
         std::lock_guard lock(mutex_);
-        watched_[fd] = &cancelFlag;
+        watched_[fd] = &cancel;
     }
     wake();
     return Watch(*this, fd);
@@ -66,13 +66,16 @@ void CancelWatcher::run() {
             while (::read(wakePipe_[0], buf, sizeof buf) > 0) {
             }
         }
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         for (std::size_t k = 1; k < fds.size(); ++k) {
             if (!fds[k].revents) continue;
             auto it = watched_.find(fds[k].fd);
             if (it == watched_.end()) continue;
-            it->second->store(true);
+            CancelSignal* cancel = it->second;
             watched_.erase(it);
+            // The session cannot leave execute() (and drop its signal) before unregistering, and
+            // unregistering waits for this lock: keep it until the signal is raised.
+            cancel->request();
         }
     }
 }

@@ -2,9 +2,11 @@
 // (a Cancel frame) or went away, and raises that session's cancel flag so the engine stops the
 // statement. One thread serves the whole server: it only polls the sockets registered here and
 // never reads from them, so the session thread still receives every frame in order afterwards.
+// The signal is raised under the watcher's lock, so a session cannot finish and free it meanwhile.
 #pragma once
 
-#include <atomic>
+#include "cancel_signal.h"
+
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,7 +33,7 @@ public:
         int fd_;
     };
 
-    [[nodiscard]] Watch watch(int fd, std::atomic<bool>& cancelFlag);
+    [[nodiscard]] Watch watch(int fd, CancelSignal& cancel);
 
 private:
     void unregister(int fd);
@@ -39,7 +41,7 @@ private:
     void run();
 
     std::mutex mutex_;
-    std::map<int, std::atomic<bool>*> watched_;
+    std::map<int, CancelSignal*> watched_;
     bool stopping_ = false;
     int wakePipe_[2] = {-1, -1};
     std::thread thread_;

@@ -10,7 +10,7 @@ namespace {
 
 class UnavailableEngineExecutor final : public StatementExecutor {
 public:
-    ExecutionResult execute(const std::string&, std::vector<dbwire::Bind>&, const std::atomic<bool>&) override {
+    ExecutionResult execute(const std::string&, std::vector<dbwire::Bind>&, CancelSignal&) override {
         throw dbwire::oraFailure(3001, "unimplemented feature");
     }
     void commit() override {}

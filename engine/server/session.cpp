@@ -45,7 +45,7 @@ Session::~Session() { closeSocket(); }
 
 void Session::stop() noexcept {
     stopping_ = true;
-    cancel_ = true;
+    cancel_.request();
     std::lock_guard lock(fdMutex_);
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
@@ -141,7 +141,7 @@ void Session::execute(dbwire::Execute& request) {
     try {
         if (cursors_.size() >= kMaxOpenCursors) throw dbwire::tooManyCursors();
         ExecutionResult result;
-        cancel_ = stopping_.load();
+        cancel_.reset(stopping_.load());
         try {
             auto watch = context_.watcher.watch(fd_, cancel_);
             result = executor_->execute(request.text, request.binds, cancel_);

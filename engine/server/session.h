@@ -62,7 +62,7 @@ private:
     ServerContext& context_;
     std::mutex fdMutex_;  // stop() against the socket being closed
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> cancel_{false};
+    CancelSignal cancel_;
     std::unique_ptr<StatementExecutor> executor_;
     bool inTransaction_ = false;  // explicit transaction: statements are not committed one by one
     std::map<uint32_t, std::unique_ptr<QueryCursor>> cursors_;

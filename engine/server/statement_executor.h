@@ -5,9 +5,9 @@
 // logic can be tested with a double.
 #pragma once
 
+#include "cancel_signal.h"
 #include "wire/messages.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,11 +35,11 @@ public:
     virtual ~StatementExecutor() = default;
 
     // Runs one SQL statement or anonymous PL/SQL block. Out and InOut binds come back with their
-    // new values (arrays and collections with their elements). A long statement checks
-    // `cancelRequested` and stops with ORA-01013 once it is set (the client cancelled, went away,
-    // or the server is shutting down). Failures throw dbwire::OraFailure.
+    // new values (arrays and collections with their elements). A running statement stops with
+    // ORA-01013 once `cancel` is raised (the client cancelled, went away, or the server is
+    // shutting down). Failures throw dbwire::OraFailure.
     virtual ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds,
-                                    const std::atomic<bool>& cancelRequested) = 0;
+                                    CancelSignal& cancel) = 0;
     virtual void commit() = 0;
     // Never throws: it also runs when a client has vanished.
     virtual void rollback() noexcept = 0;

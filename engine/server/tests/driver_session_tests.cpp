@@ -85,12 +85,12 @@ public:
     DoubleExecutor(Journal& journal, std::string user) : journal_(journal), user_(std::move(user)) {}
 
     ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds,
-                            const std::atomic<bool>& cancel) override {
+                            CancelSignal& cancel) override {
         journal_.add(user_ + " execute " + text);
         if (text.rfind("query ", 0) == 0) return {0, std::make_unique<NumberedRows>(std::stoi(text.substr(6)))};
         if (text == "fail") throw dbwire::oraFailure(6550, "line 1, column 5:\nPLS-00103: Encountered the symbol \"X\"", 5);
         if (text == "sleep") {
-            while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (!cancel.requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             journal_.add(user_ + " cancelled");
             throw dbwire::cancelled();
         }
