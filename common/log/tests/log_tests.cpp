@@ -1,5 +1,6 @@
 // Debug log line format, error file replacement and the error reporter, in a scratch folder.
 #include "log/log.h"
+#include "testing/work_folder_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,25 +11,13 @@
 
 namespace {
 
-class LogTest : public ::testing::Test {
+class LogTest : public ruvo::testing::WorkFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        ASSERT_TRUE(QDir().mkdir("VAR"));
-        ruvo::SetProgramName("MIREL");
-    }
+    LogTest() : WorkFolderTest("MIREL") {}
     void TearDown() override {
-        QDir::setCurrent(previous);
         ruvo::SetErrorBoxPresenter({});
+        WorkFolderTest::TearDown();
     }
-    static QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    QTemporaryDir dir;
-    QString previous;
 };
 
 TEST_F(LogTest, LinesHaveProgramTimeTagTextAndCrLf) {

@@ -1,6 +1,7 @@
 // Exec and ShellOpen against real programs, in a scratch folder that is the current directory.
 #include "log/log.h"
 #include "process/process.h"
+#include "testing/work_folder_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,8 @@
 
 namespace {
 
-class ExecTest : public ::testing::Test {
+class ExecTest : public ruvo::testing::WorkFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        ASSERT_TRUE(QDir().mkdir("VAR"));
-        ruvo::SetProgramName("TOVRA");
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    static QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Runs commandLine, expects it to start and end within 5 s; answers its exit code.
     static int run(const QString& commandLine) {
         qint32 pid = -1, tid = -1, thread = -1;
@@ -42,9 +30,6 @@ protected:
         return handle.ExitCode().value_or(-1);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-    QString previous;
 };
 
 TEST_F(ExecTest, StartsTheProgramAndTheHandleReportsItsExit) {

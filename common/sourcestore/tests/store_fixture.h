@@ -4,32 +4,26 @@
 
 #include "log/log.h"
 #include "sourcestore/sourcestore.h"
+#include "testing/work_folder_test.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ruvo::testing::WorkFolderTest {
 protected:
+    StoreTest() : WorkFolderTest("NUBIS") {}
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        ASSERT_TRUE(QDir().mkdir("VAR"));
-        ruvo::SetProgramName("NUBIS");
+        WorkFolderTest::SetUp();
         ASSERT_TRUE(db.OpenDB("VAR/SOURCEDB.MDB"));
     }
     void TearDown() override {
         db.CloseDB();
-        QDir::setCurrent(previous);
+        WorkFolderTest::TearDown();
     }
 
 public:
-    static QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     static void write(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -42,8 +36,6 @@ public:
     }
 
 protected:
-    QTemporaryDir dir;
-    QString previous;
     ruvo::CTextSourceDB db;
 };
 
