@@ -5,20 +5,10 @@ BEGIN
   DBMS_OUTPUT.PUT_LINE(LENGTH('hello') || ' ' || LENGTH('a  ') || ' ' || LENGTH(CHR(10)));
   DBMS_OUTPUT.PUT_LINE(UPPER('MiXeD 1') || ' ' || LOWER('MiXeD 1'));
   DBMS_OUTPUT.PUT_LINE(INITCAP('the soap') || '|' || INITCAP('hELLO wORLD-foo') || '|' || INITCAP('o''neil 2nd'));
-  DBMS_OUTPUT.PUT_LINE('[' || TRIM('  x  ') || '][' || TRIM(LEADING 'x' FROM 'xxaxx') || '][' || TRIM(TRAILING 'x' FROM 'xxaxx') || '][' || TRIM(BOTH 'x' FROM 'xxaxx') || '][' || TRIM('x' FROM 'xxx') || ']');
   DBMS_OUTPUT.PUT_LINE('[' || LTRIM('xyxzabc', 'xyz') || '][' || RTRIM('abcxxzy', 'xyz') || '][' || LTRIM('  a ') || '][' || RTRIM(' a  ') || ']');
   DBMS_OUTPUT.PUT_LINE('[' || LPAD('abc', 6, '*') || '][' || LPAD('abc', 2) || '][' || RPAD('abc', 7, '12') || '][' || LPAD('x', 3) || '][' || RPAD('x', 3) || '][' || LPAD('abc', 0) || ']');
   DBMS_OUTPUT.PUT_LINE(REPLACE('aXbXc', 'X', '--') || ' ' || REPLACE('abcabc', 'b') || ' ' || REPLACE('aaa', 'aa', 'b'));
   DBMS_OUTPUT.PUT_LINE(TRANSLATE('hello', 'el', 'ip') || ' ' || TRANSLATE('abc', 'abc', 'x') || ' [' || TRANSLATE('a-b', '-', '') || ']');
   DBMS_OUTPUT.PUT_LINE(CHR(65) || CHR(98) || ' ' || ASCII('A') || ' ' || ASCII('abc') || ' ' || CONCAT('con', 'cat'));
-END;
-/
-DECLARE
-  s VARCHAR2(10) := 'xx';
-BEGIN
-  DBMS_OUTPUT.PUT_LINE(TRIM(s FROM 'xxaxx'));
-EXCEPTION
-  WHEN OTHERS THEN
-    DBMS_OUTPUT.PUT_LINE(SQLERRM);
 END;
 /

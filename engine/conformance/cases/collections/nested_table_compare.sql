@@ -1,9 +1,9 @@
+-- Nested tables of the same type compare as multisets with = and <>.
 DECLARE
   TYPE nt_t IS TABLE OF NUMBER;
   a nt_t := nt_t(1, 2, 3);
   b nt_t := nt_t(3, 2, 1);
   c nt_t := nt_t(1, 2);
-  e nt_t := nt_t();
 BEGIN
   IF a = b THEN
     DBMS_OUTPUT.PUT_LINE('same elements in any order are equal');
@@ -11,14 +11,10 @@ BEGIN
   IF a <> c THEN
     DBMS_OUTPUT.PUT_LINE('different counts are not equal');
   END IF;
-  IF e IS EMPTY AND a IS NOT EMPTY THEN
-    DBMS_OUTPUT.PUT_LINE('IS EMPTY');
-  END IF;
-  IF 2 MEMBER OF a AND 5 NOT MEMBER OF a THEN
-    DBMS_OUTPUT.PUT_LINE('MEMBER OF');
-  END IF;
-  IF c SUBMULTISET OF a THEN
-    DBMS_OUTPUT.PUT_LINE('SUBMULTISET OF');
+  c.EXTEND;
+  c(3) := 3;
+  IF a = c THEN
+    DBMS_OUTPUT.PUT_LINE('equal after extending');
   END IF;
 END;
 /

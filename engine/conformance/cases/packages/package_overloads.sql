@@ -1,27 +1,27 @@
-CREATE OR REPLACE PACKAGE logger IS
-  PROCEDURE log(msg VARCHAR2);
-  PROCEDURE log(n NUMBER);
-  PROCEDURE log(msg VARCHAR2, level PLS_INTEGER);
-END logger;
+CREATE OR REPLACE PACKAGE emitter IS
+  PROCEDURE emit(msg VARCHAR2);
+  PROCEDURE emit(n NUMBER);
+  PROCEDURE emit(msg VARCHAR2, lvl PLS_INTEGER);
+END emitter;
 /
-CREATE OR REPLACE PACKAGE BODY logger IS
-  PROCEDURE log(msg VARCHAR2) IS
+CREATE OR REPLACE PACKAGE BODY emitter IS
+  PROCEDURE emit(msg VARCHAR2) IS
   BEGIN
-    log(msg, 1);
+    emit(msg, 1);
   END;
-  PROCEDURE log(n NUMBER) IS
+  PROCEDURE emit(n NUMBER) IS
   BEGIN
-    log('number ' || n, 2);
+    emit('number ' || n, 2);
   END;
-  PROCEDURE log(msg VARCHAR2, level PLS_INTEGER) IS
+  PROCEDURE emit(msg VARCHAR2, lvl PLS_INTEGER) IS
   BEGIN
-    DBMS_OUTPUT.PUT_LINE('[' || level || '] ' || msg);
+    DBMS_OUTPUT.PUT_LINE('[' || lvl || '] ' || msg);
   END;
-END logger;
+END emitter;
 /
 BEGIN
-  logger.log('text');
-  logger.log(42);
-  logger.log('explicit', 3);
+  emitter.emit('text');
+  emitter.emit(42);
+  emitter.emit('explicit', 3);
 END;
 /
