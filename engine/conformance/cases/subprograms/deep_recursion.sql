@@ -1,0 +1,12 @@
+DECLARE
+  FUNCTION sum_to(n PLS_INTEGER) RETURN NUMBER IS
+  BEGIN
+    IF n = 0 THEN
+      RETURN 0;
+    END IF;
+    RETURN n + sum_to(n - 1);
+  END;
+BEGIN
+  DBMS_OUTPUT.PUT_LINE(sum_to(1000));
+END;
+/
