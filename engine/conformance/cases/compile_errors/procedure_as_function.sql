@@ -1,0 +1,10 @@
+DECLARE
+  n NUMBER;
+  PROCEDURE p IS
+  BEGIN
+    NULL;
+  END;
+BEGIN
+  n := p;
+END;
+/
