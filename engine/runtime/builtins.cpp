@@ -145,6 +145,14 @@ Value extreme(const Value* a, int n, int sign) {
         if (compareValues(a[i], a[best]) * sign > 0) best = i;
     return a[best];
 }
+// DECODE: NULL matches NULL; an even argument count ends with the default.
+Value fDecode(Frame&, const Value* a, int n) {
+    for (int i = 1; i + 1 < n; i += 2) {
+        bool match = a[0].isNull() ? a[i].isNull() : (!a[i].isNull() && compareValues(a[0], a[i]) == 0);
+        if (match) return a[i + 1];
+    }
+    return n % 2 == 0 ? a[n - 1] : Value();
+}
 Value fGreatest(Frame&, const Value* a, int n) { return extreme(a, n, 1); }
 Value fLeast(Frame&, const Value* a, int n) { return extreme(a, n, -1); }
 
@@ -257,7 +265,7 @@ constexpr std::array kFunctions{
     BuiltinFunction{"NULLIF", 2, 2, fNullif, TKind::Str},
     BuiltinFunction{"GREATEST", 1, 255, fGreatest, TKind::Str},
     BuiltinFunction{"LEAST", 1, 255, fLeast, TKind::Str},
-    BuiltinFunction{"DECODE", 3, 255, fCoalesce, TKind::Str},
+    BuiltinFunction{"DECODE", 3, 255, fDecode, TKind::Str},
     BuiltinFunction{"SQLCODE", 0, 0, fSqlcode, TKind::Int},
     BuiltinFunction{"SQLERRM", 0, 1, fSqlerrm, TKind::Str},
     BuiltinFunction{"DBMS_UTILITY.FORMAT_ERROR_STACK", 0, 0, fFormatErrorStack, TKind::Str},

@@ -3,6 +3,8 @@
 
 #include "runtime/errors.h"
 
+#include <algorithm>
+
 namespace ruvo::engine {
 
 namespace {
@@ -56,27 +58,43 @@ Value& Collection::elementForWrite(const CollKey& k) {
     }
     if (stringKeys()) {
         auto [it, inserted] = strMap_.try_emplace(k.s);
-        if (inserted) ++count_;
+        if (inserted) {
+            ++count_;
+            it->second = initialValue(type->element);
+        }
         return it->second;
     }
     if (!sparse_) {
         if (dense_.empty()) { base_ = k.i; }
         int64_t j = k.i - base_;
         if (j >= 0 && j < int64_t(dense_.size())) {
-            if (!live_[size_t(j)]) { live_[size_t(j)] = 1; ++count_; }
+            if (!live_[size_t(j)]) {
+                live_[size_t(j)] = 1;
+                ++count_;
+                if (composite_) dense_[size_t(j)] = initialValue(type->element);
+            }
             return dense_[size_t(j)];
         }
         if (j >= 0 && j < int64_t(dense_.size()) + kDenseGap) {
+            // Geometric growth: a fill loop appends one element at a time.
+            if (dense_.capacity() <= size_t(j)) {
+                dense_.reserve(std::max(size_t(j) + 1, dense_.capacity() * 2));
+                live_.reserve(dense_.capacity());
+            }
             dense_.resize(size_t(j) + 1);
             live_.resize(size_t(j) + 1, 0);
             live_[size_t(j)] = 1;
             ++count_;
+            if (composite_) dense_[size_t(j)] = initialValue(type->element);
             return dense_[size_t(j)];
         }
         makeSparse();
     }
     auto [it, inserted] = intMap_.try_emplace(k.i);
-    if (inserted) ++count_;
+    if (inserted) {
+        ++count_;
+        it->second = initialValue(type->element);
+    }
     return it->second;
 }
 
@@ -225,7 +243,7 @@ Value makeRecord(const TypePtr& t) {
     auto r = std::make_shared<Record>();
     r->type = t;
     r->fields.reserve(t->fields.size());
-    for (auto& f : t->fields) r->fields.push_back(initialValue(f.type));
+    for (auto& f : t->fields) r->fields.push_back(f.initial.isNull() ? initialValue(f.type) : f.initial);
     return Value::ofRec(std::move(r));
 }
 

@@ -30,7 +30,9 @@ struct CollKey {
 };
 
 struct Collection {
-    explicit Collection(TypePtr t) : type(std::move(t)) {}
+    explicit Collection(TypePtr t)
+        : type(std::move(t)),
+          composite_(type->element && (type->element->kind == TKind::Rec || type->element->kind == TKind::Coll)) {}
 
     TypePtr type;
     bool atomicNull = false;
@@ -77,6 +79,7 @@ private:
     void makeSparse();
     int64_t highestSlot() const;  // nested tables: last index ever used (placeholders included)
 
+    bool composite_;  // elements are records or collections: new elements start initialised
     int64_t count_ = 0;
     // Integer keys, dense form: index base_ + j holds dense_[j] when live_[j].
     bool sparse_ = false;

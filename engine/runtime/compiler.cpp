@@ -59,6 +59,20 @@ OraError pls(int code, std::string text) { return OraError(code, std::move(text)
     fail(n, pls(306, "wrong number or types of arguments in call to '" + name + "'"));
 }
 
+// Position of the k-th part of a dotted name written without blanks (a.b.c), where Oracle
+// reports an unknown component.
+ast::Node partPosition(const ast::Node& at, const ast::QualifiedName& q, size_t k) {
+    ast::Node n;
+    n.line = at.line;
+    n.column = at.column;
+    for (size_t i = 0; i < k && i < q.size(); ++i) n.column += int(q[i].size()) + 1;
+    return n;
+}
+
+[[noreturn]] void noComponent(const ast::Node& at, const ast::QualifiedName& q, size_t k) {
+    fail(partPosition(at, q, k), pls(302, "component '" + q[k] + "' must be declared"));
+}
+
 std::shared_ptr<TypeInfo> makeType(TKind k, std::string name) {
     auto t = std::make_shared<TypeInfo>();
     t->kind = k;
@@ -230,7 +244,7 @@ private:
 
     // ------------------------------------------------------------------ types
 
-    TypePtr builtinType(const ast::TypeRef& t) {
+    TypePtr builtinType(const ast::TypeRef& t, bool sized) {
         const std::string& n = t.name.size() == 1 ? t.name[0] : std::string();
         auto param = [&](size_t i, int dflt) {
             if (i >= t.params.size() || t.params[i] == "*") return dflt;
@@ -281,6 +295,7 @@ private:
             n == "NCHAR" || n == "CHARACTER" || n == "RAW") {
             bool isChar = n == "CHAR" || n == "NCHAR" || n == "CHARACTER";
             auto ty = makeType(isChar ? TKind::Char : TKind::Str, n == "NVARCHAR2" ? "NVARCHAR2" : isChar ? "CHAR" : "VARCHAR2");
+            if (t.params.empty() && !sized) return ty;  // parameters take any length
             ty->maxLen = param(0, isChar ? 1 : 0);
             if (!isChar && t.params.empty()) fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
             if (ty->maxLen < 1 || ty->maxLen > 32767) fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
@@ -293,14 +308,16 @@ private:
         return nullptr;
     }
 
-    TypePtr resolveType(const ast::TypeRef& t) {
+    // `sized`: a declaration that needs a length (variables, fields); parameters and return
+    // types take any length.
+    TypePtr resolveType(const ast::TypeRef& t, bool sized = false) {
         if (t.attribute == ast::TypeRef::Attribute::Type) {
             XExprPtr e = nameChain(t, t.name);
             return e->type;
         }
         if (t.attribute == ast::TypeRef::Attribute::RowType)
             fail(t, pls(201, "identifier '" + joinName(t.name) + "' must be declared"));
-        if (TypePtr b = builtinType(t)) return b;
+        if (TypePtr b = builtinType(t, sized)) return b;
         const ast::QualifiedName& q = t.name;
         if (q.size() == 1) {
             Found f = lookup(q[0]);
@@ -317,7 +334,7 @@ private:
             if (u && u->publicScope) {
                 Symbol* s = u->publicScope->find(q[1]);
                 if (s && s->kind == Symbol::Kind::Type) return s->type;
-                fail(t, pls(302, "component '" + q[1] + "' must be declared"));
+                noComponent(t, q, 1);
             }
             if (auto u2 = storedUnitOf(q[0], q[1]); u2 && u2->definedType) return u2->definedType;
         }
@@ -355,19 +372,24 @@ private:
         case ast::TypeDef::Kind::Object:
             t->isObject = d.kind == ast::TypeDef::Kind::Object;
             for (auto& fd : d.fields) {
-                TypePtr ft = resolveType(fd.type);
+                TypePtr ft = resolveType(fd.type, true);
                 if (fd.notNull) {
                     auto c = std::make_shared<TypeInfo>(*ft);
                     c->notNull = true;
                     ft = c;
                 }
-                t->fields.push_back(FieldInfo{fd.name, ft});
+                FieldInfo fi{fd.name, ft, {}};
+                if (fd.initial) {
+                    XExprPtr init = expr(*fd.initial);
+                    if (auto* c = dynamic_cast<ConstExpr*>(init.get())) fi.initial = coerce(c->v, *ft);
+                }
+                t->fields.push_back(std::move(fi));
             }
             break;
         case ast::TypeDef::Kind::Table:
         case ast::TypeDef::Kind::Varray: {
             t->kind = TKind::Coll;
-            t->element = resolveType(d.element);
+            t->element = resolveType(d.element, true);
             if (d.kind == ast::TypeDef::Kind::Varray) {
                 t->collKind = CollKind::Varray;
                 t->limit = std::atoll(d.varrayLimit.c_str());
@@ -445,7 +467,7 @@ private:
         switch (d.kind) {
         case K::Variable: {
             auto& v = d.as<ast::VariableDecl>();
-            TypePtr t = resolveType(v.type);
+            TypePtr t = resolveType(v.type, true);
             if (v.notNull) {
                 auto c = std::make_shared<TypeInfo>(*t);
                 c->notNull = v.notNull;
@@ -488,7 +510,7 @@ private:
         }
         case K::Subtype: {
             auto& st = d.as<ast::SubtypeDecl>();
-            TypePtr base = resolveType(st.base);
+            TypePtr base = resolveType(st.base, true);
             auto t = std::make_shared<TypeInfo>(*base);
             if (st.notNull) t->notNull = true;
             if (!st.base.rangeLow.empty()) {
@@ -534,6 +556,10 @@ private:
             if (sym.kind != Symbol::Kind::Subprograms) {
                 sym = Symbol{};
                 sym.kind = Symbol::Kind::Subprograms;
+                // A package body sees the specification's overloads under the same name.
+                if (inSpec && scope.parent)
+                    if (Symbol* spec = scope.parent->find(sd.heading.name); spec && spec->kind == Symbol::Kind::Subprograms)
+                        sym.overloads = spec->overloads;
             }
             RoutinePtr r;
             if (RoutinePtr* existing = findRoutine(sym.overloads, sd)) r = *existing;
@@ -852,9 +878,23 @@ private:
                 if (t[i].isSymbol(")")) depth--;
                 if (depth == 0 && t[i].isWord("FROM")) { from = i; break; }
             }
-            bool dual = from + 2 == t.size() && (t[from + 1].isWord("DUAL") ||
+            bool dual = from + 2 <= t.size() && (t[from + 1].isWord("DUAL") ||
                         (t[from + 1].kind == TokenKind::QuotedIdentifier && t[from + 1].text == "DUAL"));
+            size_t whereAt = from + 2;
+            if (dual && whereAt < t.size() && !t[whereAt].isWord("WHERE")) dual = false;
             if (dual) {
+                inSql_ = true;
+                struct Reset {
+                    bool& flag;
+                    ~Reset() { flag = false; }
+                } reset{inSql_};
+                if (whereAt < t.size()) {
+                    std::vector<ast::ExprPtr> cond = parseSelectList(sql, whereAt + 1, t.size());
+                    if (cond.size() == 1) {
+                        x->where = condition(*cond[0]);
+                        keptExprs_.push_back(std::move(cond));
+                    }
+                }
                 std::vector<ast::ExprPtr> exprs = parseSelectList(sql, 1, from);
                 if (!exprs.empty()) {
                     for (auto& e : exprs) x->selectList.push_back(expr(*e));
@@ -1050,17 +1090,19 @@ private:
                 if (size_t(i) < x->args.size() && !x->args[size_t(i)]->assignable()) wrongArgs(c, q.back());
             return x;
         }
+        if (q.size() == 1 && findBuiltinFunction(q[0]))
+            fail(*callee, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
         unresolvedCallee(*callee, q);
     }
 
     [[noreturn]] void unresolvedCallee(const ast::Node& at, const ast::QualifiedName& q) {
         if (q.size() >= 2) {
-            if (isBuiltinPackage(q[0])) fail(at, pls(302, "component '" + q[1] + "' must be declared"));
+            if (isBuiltinPackage(q[0])) noComponent(at, q, 1);
             Found f = lookup(q[0]);
             CompiledUnitPtr u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : (f.sym ? nullptr : storedUnit(q[0]));
             if (u && u->publicScope) {
                 checkValid(at, u);
-                fail(at, pls(302, "component '" + q[1] + "' must be declared"));
+                noComponent(at, q, 1);
             }
         }
         Found f = lookup(q[0]);
@@ -1343,7 +1385,7 @@ private:
             ast::QualifiedName q;
             if (qualified(e, q)) return nameChain(e, q);
             auto& m = e.as<ast::MemberExpr>();
-            return member(e, expr(*m.object), m.member, nullptr);
+            return member(e, expr(*m.object), m.member);
         }
         case K::Bind: return bind(e);
         case K::Call: return call(e.as<ast::CallExpr>());
@@ -1458,6 +1500,8 @@ private:
 
     // name, a.b, a.b.c: variables, fields, package members, zero-argument functions.
     XExprPtr nameChain(const ast::Node& at, const ast::QualifiedName& q) {
+        if (inSql_ && ((q.size() == 1 && q[0] == "DUMMY") || (q.size() == 2 && q[0] == "DUAL" && q[1] == "DUMMY")))
+            return constant(at, Value::ofStr("X"), types::varchar2());
         Found f = lookup(q[0]);
         if (!f.sym && q.size() >= 2 && isOwnName(q[0])) {
             ast::QualifiedName rest(q.begin() + 1, q.end());
@@ -1480,7 +1524,7 @@ private:
         } else {
             x = globalName(at, q, used);
         }
-        for (; used < q.size(); ++used) x = member(at, std::move(x), q[used], &q);
+        for (; used < q.size(); ++used) x = member(partPosition(at, q, used), std::move(x), q[used]);
         return x;
     }
 
@@ -1510,7 +1554,7 @@ private:
         checkValid(at, u);
         if (q.size() < used + 1) fail(at, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
         Symbol* s = u->publicScope->find(q[used]);
-        if (!s) fail(at, pls(302, "component '" + q[used] + "' must be declared"));
+        if (!s) noComponent(at, q, used);
         if (s->kind == Symbol::Kind::Var) {
             ++used;
             auto x = node<PackageVarExpr>(at, s->type);
@@ -1524,7 +1568,7 @@ private:
             if (auto x = userCall(at, callee, noArgs_, true)) return x;
             wrongArgs(at, callee.back());
         }
-        fail(at, pls(302, "component '" + q[used] + "' must be declared"));
+        noComponent(at, q, used);
     }
 
     XExprPtr globalName(const ast::Node& at, const ast::QualifiedName& q, size_t& used) {
@@ -1545,7 +1589,7 @@ private:
                 x->fn = bf->fn;
                 return x;
             }
-            fail(at, pls(302, "component '" + q[1] + "' must be declared"));
+            noComponent(at, q, 1);
         }
         CompiledUnitPtr u = storedUnit(n);
         if (u) {
@@ -1575,7 +1619,7 @@ private:
     }
 
     // object.member: record field or collection method without arguments.
-    XExprPtr member(const ast::Node& at, XExprPtr base, const std::string& m, const ast::QualifiedName*) {
+    XExprPtr member(const ast::Node& at, XExprPtr base, const std::string& m) {
         const TypePtr& t = base->type;
         if (t && t->kind == TKind::Rec) {
             int i = t->fieldIndex(m);
@@ -1663,13 +1707,13 @@ private:
 
     [[noreturn]] void unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedName& q) {
         if (q.size() >= 2) {
-            if (isBuiltinPackage(q[0])) fail(c, pls(302, "component '" + q[1] + "' must be declared"));
+            if (isBuiltinPackage(q[0])) noComponent(c, q, 1);
             CompiledUnitPtr u = storedUnit(q[0]);
             if (u && u->publicScope) {
                 checkValid(c, u);
                 Symbol* s = u->publicScope->find(q[1]);
                 if (s && s->kind == Symbol::Kind::Subprograms) wrongArgs(c, q[1]);
-                fail(c, pls(302, "component '" + q[1] + "' must be declared"));
+                noComponent(c, q, 1);
             }
         }
         if (q.size() == 1) {
@@ -1734,7 +1778,7 @@ private:
         if (name == "ROUND" || name == "TRUNC") {
             if (!args.empty() && args[0]->type && args[0]->type->kind == TKind::Date) rt = types::date();
         }
-        if (name == "DECODE") fail(c, pls(204, "function or pseudo-column 'DECODE' may be used inside a SQL statement only"));
+        if (name == "DECODE" && !inSql_) fail(c, pls(204, "function or pseudo-column 'DECODE' may be used inside a SQL statement only"));
         auto x = node<BuiltinExpr>(c, rt);
         x->fn = bf.fn;
         x->args = std::move(args);
@@ -1789,8 +1833,10 @@ private:
         ArithOp op = b.op == Op::Add ? ArithOp::Add : b.op == Op::Subtract ? ArithOp::Sub : b.op == Op::Multiply ? ArithOp::Mul
                    : b.op == Op::Divide ? ArithOp::Div : b.op == Op::Power ? ArithOp::Pow : b.op == Op::Mod ? ArithOp::Mod : ArithOp::Rem;
         if (lk == TKind::Int && rk == TKind::Int && (op == ArithOp::Add || op == ArithOp::Sub || op == ArithOp::Mul || op == ArithOp::Mod)) {
-            auto x = node<IntArithExpr>(b, types::plsInteger());
+            bool wraps = l->type->wraps || r->type->wraps;
+            auto x = node<IntArithExpr>(b, wraps ? (l->type->wraps ? l->type : r->type) : types::plsInteger());
             x->op = op;
+            x->wraps = wraps;
             x->a = std::move(l);
             x->b = std::move(r);
             return x;
@@ -1812,6 +1858,7 @@ private:
     Scope* scope_ = nullptr;
     bool bodyMode_ = false;
     int inHandler_ = 0;
+    bool inSql_ = false;  // compiling a select list or WHERE of a FROM-dual query
     int labelCounter_ = 0;
     std::vector<std::pair<std::string, int>> loopLabels_;
     std::vector<CompileError> errors_;

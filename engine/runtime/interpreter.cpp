@@ -267,6 +267,12 @@ bool CollMethodExpr::evalInt(Frame& f, int32_t& out) const {
 bool IntArithExpr::evalInt(Frame& f, int32_t& out) const {
     int32_t x, y;
     if (!a->evalInt(f, x) || !b->evalInt(f, y)) return false;
+    if (wraps) {
+        int64_t r = op == ArithOp::Add ? int64_t(x) + y : op == ArithOp::Sub ? int64_t(x) - y : int64_t(x) * y;
+        out = int32_t(uint32_t(uint64_t(r)));
+        if (op == ArithOp::Mod) out = y == 0 ? x : (y == -1 ? 0 : x % y);
+        return true;
+    }
     switch (op) {
     case ArithOp::Add: out = checkedInt(int64_t(x) + y); return true;
     case ArithOp::Sub: out = checkedInt(int64_t(x) - y); return true;
@@ -588,6 +594,8 @@ Ctl AssignStmt::exec(Frame& f) const {
 
 Ctl AppendStmt::exec(Frame& f) const {
     Value& dst = f.slots[slot];
+    bool wasNull = dst.isNull();
+    size_t before = wasNull ? 0 : dst.asStr().size();
     for (auto& p : parts) {
         Value tmp;
         const Value& v = p->evalRef(f, tmp);
@@ -595,8 +603,12 @@ Ctl AppendStmt::exec(Frame& f) const {
         else if (!v.isNull()) dst.appendStr(strOf(v));
     }
     if (maxLen > 0 && dst.kind() == VKind::Str && int64_t(dst.asStr().size()) > maxLen &&
-        textLength(dst.asStr()) > maxLen)
+        textLength(dst.asStr()) > maxLen) {
+        // The variable keeps its old value when the assignment fails.
+        if (wasNull) dst.reset();
+        else dst.strRef().resize(before);
         throw valueError("character string buffer too small");
+    }
     return Ctl::Normal;
 }
 
@@ -718,6 +730,11 @@ Ctl SqlStmt::exec(Frame& f) const {
     SessionState& s = *f.session;
     if (noop) return Ctl::Normal;
     if (selectList.empty()) throw oraError(942);
+    if (where && where->evalCond(f) != 1) {
+        s.sqlFound = 0;
+        s.sqlRowCount = 0;
+        throw oraError(1403);
+    }
     for (size_t i = 0; i < into.size() && i < selectList.size(); ++i) {
         Value v = selectList[i]->eval(f);
         *into[i]->locate(f, true) = coerce(std::move(v), *intoTypes[i]);

@@ -99,6 +99,7 @@ enum class ArithOp { Add, Sub, Mul, Div, Mod, Rem, Pow };
 // Both operands PLS_INTEGER: native int arithmetic, ORA-01426 on overflow.
 struct IntArithExpr : XExpr {
     ArithOp op = ArithOp::Add;
+    bool wraps = false;  // SIMPLE_INTEGER operands: two's complement wrap instead of ORA-01426
     XExprPtr a, b;
     bool evalInt(Frame& f, int32_t& out) const override;
     Value eval(Frame& f) const override {
@@ -381,6 +382,7 @@ struct InitVarStmt : XStmt {
 struct SqlStmt : XStmt {
     const ast::SqlStatement* sql = nullptr;
     std::vector<XExprPtr> selectList;  // SELECT exprs FROM dual
+    XExprPtr where;                    // its WHERE condition, if any
     std::vector<XExprPtr> into;
     std::vector<TypePtr> intoTypes;
     bool noop = false;  // COMMIT, ROLLBACK, SAVEPOINT, SET TRANSACTION

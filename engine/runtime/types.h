@@ -4,6 +4,8 @@
 // NUMBER(p,s) rounding, NOT NULL, subtype ranges) and to build empty records and collections.
 #pragma once
 
+#include "runtime/value.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@ using TypePtr = std::shared_ptr<const TypeInfo>;
 struct FieldInfo {
     std::string name;
     TypePtr type;
+    Value initial;  // the field's default (a constant), NULL when none
 };
 
 struct TypeInfo {
