@@ -365,6 +365,12 @@ int64_t Number::truncToInt64Clamped() const noexcept {
     return negative_ ? INT64_MIN : INT64_MAX;
 }
 
+std::optional<Number> Number::constrain(int precision, int scale) const {
+    Number r = round(scale);
+    if (!r.isZero() && r.leadingDigitPosition() >= precision - scale) return std::nullopt;
+    return r;
+}
+
 int Number::leadingDigitPosition() const noexcept {
     return isZero() ? 0 : leadingPosition(A::coefficient(*this), exponent_);
 }

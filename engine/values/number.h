@@ -110,6 +110,11 @@ public:
     // MOD(this, divisor): this - divisor * TRUNC(this / divisor); the dividend when divisor is 0.
     Number mod(const Number& divisor) const;
 
+    // The value as a NUMBER(precision, scale) variable or column holds it: rounded to `scale`
+    // decimals; empty when it then needs more than precision - scale integer digits (the caller
+    // raises ORA-06502 "number precision too large" or ORA-01438).
+    std::optional<Number> constrain(int precision, int scale) const;
+
     // Position of the most significant digit: 0 for 1..9.99, 2 for 123, -1 for .5; for zero 0.
     int leadingDigitPosition() const noexcept;
     // Equal values hash alike whatever their representation.

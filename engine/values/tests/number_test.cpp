@@ -162,6 +162,18 @@ TEST(Number, IntegerConversions) {
     EXPECT_DOUBLE_EQ(N("-1.25").toDouble(), -1.25);
 }
 
+TEST(Number, ConstrainToPrecisionAndScale) {
+    EXPECT_EQ(N("123.456").constrain(5, 2)->toString(), "123.46");
+    EXPECT_EQ(N("-1.005").constrain(5, 2)->toString(), "-1.01");
+    EXPECT_EQ(N("999.994").constrain(5, 2)->toString(), "999.99");
+    EXPECT_EQ(N("999.995").constrain(5, 2), std::nullopt);
+    EXPECT_EQ(N("12.5").constrain(3, 0)->toString(), "13");
+    EXPECT_EQ(N("1000").constrain(3, 0), std::nullopt);
+    EXPECT_EQ(N("12345").constrain(5, -2)->toString(), "12300");
+    EXPECT_EQ(N("0.00001").constrain(2, 5)->toString(), ".00001");
+    EXPECT_EQ(N("0.001").constrain(2, 5), std::nullopt);
+}
+
 TEST(Number, ValueTypeFitsContract) {
     static_assert(sizeof(Number) <= 32);
     static_assert(std::is_trivially_copyable_v<Number>);
