@@ -217,16 +217,20 @@ Token Lexer::lexQuotedIdentifier(Token t) {
     return finish(t);
 }
 
+// A literal still open at the end of the text: the parser reports it as end-of-file, which is
+// where the text ran out while reading it.
+Token Lexer::unterminated(Token t) const {
+    t.kind = TokenKind::Invalid;
+    t.text = "end-of-file";
+    return finish(t);
+}
+
 // '…' with '' standing for one quote. Strings may span lines.
 Token Lexer::lexString(Token t, TokenKind kind) {
     advance();  // opening quote
     t.kind = kind;
     for (;;) {
-        if (atEnd()) {
-            t.kind = TokenKind::Invalid;
-            t.text = "end-of-file";
-            return finish(t);
-        }
+        if (atEnd()) return unterminated(t);
         if (peek() == '\'') {
             advance();
             if (peek() != '\'') return finish(t);
@@ -244,18 +248,15 @@ Token Lexer::lexQString(Token t, TokenKind kind) {
     advance();  // quote
     if (atEnd() || isBlank(static_cast<unsigned char>(peek())) || utf8Length(text_, pos_) != 1) {
         t.kind = TokenKind::Invalid;
-        t.text = atEnd() ? "end-of-file" : std::string(text_.substr(t.offset, pos_ - t.offset));
+        if (atEnd()) return unterminated(t);
+        t.text = std::string(text_.substr(t.offset, pos_ - t.offset));
         return finish(t);
     }
     const char close = closingQuoteDelimiter(peek());
     advance();
     t.kind = kind;
     for (;;) {
-        if (atEnd()) {
-            t.kind = TokenKind::Invalid;
-            t.text = "end-of-file";
-            return finish(t);
-        }
+        if (atEnd()) return unterminated(t);
         if (peek() == close && peek(1) == '\'') {
             advance();
             advance();

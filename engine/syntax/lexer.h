@@ -38,6 +38,7 @@ private:
     bool consumeCharacter(std::string* out);
     Token malformedByte() const;
     Token endAtMalformedByte();
+    Token unterminated(Token t) const;
     void skipBlanksAndComments(Token& invalid);
     Token start() const;
     Token finish(Token token) const;

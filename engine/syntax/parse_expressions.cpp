@@ -181,7 +181,7 @@ Parser::ExprPtr Parser::parsePrimary() {
     }
     case TokenKind::String:
     case TokenKind::NationalString: {
-        if (t.text.size() > 32767) errorAt(t, 172, "string literal too long");
+        if (t.text.size() > kMaxStringLiteralBytes) errorAt(t, 172, "string literal too long");
         auto n = node<ast::StringLiteral>(t);
         n->national = t.kind == TokenKind::NationalString;
         n->value = advance().text;

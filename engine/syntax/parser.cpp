@@ -31,8 +31,6 @@ constexpr std::array kReservedWords = {
 
 // Oracle's limit on identifier length (bytes), since 12.2.
 constexpr std::size_t kMaxIdentifierBytes = 128;
-// Oracle's limit on a string literal in PL/SQL.
-constexpr std::size_t kMaxStringLiteralBytes = 32767;
 
 // How the current token appears in "Encountered the symbol …".
 std::string symbolText(const Token& t) {
@@ -199,6 +197,7 @@ ParseResult Parser::parse() {
     } catch (SyntaxError& e) {
         result.unit.reset();
         result.errors.push_back(std::move(e.error));
+        if (header_.recognized) header_.sourceEndOffset = endOfUnitText();
     }
     result.header = header_;
     return result;
@@ -209,6 +208,24 @@ ast::UnitPtr Parser::parseUnitBody() {
         return parseAnonymousBlockUnit();
     if (cur().isWord("CREATE")) return parseCreate();
     return parseSqlUnit();
+}
+
+// Where a unit that failed to parse ends: the text without trailing blanks and without the
+// "/" line of a script, so an invalid unit can still be stored as typed.
+std::size_t Parser::endOfUnitText() const {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    std::size_t end = text_.size();
+    while (end > header_.sourceOffset && blank(text_[end - 1])) --end;
+    if (end > header_.sourceOffset && text_[end - 1] == '/') {
+        std::size_t before = end - 1;
+        while (before > header_.sourceOffset && (text_[before - 1] == ' ' || text_[before - 1] == '\t'))
+            --before;
+        if (before > header_.sourceOffset && (text_[before - 1] == '\n' || text_[before - 1] == '\r')) {
+            end = before;
+            while (end > header_.sourceOffset && blank(text_[end - 1])) --end;
+        }
+    }
+    return end;
 }
 
 // The text ends after the unit, allowing the "/" line of a script.

@@ -102,6 +102,7 @@ private:
     ast::UnitPtr parseTriggerUnit();
     void parseUnitName();
     void expectEndOfUnit();
+    std::size_t endOfUnitText() const;
     void skipUnitOptions();
     void checkEndName(const Token& endName, const std::string& expected, const Token& start);
 
@@ -184,6 +185,9 @@ private:
     std::vector<ast::Argument> parseArguments();
     void noteExpressionStart();
 };
+
+// Oracle's limit on a string literal in PL/SQL, in bytes.
+inline constexpr std::size_t kMaxStringLiteralBytes = 32767;
 
 // Words PL/SQL reserves: they can never name a variable, type or subprogram.
 bool isReservedWord(std::string_view upperWord);

@@ -412,7 +412,8 @@ TEST(Units, StoredUnitHeaderLocatesTheSourceOracleKeeps) {
 }
 
 TEST(Units, HeaderSurvivesAnErrorInTheBody) {
-    const ParseResult r = parseUnit("CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;");
+    const std::string text = "CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;\n/\n";
+    const ParseResult r = parseUnit(text);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.header.kind, UnitKind::PackageBody);
     EXPECT_TRUE(r.header.recognized);
@@ -420,6 +421,8 @@ TEST(Units, HeaderSurvivesAnErrorInTheBody) {
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].line, 2);
     EXPECT_EQ(r.errors[0].column, 29);
+    EXPECT_EQ(text.substr(r.header.sourceOffset, r.header.sourceEndOffset - r.header.sourceOffset),
+              "PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;");
 }
 
 TEST(Units, KindsOfUnits) {
