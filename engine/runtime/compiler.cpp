@@ -154,6 +154,7 @@ public:
         auto init = std::make_unique<BlockStmt>();
         std::vector<std::pair<const ast::SubprogramDecl*, RoutinePtr>> specSubs;
         declarations(spec.decls, *pub, *init, &specSubs);
+        out_.specErrorCount = errors_.size();
         if (body) {
             bodyMode_ = true;
             Scope bodyScope;
@@ -176,6 +177,7 @@ public:
                     error(*d, pls(323, "subprogram or cursor '" + d->heading.name +
                                            "' is declared in a package specification and must be defined in the package body"));
             code->hasBody = true;
+            if (errors_.size() > out_.specErrorCount) code->brokenBody = unit_->owner + "." + unit_->name;
             scope_ = pub.get();
         }
         code->initialiser = std::move(init);
@@ -382,6 +384,9 @@ private:
                 if (fd.initial) {
                     XExprPtr init = expr(*fd.initial);
                     if (auto* c = dynamic_cast<ConstExpr*>(init.get())) fi.initial = coerce(c->v, *ft);
+                    // An empty constructor, e.g. members names_t := names_t()
+                    if (auto* k = dynamic_cast<ConstructExpr*>(init.get()); k && k->args.empty())
+                        fi.initial = k->made->kind == TKind::Coll ? makeEmptyCollection(k->made) : makeRecord(k->made);
                 }
                 t->fields.push_back(std::move(fi));
             }
@@ -418,7 +423,7 @@ private:
     }
 
     void checkValid(const ast::Node& n, const CompiledUnitPtr& u) {
-        if (!u->valid()) fail(n, pls(905, "object " + u->owner + "." + u->name + " is invalid"));
+        if (!u->specValid()) fail(n, pls(905, "object " + u->owner + "." + u->name + " is invalid"));
     }
 
     // ------------------------------------------------------------------ declarations
@@ -627,7 +632,7 @@ private:
         Scope* saved = scope_;
         scope_ = &params;
         r.defined = true;
-        enterRoutine(r, [&] { r.body = compileBlock(*d.body, params); });
+        enterRoutine(r, [&] { r.body = compileBlock(*d.body, params, d.heading.name); });
         scope_ = saved;
     }
 
@@ -1509,11 +1514,18 @@ private:
         }
         size_t used = 1;
         XExprPtr x;
-        if (f.sym) {
+        Scope* labelled = q.size() >= 2 ? findLabelScope(q[0]) : nullptr;
+        bool qualifier = labelled && (!f.sym || f.sym->kind == Symbol::Kind::Subprograms);
+        if (f.sym && !qualifier) {
             x = symbolExpr(at, q, f, used);
-        } else if (q.size() >= 2 && findLabelScope(q[0])) {
-            Scope* sc = findLabelScope(q[0]);
+        } else if (qualifier) {
+            // block_label.name or subprogram_name.name (parameters live one scope further out)
+            Scope* sc = labelled;
             Symbol* s = sc->find(q[1]);
+            if (!s && sc->parent && sc->parent->routineName == q[0]) {
+                sc = sc->parent;
+                s = sc->find(q[1]);
+            }
             if (!s) notDeclared(at, q[0] + "." + q[1]);
             Found f2{s, sc};
             used = 2;

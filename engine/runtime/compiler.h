@@ -23,7 +23,11 @@ struct CompiledUnit {
     bool anonymous = false;
     std::string owner, name;
     std::vector<CompileError> errors;  // compile errors (of the body for packages with a body)
+    size_t specErrorCount = 0;         // packages: how many of them belong to the specification
     bool valid() const { return errors.empty(); }
+    // Callers compile against the specification: a package whose body alone has errors fails
+    // at run time (ORA-04063), not in its callers' compilation.
+    bool specValid() const { return type == UnitType::Package ? specErrorCount == 0 : errors.empty(); }
 
     std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
     RoutinePtr routine;                              // block / standalone subprogram

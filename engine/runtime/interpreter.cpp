@@ -103,6 +103,9 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     if (size_t(code.id) >= packages.size()) packages.resize(size_t(code.id) + 1);
     auto& inst = packages[size_t(code.id)];
     if (inst && inst->initialised) return &inst->frame;
+    if (!code.brokenBody.empty())
+        throw OraError(4063, "package body \"" + code.brokenBody + "\" has errors\nORA-06508: " +
+                                 std::string(oraMessageText(6508)) + ": \"" + code.brokenBody + "\"");
     if (!inst) {
         inst = std::make_unique<PackageInstance>();
         inst->slots = std::make_unique<Value[]>(size_t(std::max(code.instanceRoutine->nslots, 1)));
@@ -478,6 +481,12 @@ Value BuiltinExpr::eval(Frame& f) const {
 
 Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* args, int nargs) {
     SessionState& s = *caller.session;
+    if (!r.body) {
+        // Declared in a package specification but not defined (no body, or it failed).
+        const UnitInfo& u = *r.unit;
+        s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." + u.name + "\""), caller);
+        return Ctl::Raise;
+    }
     if (s.depth >= kMaxCallDepth) {
         s.capture(oraError(6500), caller);
         return Ctl::Raise;

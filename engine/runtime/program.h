@@ -140,6 +140,7 @@ struct PackageCode {
     std::shared_ptr<Routine> instanceRoutine;  // slots of all package variables, init section
     XStmtPtr initialiser;  // declarations then the BEGIN section of the body
     bool hasBody = false;
+    std::string brokenBody;  // "OWNER.NAME" when the body has compile errors
 };
 
 // Runs a routine in a new frame: arguments already in `args` (moved into parameter slots).
