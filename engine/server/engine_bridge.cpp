@@ -1,27 +1,198 @@
-// Bridge to the PL/SQL engine. The engine's session interface is not available to the server yet,
-// so every statement is refused with Oracle's "unimplemented feature" error; logons, transactions
-// and the protocol work in full. This file is the only one that changes when the engine arrives.
+// Bridge to the PL/SQL engine: one engine session per server session over one catalog shared by
+// the whole server. Binds cross as engine Values (VARCHAR2 as text, NUMBER as Number, arrays as
+// index-by tables keyed 1..n, the collection as a nested table named DBMS_DEBUG_VC2COLL so it is
+// assignable from the built-in type); failures become OraFailure with Oracle's number and, for
+// compile errors, the position of the error in the statement. Cancellation swaps an aborting
+// hook into the running session, which stops at its next statement with ORA-01013.
+//
+// Not yet here (the SQL layer and the SQLite catalog come next): SQL statements on tables, query
+// cursors, durable stored units, and transactions over data (commit and rollback have nothing to
+// act on yet).
 #include "engine_bridge.h"
 
+#include "runtime/catalog.h"
+#include "runtime/collection.h"
+#include "runtime/convert.h"
+#include "runtime/session.h"
+#include "runtime/session_state.h"
+#include "runtime/types.h"
+#include "values/number.h"
+#include "values/ora_error.h"
 #include "wire/ora_failure.h"
+
+#include <charconv>
 
 namespace ruvo::server {
 namespace {
 
-class UnavailableEngineExecutor final : public StatementExecutor {
+using engine::Value;
+
+engine::TypePtr collectionType(const char* name, engine::CollKind kind, const engine::TypePtr& scalar, int32_t maxLen) {
+    auto element = std::make_shared<engine::TypeInfo>(*scalar);
+    if (element->kind == engine::TKind::Str) element->maxLen = maxLen;
+    auto type = std::make_shared<engine::TypeInfo>();
+    type->kind = engine::TKind::Coll;
+    type->name = name;
+    type->collKind = kind;
+    type->element = std::move(element);
+    return type;
+}
+
+const engine::TypePtr& vc2collType() {
+    static const engine::TypePtr type =
+        collectionType("DBMS_DEBUG_VC2COLL", engine::CollKind::Nested, engine::types::varchar2(), 1000);
+    return type;
+}
+
+Value scalarValue(const dbwire::Text& text, dbwire::ServerType type) {
+    if (!text) return Value();
+    if (type == dbwire::ServerType::Number) return Value::ofNum(engine::Number::parse(*text));
+    return Value::ofStr(*text);
+}
+
+dbwire::Text textOf(const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    std::string s = engine::strOf(v);
+    if (s.empty()) return std::nullopt;
+    return s;
+}
+
+Value bindValue(const dbwire::Bind& b) {
+    switch (b.shape) {
+    case dbwire::BindShape::Scalar:
+        return scalarValue(b.value, b.type);
+    case dbwire::BindShape::Array: {
+        const bool number = b.type == dbwire::ServerType::Number;
+        auto type = collectionType(number ? "NUMBER_TABLE" : "VARCHAR2_TABLE", engine::CollKind::Assoc,
+                                   number ? engine::types::number() : engine::types::varchar2(),
+                                   b.elementSize ? int32_t(b.elementSize) : 0);
+        auto coll = std::make_shared<engine::Collection>(type);
+        for (const dbwire::Text& t : b.elements) coll->append(scalarValue(t, b.type));
+        return Value::ofColl(std::move(coll));
+    }
+    case dbwire::BindShape::Collection: {
+        auto coll = std::make_shared<engine::Collection>(vc2collType());
+        coll->atomicNull = b.collectionNull;
+        for (const dbwire::Text& t : b.elements) coll->append(scalarValue(t, dbwire::ServerType::Varchar2));
+        return Value::ofColl(std::move(coll));
+    }
+    }
+    return Value();
+}
+
+void readBack(dbwire::Bind& b, const Value& v) {
+    if (b.shape == dbwire::BindShape::Scalar) {
+        b.value = v.kind() == engine::VKind::Coll ? std::nullopt : textOf(v);
+        return;
+    }
+    b.elements.clear();
+    if (v.kind() != engine::VKind::Coll) {
+        b.collectionNull = true;
+        return;
+    }
+    const engine::Collection& coll = v.coll();
+    if (b.shape == dbwire::BindShape::Collection) {
+        b.collectionNull = coll.atomicNull;
+        coll.forEach([&](const engine::CollKey&, const Value& e) { b.elements.push_back(textOf(e)); });
+        return;
+    }
+    // Array: element k of the client's array is index k + 1 of the PL/SQL table.
+    coll.forEach([&](const engine::CollKey& key, const Value& e) {
+        if (key.isStr || key.i < 1 || key.i > int64_t(b.arraySize))
+            throw dbwire::oraFailure(6513, "PL/SQL: index for PL/SQL table out of range for host language array");
+        if (b.elements.size() < std::size_t(key.i)) b.elements.resize(std::size_t(key.i));
+        b.elements[std::size_t(key.i - 1)] = textOf(e);
+    });
+}
+
+// 1-based character offset of "line L, column C" in the statement text, 0 when not found.
+int32_t errorPosition(const std::string& message, const std::string& text) {
+    const auto at = message.find("line ");
+    const auto comma = message.find(", column ", at);
+    if (at == std::string::npos || comma == std::string::npos) return 0;
+    int line = 0, column = 0;
+    std::from_chars(message.data() + at + 5, message.data() + comma, line);
+    std::from_chars(message.data() + comma + 9, message.data() + message.size(), column);
+    if (line < 1 || column < 1) return 0;
+    int32_t characters = 0;
+    int currentLine = 1;
+    for (unsigned char c : text) {
+        if (currentLine == line) break;
+        if ((c & 0xC0) != 0x80) ++characters;
+        if (c == '\n') ++currentLine;
+    }
+    return currentLine == line ? characters + column : 0;
+}
+
+// The engine reports a failure as the text a client prints; its first line names the number.
+dbwire::OraFailure failureOf(const std::string& error, const std::string& text) {
+    int32_t code = 0;
+    if (error.size() > 4 && error.compare(0, 4, "ORA-") == 0) std::from_chars(error.data() + 4, error.data() + error.size(), code);
+    const int32_t position = code == 6550 ? errorPosition(error, text) : 0;
+    return dbwire::OraFailure(code ? code : 600, error, position);
+}
+
+class AbortHook final : public engine::DebugHook {
 public:
-    ExecutionResult execute(const std::string&, std::vector<dbwire::Bind>&, CancelSignal&) override {
-        throw dbwire::oraFailure(3001, "unimplemented feature");
+    void onLine(engine::Frame&) override { abort(); }
+    void onCall(engine::Frame&) override { abort(); }
+    void onReturn(engine::Frame&) override { abort(); }
+    void onException(engine::Frame&, const engine::RaisedException&) override { abort(); }
+    void onHandler(engine::Frame&, const engine::RaisedException&) override { abort(); }
+
+private:
+    [[noreturn]] static void abort() { throw engine::OraError(1013, "user requested cancel of current operation"); }
+};
+
+class EngineExecutor final : public StatementExecutor {
+public:
+    EngineExecutor(const std::string& user, engine::Catalog& catalog) : session_(user, catalog) {}
+
+    ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds, CancelSignal& cancel) override {
+        std::vector<engine::Bind> values;
+        values.reserve(binds.size());
+        try {
+            for (const dbwire::Bind& b : binds) values.push_back({upper(b.name), bindValue(b)});
+        } catch (const engine::OraError& e) {
+            throw dbwire::OraFailure(e.code, e.formatted());
+        }
+        // A debugger's hook, when one is installed, keeps its place; cancelling that run is
+        // the debugger's business.
+        std::atomic<engine::DebugHook*>& hook = session_.state().hook;
+        cancel.setCallback([&hook, this] {
+            engine::DebugHook* none = nullptr;
+            hook.compare_exchange_strong(none, &abortHook_);
+        });
+        engine::RunResult result = session_.run(text, &values);
+        cancel.reset(cancel.requested());
+        engine::DebugHook* mine = &abortHook_;
+        hook.compare_exchange_strong(mine, nullptr);
+        if (!result.ok) throw failureOf(result.error, text);
+        for (std::size_t k = 0; k < binds.size(); ++k)
+            if (binds[k].direction != dbwire::Direction::In) readBack(binds[k], values[k].value);
+        return {uint64_t(result.rowsAffected < 0 ? 0 : result.rowsAffected), nullptr};
     }
     void commit() override {}
     void rollback() noexcept override {}
+
+private:
+    static std::string upper(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    engine::Session session_;
+    AbortHook abortHook_;
 };
 
 class EngineExecutorFactory final : public ExecutorFactory {
 public:
-    std::unique_ptr<StatementExecutor> openSession(const std::string&, uint64_t) override {
-        return std::make_unique<UnavailableEngineExecutor>();
+    std::unique_ptr<StatementExecutor> openSession(const std::string& user, uint64_t) override {
+        return std::make_unique<EngineExecutor>(user, catalog_);
     }
+
+private:
+    engine::InMemoryCatalog catalog_;
 };
 
 }  // namespace

@@ -45,9 +45,12 @@ Session::~Session() { closeSocket(); }
 
 void Session::stop() noexcept {
     stopping_ = true;
+    {
+        // Shut the socket first, so a statement cut short here cannot still deliver its reply.
+        std::lock_guard lock(fdMutex_);
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    }
     cancel_.request();
-    std::lock_guard lock(fdMutex_);
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 void Session::closeSocket() noexcept {

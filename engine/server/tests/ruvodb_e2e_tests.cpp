@@ -296,3 +296,144 @@ TEST_F(Ruvodb, AKilledServerLeavesAUsableDataDirectory) {
     auto restarted = serve();
     EXPECT_EQ(open()->Connect(), QStringLiteral("SYSTEM"));
 }
+
+namespace {
+
+// Threads of a process: the server runs a main thread, the cancel watcher and one per session.
+int threadCount(pid_t pid) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        ++n;
+    return n;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// A client in a child process that logs on, says so through a pipe, then runs a block that
+// never ends by itself. Returns the child's pid once it is inside the statement.
+pid_t startEndlessClient() {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        try {
+            auto session = ruvo::oracle::CreateSession();
+            auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
+            [[maybe_unused]] ssize_t w = ::write(ready[1], "x", 1);
+            db->ExecuteSQL(QStringLiteral("declare n pls_integer := 0; begin loop n := n + 1; n := mod(n, 1000); end loop; end;"));
+        } catch (const DatabaseError& e) {
+            ::_exit(e.number == 3113 ? 3 : 4);
+        }
+        ::_exit(5);
+    }
+    ::close(ready[1]);
+    char byte;
+    bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!started) return -1;
+    std::this_thread::sleep_for(200ms);  // let the request reach the server and start running
+    return pid;
+}
+
+}  // namespace
+
+TEST_F(Ruvodb, RunsBlocksWithBindsOfEveryKind) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto db = open();
+    auto& ps = db->parameters();
+    using namespace ruvo::oracle;
+    ps.Add(QStringLiteral("pin"), QStringLiteral("abc"), kIoInput, kServerTypeVarchar2);
+    ps.Add(QStringLiteral("pnum"), 41, kIoInput, kServerTypeNumber);
+    ps.Add(QStringLiteral("pio"), QStringLiteral("x"), kIoInputOutput, kServerTypeVarchar2);
+    ps.Add(QStringLiteral("pout"), QVariant(), kIoOutput, kServerTypeVarchar2);
+    ps.Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber);
+    ps.AddTable(QStringLiteral("pline"), kIoOutput, kServerTypeNumber, 100);
+    ps.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, 100, 30);
+    ps.Add(QStringLiteral("pcoll"), QVariant(), kIoOutput, kServerTypeCollection, QStringLiteral("sys.dbms_debug_vc2coll"));
+
+    db->ExecuteSQL(QStringLiteral(
+        "declare\n"
+        "  c sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('a', null, 'c');\n"
+        "begin\n"
+        "  :pout := :pin || '!';\n"
+        "  :pret := :pnum + 1.5;\n"
+        "  :pio := :pio || 'y';\n"
+        "  for i in 1 .. 3 loop\n"
+        "    :pline(i) := i * 10;\n"
+        "    :pname(i) := 'n' || i;\n"
+        "  end loop;\n"
+        "  :pcoll := c;\n"
+        "end;"));
+
+    EXPECT_EQ(ps.item(QStringLiteral("pout")).Value().toString(), QStringLiteral("abc!"));
+    EXPECT_EQ(ps.item(QStringLiteral("pret")).Value().toString(), QStringLiteral("42.5"));
+    EXPECT_EQ(ps.item(QStringLiteral("pio")).Value().toString(), QStringLiteral("xy"));
+    EXPECT_EQ(ps.item(QStringLiteral("pline")).get_Value(2).toInt(), 30);
+    EXPECT_EQ(ps.item(QStringLiteral("pname")).get_Value(0).toString(), QStringLiteral("n1"));
+    EXPECT_TRUE(ps.item(QStringLiteral("pname")).get_Value(3).isNull());
+    auto& coll = ps.item(QStringLiteral("pcoll")).collection();
+    ASSERT_FALSE(coll.IsNull());
+    EXPECT_EQ(coll.Size(), 3);
+    coll.CreateIterator();
+    coll.InitIterator();
+    coll.IterNext();
+    EXPECT_EQ(coll.ElementValue().toString(), QStringLiteral("a"));
+    coll.IterNext();
+    EXPECT_TRUE(coll.ElementValue().isNull());
+}
+
+TEST_F(Ruvodb, FailuresCarryTheEnginesNumberMessageAndPosition) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto db = open();
+    QString message;
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("declare x number; begin x := 1/0; end;")); }, &message),
+              1476);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-01476: divisor is equal to zero\nORA-06512: at line 1")))
+        << message.toStdString();
+    EXPECT_EQ(db->LastServerErrPos(), 0);
+
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("begin\n  no_such_proc;\nend;")); }, &message), 6550);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-06550: line 2, column 3:\n"))) << message.toStdString();
+    EXPECT_EQ(db->LastServerErr(), 6550);
+    EXPECT_EQ(db->LastServerErrPos(), 9);  // "begin\n" is 6 characters, then column 3
+}
+
+TEST_F(Ruvodb, AClientKilledMidStatementCostsOnlyItsOwnSession) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto db = open();
+    const int idle = threadCount(server->pid());
+    pid_t client = startEndlessClient();
+    ASSERT_GT(client, 0);
+    EXPECT_EQ(threadCount(server->pid()), idle + 1);
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    // Its session noticed, stopped the endless block and ended.
+    EXPECT_TRUE(waitUntil([&] { return threadCount(server->pid()) == idle; }));
+    db->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput, ruvo::oracle::kServerTypeNumber);
+    db->ExecuteSQL(QStringLiteral("begin :r := 6 * 7; end;"));
+    EXPECT_EQ(db->parameters().item(QStringLiteral("r")).Value().toInt(), 42);
+}
+
+TEST_F(Ruvodb, SigtermStopsRunningStatementsAndExitsCleanly) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    pid_t client = startEndlessClient();
+    ASSERT_GT(client, 0);
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(), 0) << server->err();
+    EXPECT_FALSE(std::filesystem::exists(runtime_ + "/ORCL.sock"));
+    int status = 0;
+    ::waitpid(client, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);  // the client saw ORA-03113
+}
