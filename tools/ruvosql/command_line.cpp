@@ -1,0 +1,67 @@
+// Command-line parsing; see command_line.h.
+#include "command_line.h"
+
+namespace ruvo::ruvosql {
+
+const char* const kUsage =
+    "Usage: ruvosql [-s] [--strict] USER[/PASSWORD][@SERVICE] [@FILE]\n"
+    "  Connects to the ruvodb service SERVICE (default ORCL) and runs FILE, or the statements on\n"
+    "  standard input, then exits. Without a password it asks for one.\n"
+    "  -s        no banner or prompts\n"
+    "  --strict  exit code 1 when any statement failed\n"
+    "  The environment variable RUVODB_RUNTIME_DIR replaces the per-user socket directory.\n";
+
+std::optional<Logon> parseLogon(std::string_view text) {
+    Logon logon;
+    const std::size_t at = text.rfind('@');
+    if (at != std::string_view::npos) {
+        logon.service = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    const std::size_t slash = text.find('/');
+    if (slash != std::string_view::npos) {
+        logon.password = std::string(text.substr(slash + 1));
+        text = text.substr(0, slash);
+    }
+    logon.user = text;
+    if (logon.user.empty()) return std::nullopt;
+    return logon;
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    bool haveLogon = false;
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help" || arg == "-help") {
+            options.help = true;
+        } else if (arg == "-s" || arg == "-S" || arg == "-silent") {
+            options.silent = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else if (arg.starts_with("@") && haveLogon && !options.script) {
+            if (arg.size() == 1) {
+                error = "missing file name after @";
+                return std::nullopt;
+            }
+            options.script = arg.substr(1);
+        } else if (!arg.starts_with("-") && !arg.starts_with("@") && !haveLogon) {
+            auto logon = parseLogon(arg);
+            if (!logon) {
+                error = "missing user name in the logon";
+                return std::nullopt;
+            }
+            options.logon = std::move(*logon);
+            haveLogon = true;
+        } else {
+            error = "unexpected argument: " + (arg.starts_with("@") || arg.starts_with("-") ? arg : std::string("(logon)"));
+            return std::nullopt;
+        }
+    }
+    if (!haveLogon && !options.help) {
+        error = "missing logon USER[/PASSWORD][@SERVICE]";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace ruvo::ruvosql

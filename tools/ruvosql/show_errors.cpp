@@ -1,0 +1,48 @@
+// SHOW ERRORS; see show_errors.h. The unit's name and type go into the query as quoted literals
+// (quotes doubled), which keeps the query to what any SQL layer reads.
+#include "show_errors.h"
+
+#include "column_format.h"
+#include "sql_connection.h"
+
+namespace ruvo::ruvosql {
+
+namespace {
+
+std::string literal(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+constexpr std::size_t kLineColWidth = 8;
+constexpr std::size_t kErrorWidth = 65;
+
+}  // namespace
+
+void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit, int pageSize) {
+    std::string sql = "SELECT type, line, position, text FROM user_errors WHERE name = " + literal(unit.name);
+    if (!unit.type.empty()) sql += " AND type = " + literal(unit.type);
+    sql += " ORDER BY type, sequence";
+    const ResultTable found = connection.query(sql);
+    ResultTable errors{{"LINE/COL", "ERROR"}, {}};
+    std::string type;
+    for (const auto& row : found.rows) {
+        if (row.size() < 4) continue;
+        const std::string rowType = row[0].value_or("");
+        if (type.empty()) type = rowType;
+        if (rowType != type) continue;
+        errors.rows.push_back({row[1].value_or("0") + "/" + row[2].value_or("0"), row[3]});
+    }
+    if (errors.rows.empty()) {
+        out << "No errors.\n";
+        return;
+    }
+    out << "Errors for " << type << ' ' << unit.name << ":\n";
+    printTable(out, errors, {ColumnLayout{kLineColWidth, false, false}, ColumnLayout{kErrorWidth, false, true}}, pageSize);
+}
+
+}  // namespace ruvo::ruvosql
