@@ -89,6 +89,9 @@ struct Expr : Node {
     explicit Expr(ExprKind kind) : kind(kind) {}
     virtual ~Expr() = default;
     ExprKind kind;
+    // Nodes on the longest path from this one down to a leaf (1 for a leaf); the parser keeps
+    // it bounded so that walking an expression recursively cannot exhaust the stack.
+    int height = 1;
     template <class T> const T& as() const { return nodeAs<T>(*this); }
     template <class T> T& as() { return nodeAs<T>(*this); }
 };

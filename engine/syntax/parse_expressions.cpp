@@ -3,6 +3,8 @@
 // postfix chain of .member, (arguments) and %attribute.
 #include "syntax/parser_internal.h"
 
+#include <algorithm>
+
 namespace ruvo::engine::detail {
 
 namespace {
@@ -15,15 +17,23 @@ std::unique_ptr<Node> at(const ast::Expr& first) {
     return n;
 }
 
-ast::ExprPtr binary(ast::BinaryOp op, ast::ExprPtr left, ast::ExprPtr right) {
+int heightOf(const ast::ExprPtr& e) { return e ? e->height : 0; }
+
+}  // namespace
+
+void Parser::setHeight(ast::Expr& e, int tallestChild) {
+    e.height = tallestChild + 1;
+    if (e.height > kMaxExpressionHeight) errorAt(cur(), 123, "program too large (Diana nodes)");
+}
+
+Parser::ExprPtr Parser::binary(ast::BinaryOp op, ExprPtr left, ExprPtr right) {
     auto n = at<ast::BinaryExpr>(*left);
     n->op = op;
+    setHeight(*n, std::max(left->height, right->height));
     n->left = std::move(left);
     n->right = std::move(right);
     return n;
 }
-
-}  // namespace
 
 Parser::ExprPtr Parser::parseExpr() {
     DepthGuard guard(*this);
@@ -48,6 +58,7 @@ Parser::ExprPtr Parser::parseNot() {
     auto n = node<ast::UnaryExpr>(advance());
     n->op = ast::UnaryOp::Not;
     n->operand = parseNot();
+    setHeight(*n, n->operand->height);
     return n;
 }
 
@@ -75,6 +86,7 @@ Parser::ExprPtr Parser::parseComparison() {
             n->negated = acceptWord("NOT");
             expectWord("NULL");
             n->operand = std::move(left);
+            setHeight(*n, n->operand->height);
             left = std::move(n);
             continue;
         }
@@ -93,6 +105,7 @@ Parser::ExprPtr Parser::parseComparison() {
             n->operand = std::move(left);
             n->pattern = parseAdditive();
             if (acceptWord("ESCAPE")) n->escape = parseAdditive();
+            setHeight(*n, std::max({heightOf(n->operand), heightOf(n->pattern), heightOf(n->escape)}));
             left = std::move(n);
         } else if (acceptWord("BETWEEN")) {
             auto n = at<ast::BetweenExpr>(*left);
@@ -101,6 +114,7 @@ Parser::ExprPtr Parser::parseComparison() {
             n->low = parseAdditive();
             expectWord("AND");
             n->high = parseAdditive();
+            setHeight(*n, std::max({heightOf(n->operand), heightOf(n->low), heightOf(n->high)}));
             left = std::move(n);
         } else if (acceptWord("IN")) {
             auto n = at<ast::InExpr>(*left);
@@ -116,6 +130,9 @@ Parser::ExprPtr Parser::parseComparison() {
                 while (acceptSym(","));
                 expectSym(")");
             }
+            int tallest = n->operand->height;
+            for (const ExprPtr& e : n->list) tallest = std::max(tallest, e->height);
+            setHeight(*n, tallest);
             left = std::move(n);
         } else {
             return left;
@@ -155,6 +172,7 @@ Parser::ExprPtr Parser::parseUnary() {
     auto n = node<ast::UnaryExpr>(advance());
     n->op = minus ? ast::UnaryOp::Minus : ast::UnaryOp::Plus;
     n->operand = parseUnary();
+    setHeight(*n, n->operand->height);
     return n;
 }
 
@@ -280,6 +298,7 @@ Parser::ExprPtr Parser::parsePostfix(ExprPtr base) {
         if (acceptSym(".")) {
             auto n = at<ast::MemberExpr>(*base);
             n->member = expectAnyName();
+            setHeight(*n, base->height);
             n->object = std::move(base);
             base = std::move(n);
         } else if (atSym("(")) {
@@ -287,10 +306,14 @@ Parser::ExprPtr Parser::parsePostfix(ExprPtr base) {
             auto n = at<ast::CallExpr>(*base);
             n->callee = std::move(base);
             n->args = parseArguments();
+            int tallest = n->callee->height;
+            for (const ast::Argument& a : n->args) tallest = std::max(tallest, a.value->height);
+            setHeight(*n, tallest);
             base = std::move(n);
         } else if (acceptSym("%")) {
             auto n = at<ast::AttributeExpr>(*base);
             n->attribute = expectAnyName();
+            setHeight(*n, base->height);
             n->object = std::move(base);
             base = std::move(n);
         } else {
@@ -336,6 +359,10 @@ Parser::ExprPtr Parser::parseCaseExpression(const Token& start) {
         n->whens.push_back(std::move(when));
     } while (atWord("WHEN"));
     if (acceptWord("ELSE")) n->elseResult = parseExpr();
+    int tallest = std::max(heightOf(n->selector), heightOf(n->elseResult));
+    for (const ast::CaseWhen& w : n->whens)
+        tallest = std::max({tallest, w.condition->height, w.result->height});
+    setHeight(*n, tallest);
     expectWord("END");
     return n;
 }

@@ -44,5 +44,8 @@ std::string formatCompileErrors(const std::vector<CompileError>& errors);
 // Nesting of blocks, statements and expressions the parser accepts before answering
 // PLS-00123 (program too large) instead of exhausting its stack.
 inline constexpr int kMaxNestingDepth = 255;
+// Chained operators (a || b || c …, a.b.c …) deepen an expression without nesting; past this
+// height the parse ends with PLS-00123 as well.
+inline constexpr int kMaxExpressionHeight = 2000;
 
 }  // namespace ruvo::engine

@@ -170,6 +170,7 @@ private:
 
     // ---- expressions (parse_expressions.cpp)
     ExprPtr parseExpr();
+    ExprPtr binary(ast::BinaryOp op, ExprPtr left, ExprPtr right);
     ExprPtr parseOr();
     ExprPtr parseAnd();
     ExprPtr parseNot();
@@ -184,6 +185,8 @@ private:
     ExprPtr parseName();  // a name or bind with its postfix chain: targets, cursors, calls
     std::vector<ast::Argument> parseArguments();
     void noteExpressionStart();
+    // Sets `e`'s height from its tallest child; past kMaxExpressionHeight: PLS-00123.
+    void setHeight(ast::Expr& e, int tallestChild);
 };
 
 // Oracle's limit on a string literal in PL/SQL, in bytes.

@@ -146,7 +146,8 @@ TEST(CompileErrorsLimits, IdentifierOf129BytesIsTooLong) {
 }
 
 TEST(DeepNesting, PastTheLimitIsProgramTooLarge) {
-    auto nested = [](int depth, const char* open, const char* close, const char* middle) {
+    auto nested = [](int depth, const std::string& open, const std::string& close,
+                     const std::string& middle) {
         std::string s;
         for (int i = 0; i < depth; ++i) s += open;
         s += middle;
@@ -155,6 +156,7 @@ TEST(DeepNesting, PastTheLimitIsProgramTooLarge) {
     };
     EXPECT_TRUE(parseUnit(nested(100, "begin ", " end;", "null;")).ok());
     EXPECT_TRUE(parseUnit("begin x := " + nested(100, "(", ")", "1") + "; end;").ok());
+    EXPECT_TRUE(parseUnit("begin x := 'a'" + nested(1000, " || 'a'", "", "") + "; end;").ok());
     for (const std::string& text :
          {nested(20000, "begin ", " end;", "null;"),
           "begin x := " + nested(20000, "(", ")", "1") + "; end;",
@@ -162,7 +164,12 @@ TEST(DeepNesting, PastTheLimitIsProgramTooLarge) {
           "begin x := " + nested(20000, "not ", "", "1") + "; end;",
           "begin x := " + nested(20000, "f(", ")", "1") + "; end;",
           nested(20000, "begin if x then ", " end if; end;", "null;"),
-          "begin x := " + nested(20000, "case when a then ", " end", "1") + "; end;"}) {
+          "begin x := " + nested(20000, "case when a then ", " end", "1") + "; end;",
+          "begin x := 1" + nested(20000, " + 1", "", "") + "; end;",
+          "begin x := a" + nested(20000, " or a", "", "") + "; end;",
+          "begin x := a" + nested(20000, ".a", "", "") + "; end;",
+          "begin x := a" + nested(20000, "(1)", "", "") + "; end;",
+          "begin x := " + nested(200, "(", nested(1000, "", " + 1", "") + ")", "1") + "; end;"}) {
         const ParseResult r = parseUnit(text);
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_EQ(r.errors[0].error.formatted(), "PLS-00123: program too large (Diana nodes)");
