@@ -304,7 +304,7 @@ void pGetLines(Frame& f, std::vector<Value>& a) {
         auto l = f.session->output.getLine();
         if (!l) break;
         ++got;
-        c.elementForWrite(CollKey{false, got, {}}) = text(*l);
+        c.set(CollKey{false, got, {}}, text(*l));
     }
     a[0] = std::move(coll);
     a[1] = Value::ofInt(int32_t(got));

@@ -1,9 +1,15 @@
-// Collection storage and methods; see collection.h for the layout choices.
+// Collection storage and methods; see collection.h for the layout choices. Collections of
+// PLS_INTEGER keep their dense elements unboxed in a realloc'd int32 array: a 2-million-element
+// fill then touches 4 bytes per element instead of a 40-byte Value, and growing the array can
+// move pages instead of copying them.
 #include "runtime/collection.h"
 
+#include "runtime/convert.h"
 #include "runtime/errors.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace ruvo::engine {
 
@@ -21,98 +27,176 @@ Collection& Value::mutableColl() {
     return *static_cast<Collection*>(p_.get());
 }
 
-const Value* Collection::find(const CollKey& k) const {
-    return const_cast<Collection*>(this)->findMutable(k);
+Collection::Collection(TypePtr t)
+    : type(std::move(t)),
+      unboxed_(type->element && type->element->kind == TKind::Int && !type->stringKeys) {}
+
+Collection::Collection(const Collection& o)
+    : type(o.type), atomicNull(o.atomicNull), unboxed_(o.unboxed_),
+      count_(o.count_), sparse_(o.sparse_), base_(o.base_), live_(o.live_), dense_(o.dense_),
+      intMap_(o.intMap_), strMap_(o.strMap_) {
+    if (o.ints_) {
+        intsCap_ = o.live_.size();
+        ints_ = static_cast<int32_t*>(std::malloc(std::max<size_t>(intsCap_, 1) * sizeof(int32_t)));
+        if (!ints_) throw oraError(6500);
+        std::memcpy(ints_, o.ints_, o.live_.size() * sizeof(int32_t));
+    }
 }
 
-Value* Collection::findMutable(const CollKey& k) {
+Collection::~Collection() { std::free(ints_); }
+
+void Collection::checkBounds(const CollKey& k) const {
+    if (kind() == CollKind::Assoc) return;
+    if (k.i < 1 || (kind() == CollKind::Varray && k.i > type->limit)) throw oraError(6532);
+    if (k.i > int64_t(live_.size())) throw oraError(6533);
+}
+
+int64_t Collection::denseIndex(const CollKey& k) const {
+    int64_t j = k.i - base_;
+    if (j < 0 || j >= int64_t(live_.size()) || !live_[size_t(j)]) return -1;
+    return j;
+}
+
+bool Collection::exists(const CollKey& k) const {
+    if (stringKeys()) return strMap_.count(k.s) > 0;
+    if (sparse_) return intMap_.count(k.i) > 0;
+    return denseIndex(k) >= 0;
+}
+
+Value Collection::get(const CollKey& k) const {
+    checkBounds(k);
     if (stringKeys()) {
         auto it = strMap_.find(k.s);
-        return it == strMap_.end() ? nullptr : &it->second;
+        if (it == strMap_.end()) throw oraError(1403);
+        return it->second;
     }
     if (sparse_) {
         auto it = intMap_.find(k.i);
-        return it == intMap_.end() ? nullptr : &it->second;
+        if (it == intMap_.end()) throw oraError(1403);
+        return it->second;
     }
-    int64_t j = k.i - base_;
-    if (j < 0 || j >= int64_t(dense_.size()) || !live_[size_t(j)]) return nullptr;
-    return &dense_[size_t(j)];
+    int64_t j = denseIndex(k);
+    if (j < 0) throw oraError(1403);
+    return denseValue(size_t(j));
 }
 
-void Collection::makeSparse() {
-    for (size_t j = 0; j < dense_.size(); ++j)
-        if (live_[j]) intMap_.emplace(base_ + int64_t(j), std::move(dense_[j]));
-    dense_.clear();
-    live_.clear();
-    sparse_ = true;
+bool Collection::getInt(const CollKey& k, int32_t& out) const {
+    if (unboxed_ && !sparse_) {
+        int64_t j = k.i - base_;
+        if (j >= 0 && j < int64_t(live_.size()) && live_[size_t(j)] == kPresent) {
+            out = ints_[j];
+            return true;
+        }
+    }
+    Value v = get(k);
+    if (v.isNull()) return false;
+    out = intOf(v);
+    return true;
 }
 
-Value& Collection::elementForWrite(const CollKey& k) {
+bool Collection::growDense(int64_t j) {
+    if (j < 0 || j >= int64_t(live_.size()) + kDenseGap) return false;
+    size_t need = size_t(j) + 1;
+    if (need <= live_.size()) return true;
+    if (unboxed_ && need > intsCap_) {
+        size_t cap = std::max<size_t>(need, intsCap_ * 2);
+        cap = std::max<size_t>(cap, 16);
+        auto* p = static_cast<int32_t*>(std::realloc(ints_, cap * sizeof(int32_t)));
+        if (!p) throw oraError(6500);
+        ints_ = p;
+        intsCap_ = cap;
+    }
+    if (live_.capacity() < need) live_.reserve(std::max(need, live_.capacity() * 2));
+    live_.resize(need, kAbsent);
+    if (!unboxed_) {
+        if (dense_.capacity() < need) dense_.reserve(std::max(need, dense_.capacity() * 2));
+        dense_.resize(need);
+    }
+    return true;
+}
+
+void Collection::setDense(size_t j, Value&& v) {
+    if (!live_[j]) ++count_;
+    if (unboxed_) {
+        if (v.isNull()) {
+            live_[j] = kNullInt;
+        } else {
+            ints_[j] = v.kind() == VKind::Int ? v.asInt() : intOf(v);
+            live_[j] = kPresent;
+        }
+        return;
+    }
+    live_[j] = kPresent;
+    dense_[j] = std::move(v);
+}
+
+void Collection::set(const CollKey& k, Value v) {
     if (kind() != CollKind::Assoc) {
-        if (k.i < 1 || (kind() == CollKind::Varray && k.i > type->limit))
-            throw oraError(6532);
-        int64_t j = k.i - 1;
-        if (j >= int64_t(dense_.size())) throw oraError(6533);
-        if (!live_[size_t(j)]) { live_[size_t(j)] = 1; ++count_; }
-        return dense_[size_t(j)];
+        checkBounds(k);
+        setDense(size_t(k.i - 1), std::move(v));
+        return;
     }
     if (stringKeys()) {
         auto [it, inserted] = strMap_.try_emplace(k.s);
-        if (inserted) {
-            ++count_;
-            it->second = initialValue(type->element);
-        }
-        return it->second;
+        if (inserted) ++count_;
+        it->second = std::move(v);
+        return;
     }
     if (!sparse_) {
-        if (dense_.empty()) { base_ = k.i; }
-        int64_t j = k.i - base_;
-        if (j >= 0 && j < int64_t(dense_.size())) {
-            if (!live_[size_t(j)]) {
-                live_[size_t(j)] = 1;
-                ++count_;
-                if (composite_) dense_[size_t(j)] = initialValue(type->element);
-            }
-            return dense_[size_t(j)];
-        }
-        if (j >= 0 && j < int64_t(dense_.size()) + kDenseGap) {
-            // Geometric growth: a fill loop appends one element at a time.
-            if (dense_.capacity() <= size_t(j)) {
-                dense_.reserve(std::max(size_t(j) + 1, dense_.capacity() * 2));
-                live_.reserve(dense_.capacity());
-            }
-            dense_.resize(size_t(j) + 1);
-            live_.resize(size_t(j) + 1, 0);
-            live_[size_t(j)] = 1;
-            ++count_;
-            if (composite_) dense_[size_t(j)] = initialValue(type->element);
-            return dense_[size_t(j)];
+        if (live_.empty()) base_ = k.i;
+        if (growDense(k.i - base_)) {
+            setDense(size_t(k.i - base_), std::move(v));
+            return;
         }
         makeSparse();
     }
     auto [it, inserted] = intMap_.try_emplace(k.i);
-    if (inserted) {
-        ++count_;
-        it->second = initialValue(type->element);
-    }
-    return it->second;
+    if (inserted) ++count_;
+    it->second = std::move(v);
 }
 
-const Value& Collection::elementForRead(const CollKey& k) const {
-    if (kind() != CollKind::Assoc) {
-        if (k.i < 1 || (kind() == CollKind::Varray && k.i > type->limit)) throw oraError(6532);
-        if (k.i > int64_t(dense_.size())) throw oraError(6533);
+Value* Collection::slot(const CollKey& k, bool forWrite) {
+    if (unboxed_) return nullptr;
+    if (kind() != CollKind::Assoc) checkBounds(k);
+    Value* v = nullptr;
+    if (stringKeys()) {
+        auto it = strMap_.find(k.s);
+        if (it != strMap_.end()) v = &it->second;
+    } else if (sparse_) {
+        auto it = intMap_.find(k.i);
+        if (it != intMap_.end()) v = &it->second;
+    } else if (int64_t j = denseIndex(k); j >= 0) {
+        v = &dense_[size_t(j)];
     }
-    const Value* v = find(k);
-    if (!v) throw oraError(1403);
-    return *v;
+    if (v) return v;
+    if (!forWrite || kind() != CollKind::Assoc) {
+        if (forWrite && kind() != CollKind::Assoc) {
+            // A deleted nested-table slot comes back on assignment.
+            setDense(size_t(k.i - 1), initialValue(type->element));
+            return &dense_[size_t(k.i - 1)];
+        }
+        throw oraError(1403);
+    }
+    set(k, initialValue(type->element));
+    return slot(k, false);
+}
+
+void Collection::makeSparse() {
+    for (size_t j = 0; j < live_.size(); ++j)
+        if (live_[j]) intMap_.emplace(base_ + int64_t(j), denseValue(j));
+    dense_.clear();
+    live_.clear();
+    std::free(ints_);
+    ints_ = nullptr;
+    intsCap_ = 0;
+    sparse_ = true;
 }
 
 std::optional<CollKey> Collection::first() const {
     if (count_ == 0) return std::nullopt;
     if (stringKeys()) return CollKey{true, 0, strMap_.begin()->first};
     if (sparse_) return CollKey{false, intMap_.begin()->first, {}};
-    for (size_t j = 0; j < dense_.size(); ++j)
+    for (size_t j = 0; j < live_.size(); ++j)
         if (live_[j]) return CollKey{false, base_ + int64_t(j), {}};
     return std::nullopt;
 }
@@ -121,7 +205,7 @@ std::optional<CollKey> Collection::last() const {
     if (count_ == 0) return std::nullopt;
     if (stringKeys()) return CollKey{true, 0, strMap_.rbegin()->first};
     if (sparse_) return CollKey{false, intMap_.rbegin()->first, {}};
-    for (size_t j = dense_.size(); j-- > 0;)
+    for (size_t j = live_.size(); j-- > 0;)
         if (live_[j]) return CollKey{false, base_ + int64_t(j), {}};
     return std::nullopt;
 }
@@ -139,7 +223,7 @@ std::optional<CollKey> Collection::next(const CollKey& k) const {
     }
     int64_t j = k.i - base_ + 1;
     if (j < 0) j = 0;
-    for (; j < int64_t(dense_.size()); ++j)
+    for (; j < int64_t(live_.size()); ++j)
         if (live_[size_t(j)]) return CollKey{false, base_ + j, {}};
     return std::nullopt;
 }
@@ -158,7 +242,7 @@ std::optional<CollKey> Collection::prior(const CollKey& k) const {
         return CollKey{false, it->first, {}};
     }
     int64_t j = k.i - base_ - 1;
-    if (j >= int64_t(dense_.size())) j = int64_t(dense_.size()) - 1;
+    if (j >= int64_t(live_.size())) j = int64_t(live_.size()) - 1;
     for (; j >= 0; --j)
         if (live_[size_t(j)]) return CollKey{false, base_ + j, {}};
     return std::nullopt;
@@ -169,6 +253,9 @@ void Collection::deleteAll() {
     live_.clear();
     intMap_.clear();
     strMap_.clear();
+    std::free(ints_);
+    ints_ = nullptr;
+    intsCap_ = 0;
     sparse_ = false;
     count_ = 0;
 }
@@ -176,12 +263,11 @@ void Collection::deleteAll() {
 void Collection::deleteKey(const CollKey& k) {
     if (stringKeys()) { count_ -= int64_t(strMap_.erase(k.s)); return; }
     if (sparse_) { count_ -= int64_t(intMap_.erase(k.i)); return; }
-    int64_t j = k.i - base_;
-    if (j >= 0 && j < int64_t(dense_.size()) && live_[size_t(j)]) {
-        live_[size_t(j)] = 0;
-        dense_[size_t(j)].reset();
-        --count_;
-    }
+    int64_t j = denseIndex(k);
+    if (j < 0) return;
+    live_[size_t(j)] = kAbsent;
+    if (!unboxed_) dense_[size_t(j)].reset();
+    --count_;
 }
 
 void Collection::deleteRange(const CollKey& lo, const CollKey& hi) {
@@ -198,43 +284,43 @@ void Collection::deleteRange(const CollKey& lo, const CollKey& hi) {
         return;
     }
     int64_t from = std::max<int64_t>(lo.i - base_, 0);
-    int64_t to = std::min<int64_t>(hi.i - base_, int64_t(dense_.size()) - 1);
+    int64_t to = std::min<int64_t>(hi.i - base_, int64_t(live_.size()) - 1);
     for (int64_t j = from; j <= to; ++j) deleteKey(CollKey{false, base_ + j, {}});
 }
 
 void Collection::extend(int64_t n, const Value* copyOf) {
     if (n < 0) throw oraError(6502);
-    if (kind() == CollKind::Varray && int64_t(dense_.size()) + n > type->limit)
-        throw oraError(6532);
+    if (kind() == CollKind::Varray && int64_t(live_.size()) + n > type->limit) throw oraError(6532);
     Value fill = copyOf ? *copyOf : initialValue(type->element);
     for (int64_t j = 0; j < n; ++j) {
-        dense_.push_back(fill);
-        live_.push_back(1);
-        ++count_;
+        size_t at = live_.size();
+        growDense(int64_t(at));
+        setDense(at, Value(fill));
     }
 }
 
 void Collection::trim(int64_t n) {
     if (n < 0) throw oraError(6502);
-    if (n > int64_t(dense_.size())) throw oraError(6533);
+    if (n > int64_t(live_.size())) throw oraError(6533);
     for (int64_t j = 0; j < n; ++j) {
         if (live_.back()) --count_;
-        dense_.pop_back();
         live_.pop_back();
+        if (!unboxed_) dense_.pop_back();
     }
 }
 
 void Collection::append(Value v) {
-    if (kind() == CollKind::Varray && int64_t(dense_.size()) >= type->limit) throw oraError(6532);
-    if (!sparse_ && dense_.empty()) base_ = 1;
+    if (kind() == CollKind::Varray && int64_t(live_.size()) >= type->limit) throw oraError(6532);
     if (sparse_) {
         int64_t k = intMap_.empty() ? 1 : intMap_.rbegin()->first + 1;
         intMap_.emplace(k, std::move(v));
-    } else {
-        dense_.push_back(std::move(v));
-        live_.push_back(1);
+        ++count_;
+        return;
     }
-    ++count_;
+    if (live_.empty()) base_ = 1;
+    size_t at = live_.size();
+    growDense(int64_t(at));
+    setDense(at, std::move(v));
 }
 
 Value makeEmptyCollection(const TypePtr& t) { return Value::ofColl(std::make_shared<Collection>(t)); }

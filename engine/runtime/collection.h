@@ -30,9 +30,7 @@ struct CollKey {
 };
 
 struct Collection {
-    explicit Collection(TypePtr t)
-        : type(std::move(t)),
-          composite_(type->element && (type->element->kind == TKind::Rec || type->element->kind == TKind::Coll)) {}
+    explicit Collection(TypePtr t);
 
     TypePtr type;
     bool atomicNull = false;
@@ -41,20 +39,23 @@ struct Collection {
     bool stringKeys() const { return type->stringKeys; }
 
     int64_t count() const { return count_; }
-    // Element lookup; null when absent.
-    const Value* find(const CollKey& k) const;
-    Value* findMutable(const CollKey& k);
-    // Element for assignment: creates it in associative arrays; nested tables and varrays
-    // must already hold the index (ORA-06532/06533).
-    Value& elementForWrite(const CollKey& k);
-    // Element for reading: raises ORA-06532/06533/01403 as Oracle does.
-    const Value& elementForRead(const CollKey& k) const;
+    bool exists(const CollKey& k) const;
+    // Element value; raises ORA-06532/06533/01403 as Oracle does for a missing element.
+    Value get(const CollKey& k) const;
+    // PLS_INTEGER element without building a Value; false when it is NULL. Raises like get.
+    bool getInt(const CollKey& k, int32_t& out) const;
+    // Assignment: creates the element in associative arrays; nested tables and varrays must
+    // already hold the index (ORA-06532/06533).
+    void set(const CollKey& k, Value v);
+    // Storage of an element holding a record or collection, for in-place updates of its parts
+    // (a(i).f := x); raises like get/set. Null for collections of PLS_INTEGER, which keep
+    // their elements unboxed.
+    Value* slot(const CollKey& k, bool forWrite);
 
     std::optional<CollKey> first() const;
     std::optional<CollKey> last() const;
     std::optional<CollKey> next(const CollKey& k) const;
     std::optional<CollKey> prior(const CollKey& k) const;
-    bool exists(const CollKey& k) const { return find(k) != nullptr; }
 
     void deleteAll();
     void deleteKey(const CollKey& k);
@@ -70,24 +71,42 @@ struct Collection {
         } else if (sparse_) {
             for (auto& [k, v] : intMap_) fn(CollKey{false, k, {}}, v);
         } else {
-            for (size_t j = 0; j < dense_.size(); ++j)
-                if (live_[j]) fn(CollKey{false, base_ + int64_t(j), {}}, dense_[j]);
+            for (size_t j = 0; j < live_.size(); ++j)
+                if (live_[j]) fn(CollKey{false, base_ + int64_t(j), {}}, denseValue(j));
         }
     }
 
 private:
-    void makeSparse();
-    int64_t highestSlot() const;  // nested tables: last index ever used (placeholders included)
+    // live_ states of a dense slot.
+    static constexpr uint8_t kAbsent = 0, kPresent = 1, kNullInt = 2;
 
-    bool composite_;  // elements are records or collections: new elements start initialised
+    Value denseValue(size_t j) const {
+        if (!unboxed_) return dense_[j];
+        return live_[j] == kNullInt ? Value() : Value::ofInt(ints_[j]);
+    }
+    void checkBounds(const CollKey& k) const;   // nested tables and varrays: 06532/06533
+    int64_t denseIndex(const CollKey& k) const;  // -1 when not a live dense slot
+    // Makes room for dense slot j (possibly growing); false when the key is too far away.
+    bool growDense(int64_t j);
+    void setDense(size_t j, Value&& v);
+    void makeSparse();
+
+    bool unboxed_;    // PLS_INTEGER elements in the dense form live in ints_, not dense_
     int64_t count_ = 0;
-    // Integer keys, dense form: index base_ + j holds dense_[j] when live_[j].
+    // Integer keys, dense form: index base_ + j is slot j when live_[j] != kAbsent.
     bool sparse_ = false;
     int64_t base_ = 1;
-    std::vector<Value> dense_;
     std::vector<uint8_t> live_;
+    std::vector<Value> dense_;     // boxed elements
+    int32_t* ints_ = nullptr;      // unboxed elements (realloc'd: growth needs no copy)
+    size_t intsCap_ = 0;
     std::map<int64_t, Value> intMap_;
     std::map<std::string, Value> strMap_;
+
+public:
+    Collection(const Collection& o);
+    Collection& operator=(const Collection&) = delete;
+    ~Collection();
 };
 
 // A new, empty (non-NULL) collection or a record with NULL fields (nested records built too).

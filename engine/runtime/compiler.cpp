@@ -6,6 +6,7 @@
 #include "runtime/compiler.h"
 
 #include "runtime/builtins.h"
+#include "runtime/int_nodes.h"
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
 #include "values/functions.h"
@@ -1142,10 +1143,9 @@ private:
                 if (c.kind() != VKind::Coll || c.coll().atomicNull) throw oraError(6531);
                 Collection& col = c.mutableColl();
                 int64_t count = n >= 1 ? (a[1].isNull() ? 0 : numOf(a[1]).truncToInt64Clamped()) : 1;
-                const Value* copy = nullptr;
-                if (n == 2) copy = &col.elementForRead(CollKey{false, numOf(a[2]).truncToInt64Clamped(), {}});
-                Value copied = copy ? *copy : Value();
-                col.extend(count, copy ? &copied : nullptr);
+                Value copied;
+                if (n == 2) copied = col.get(CollKey{false, numOf(a[2]).truncToInt64Clamped(), {}});
+                col.extend(count, n == 2 ? &copied : nullptr);
             };
         } else {
             if (ct.collKind == CollKind::Assoc) fail(callee, pls(306, "wrong number or types of arguments in call to 'TRIM'"));
@@ -1347,6 +1347,13 @@ private:
         return x;
     }
 
+    XExprPtr placed(const ast::Node& at, XExprPtr x, TypePtr t) {
+        x->line = at.line;
+        x->column = at.column;
+        x->type = std::move(t);
+        return x;
+    }
+
     XExprPtr constant(const ast::Node& at, Value v, TypePtr t) {
         auto x = node<ConstExpr>(at, std::move(t));
         x->v = std::move(v);
@@ -1541,6 +1548,11 @@ private:
     }
 
     XExprPtr varExpr(const ast::Node& at, const Symbol& s) {
+        if (level_ == s.level && s.type && s.type->kind == TKind::Int) {
+            auto x = node<LocalIntExpr>(at, s.type);
+            x->slot = s.slot;
+            return x;
+        }
         auto x = node<VarExpr>(at, s.type);
         x->hops = level_ - s.level;
         x->slot = s.slot;
@@ -1773,11 +1785,7 @@ private:
         TypePtr rt = makeType(bf.result, "");
         if (name == "MOD" && args[0]->type && args[1]->type && args[0]->type->kind == TKind::Int &&
             args[1]->type->kind == TKind::Int) {
-            auto x = node<IntArithExpr>(c, types::plsInteger());
-            x->op = ArithOp::Mod;
-            x->a = std::move(args[0]);
-            x->b = std::move(args[1]);
-            return x;
+            return placed(c, makeIntArith(ArithOp::Mod, std::move(args[0]), std::move(args[1])), types::plsInteger());
         }
         if ((name == "NVL" || name == "COALESCE" || name == "NVL2" || name == "GREATEST" || name == "LEAST" ||
              name == "NULLIF" || name == "DECODE") && !args.empty()) {
@@ -1830,6 +1838,8 @@ private:
                      : b.op == Op::LessEqual ? CmpOp::Le : b.op == Op::Greater ? CmpOp::Gt : CmpOp::Ge;
             if ((lk == TKind::Bool) != (rk == TKind::Bool) && lk != TKind::Null && rk != TKind::Null) wrongArgs(b, names[int(op)]);
             if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll) wrongArgs(b, names[int(op)]);
+            if (lk == TKind::Int && rk == TKind::Int)
+                return placed(b, makeIntCompare(op, std::move(l), std::move(r)), types::boolean());
             auto x = node<CompareExpr>(b, types::boolean());
             x->op = op;
             x->intOperands = lk == TKind::Int && rk == TKind::Int;
@@ -1846,7 +1856,8 @@ private:
                    : b.op == Op::Divide ? ArithOp::Div : b.op == Op::Power ? ArithOp::Pow : b.op == Op::Mod ? ArithOp::Mod : ArithOp::Rem;
         if (lk == TKind::Int && rk == TKind::Int && (op == ArithOp::Add || op == ArithOp::Sub || op == ArithOp::Mul || op == ArithOp::Mod)) {
             bool wraps = l->type->wraps || r->type->wraps;
-            auto x = node<IntArithExpr>(b, wraps ? (l->type->wraps ? l->type : r->type) : types::plsInteger());
+            if (!wraps) return placed(b, makeIntArith(op, std::move(l), std::move(r)), types::plsInteger());
+            auto x = node<IntArithExpr>(b, l->type->wraps ? l->type : r->type);
             x->op = op;
             x->wraps = wraps;
             x->a = std::move(l);

@@ -186,33 +186,41 @@ Value ElementExpr::eval(Frame& f) const {
 }
 
 bool ElementExpr::evalInt(Frame& f, int32_t& out) const {
-    Value tmp;
-    const Value& v = evalRef(f, tmp);
-    if (v.isNull()) return false;
-    out = v.kind() == VKind::Int ? v.asInt() : intOf(v);
-    return true;
+    Value t1;
+    const Value& b = base->evalRef(f, t1);
+    const Collection& c = liveCollection(b);
+    return c.getInt(keyOf(f, c), out);
 }
 
 const Value& ElementExpr::evalRef(Frame& f, Value& tmp) const {
     Value t2;
     const Value& b = base->evalRef(f, t2);
     const Collection& c = liveCollection(b);
-    const Value& e = c.elementForRead(keyOf(f, c));
-    if (&b == &t2) {
-        tmp = e;
-        return tmp;
-    }
-    return e;
+    CollKey k = keyOf(f, c);
+    if (&b != &t2)
+        if (Value* v = const_cast<Collection&>(c).slot(k, false)) return *v;
+    tmp = c.get(k);
+    return tmp;
 }
 
-Value* ElementExpr::locate(Frame& f, bool forWrite) const {
-    Value* b = base->locate(f, forWrite);
-    if (!b) return nullptr;
+namespace {
+Collection& writableCollection(Value* b) {
+    if (!b) throw valueError();
     if (b->kind() != VKind::Coll || b->coll().atomicNull) throw oraError(6531);
-    CollKey k = keyOf(f, b->coll());
-    Collection& c = b->mutableColl();
-    if (forWrite) return &c.elementForWrite(k);
-    return const_cast<Value*>(&c.elementForRead(k));
+    return b->mutableColl();
+}
+}  // namespace
+
+Value* ElementExpr::locate(Frame& f, bool forWrite) const {
+    Collection& c = writableCollection(base->locate(f, forWrite));
+    Value* v = c.slot(keyOf(f, c), forWrite);
+    if (!v) throw valueError();  // scalar elements are stored through store()
+    return v;
+}
+
+void ElementExpr::store(Frame& f, Value v) const {
+    Collection& c = writableCollection(base->locate(f, true));
+    c.set(keyOf(f, c), std::move(v));
 }
 
 Value CollMethodExpr::eval(Frame& f) const {
@@ -224,7 +232,7 @@ Value CollMethodExpr::eval(Frame& f) const {
         const Value& k = arg->evalRef(f, t2);
         if (k.isNull()) return Value::ofBool(false);
         const Collection& c = b.coll();
-        if (!c.stringKeys() && c.kind() != CollKind::Assoc) {
+        if (!c.stringKeys()) {
             Number n = numOf(k);
             auto i = n.toInt64();
             if (!i) return Value::ofBool(false);
@@ -564,8 +572,7 @@ bool CallSpec::invoke(Frame& f, Value* result) const {
     for (size_t i = 0; i < n; ++i) {
         const ArgBinding& a = args[i];
         if (!a.copyBack) continue;
-        Value* dst = a.value->locate(f, true);
-        *dst = a.targetType ? coerce(std::move(argv[i]), *a.targetType) : std::move(argv[i]);
+        a.value->store(f, a.targetType ? coerce(std::move(argv[i]), *a.targetType) : std::move(argv[i]));
     }
     if (result) *result = std::move(argv[n]);
     return true;
@@ -595,9 +602,7 @@ Value ConstructExpr::eval(Frame& f) const {
 // Statements
 
 Ctl AssignStmt::exec(Frame& f) const {
-    Value v = value->eval(f);
-    Value* dst = target->locate(f, true);
-    *dst = coerce(std::move(v), *targetType);
+    target->store(f, coerce(value->eval(f), *targetType));
     return Ctl::Normal;
 }
 
@@ -656,12 +661,12 @@ Ctl ForStmt::exec(Frame& f) const {
     Value& v = f.slots[slot];
     if (!reverse) {
         for (int64_t i = l; i <= h; ++i) {
-            v = Value::ofInt(int32_t(i));
+            v.setInt(int32_t(i));
             if (leave(f, body.run(f), out)) return out;
         }
     } else {
         for (int64_t i = h; i >= l; --i) {
-            v = Value::ofInt(int32_t(i));
+            v.setInt(int32_t(i));
             if (leave(f, body.run(f), out)) return out;
         }
     }
@@ -746,7 +751,7 @@ Ctl SqlStmt::exec(Frame& f) const {
     }
     for (size_t i = 0; i < into.size() && i < selectList.size(); ++i) {
         Value v = selectList[i]->eval(f);
-        *into[i]->locate(f, true) = coerce(std::move(v), *intoTypes[i]);
+        into[i]->store(f, coerce(std::move(v), *intoTypes[i]));
     }
     s.sqlFound = 1;
     s.sqlRowCount = 1;
@@ -766,7 +771,7 @@ Ctl BuiltinProcStmt::exec(Frame& f) const {
     std::vector<Value> argv(args.size());
     for (size_t i = 0; i < args.size(); ++i) argv[i] = args[i]->eval(f);
     fn(f, argv);
-    for (int i : outArgs) *args[size_t(i)]->locate(f, true) = std::move(argv[size_t(i)]);
+    for (int i : outArgs) args[size_t(i)]->store(f, std::move(argv[size_t(i)]));
     return Ctl::Normal;
 }
 

@@ -78,6 +78,7 @@ struct ElementExpr : XExpr {
     bool evalInt(Frame& f, int32_t& out) const override;
     const Value& evalRef(Frame& f, Value& tmp) const override;
     Value* locate(Frame& f, bool forWrite) const override;
+    void store(Frame& f, Value v) const override;
     bool assignable() const override { return base->assignable(); }
 };
 
@@ -256,7 +257,7 @@ struct IntAssignStmt : XStmt {
     XExprPtr value;
     Ctl exec(Frame& f) const override {
         int32_t r;
-        if (value->evalInt(f, r)) f.slots[slot] = Value::ofInt(r);
+        if (value->evalInt(f, r)) f.slots[slot].setInt(r);
         else f.slots[slot].reset();
         return Ctl::Normal;
     }

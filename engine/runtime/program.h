@@ -63,6 +63,9 @@ struct XExpr {
     // Storage of an assignable expression; forWrite creates associative-array elements.
     virtual Value* locate(Frame&, bool /*forWrite*/) const { return nullptr; }
     virtual bool assignable() const { return false; }
+    // Assignment of an already converted value (collection elements override: some
+    // collections keep their elements unboxed, without a Value to point at).
+    virtual void store(Frame& f, Value v) const { *locate(f, true) = std::move(v); }
 
     TypePtr type;
     int line = 0, column = 0;

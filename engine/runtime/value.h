@@ -64,6 +64,15 @@ public:
         Value r; r.kind_ = VKind::Cursor; new (&r.p_) std::shared_ptr<void>(std::move(c)); return r;
     }
 
+    // Stores a PLS_INTEGER in place (loop counters, integer assignments).
+    void setInt(int32_t v) noexcept {
+        if (kind_ != VKind::Int) {
+            reset();
+            kind_ = VKind::Int;
+        }
+        i_ = v;
+    }
+
     VKind kind() const noexcept { return kind_; }
     bool isNull() const noexcept { return kind_ == VKind::Null; }
 
