@@ -63,14 +63,17 @@ void Accounts::createUser(std::string_view name, std::string_view password) {
     std::optional<std::string> user = canonicalUserName(name);
     if (!user) throw dbwire::oraFailure(1935, "missing user or role name");
     if (password.empty()) throw dbwire::oraFailure(988, "missing or invalid password(s)");
+    auto conflict = [&] {
+        return dbwire::oraFailure(1920, "user name '" + *user + "' conflicts with another user or role name");
+    };
+    if (storedHash(*user)) throw conflict();  // spares the hashing; the insert below still decides
     const std::string hash = hashPassword(password);
     std::lock_guard lock(mutex_);
     auto stmt = db_.prepare("INSERT INTO ruvo_users(username, password_hash) VALUES (?, ?)");
     sqlite3_bind_text(stmt.get(), 1, user->c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt.get(), 2, hash.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_CONSTRAINT)
-        throw dbwire::oraFailure(1920, "user name '" + *user + "' conflicts with another user or role name");
+    if (rc == SQLITE_CONSTRAINT) throw conflict();
     db_.check(rc, SQLITE_DONE);
 }
 

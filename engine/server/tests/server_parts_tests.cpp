@@ -1,0 +1,154 @@
+// The server's small parts on their own: command lines, connect identifiers, user names,
+// accounts and the socket directory check.
+#include "accounts.h"
+#include "data_directory.h"
+#include "options.h"
+#include "server.h"
+#include "wire/ora_failure.h"
+#include "wire/socket_path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ruvo::server;
+using ruvo::dbwire::OraFailure;
+
+namespace {
+
+struct CommandLine {
+    std::vector<std::string> args;
+    bool accepted;
+    Options::Mode mode;
+    std::string dataDir;
+    std::string service;
+};
+
+class OptionsTable : public ::testing::TestWithParam<CommandLine> {};
+
+}  // namespace
+
+TEST_P(OptionsTable, ParsesTheAcceptedShapesOnly) {
+    const CommandLine& c = GetParam();
+    std::string error;
+    std::optional<Options> options = parseOptions(c.args, error);
+    ASSERT_EQ(options.has_value(), c.accepted) << error;
+    if (!options) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(options->mode, c.mode);
+    if (c.mode == Options::Mode::Help || c.mode == Options::Mode::Version) return;
+    EXPECT_EQ(options->dataDir, c.dataDir);
+    EXPECT_EQ(options->service, c.service);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsTable,
+    ::testing::Values(
+        CommandLine{{"--data", "d", "--init"}, true, Options::Mode::Init, "d", "ORCL"},
+        CommandLine{{"--init", "--data=/x/y"}, true, Options::Mode::Init, "/x/y", "ORCL"},
+        CommandLine{{"--data", "d"}, true, Options::Mode::Serve, "d", "ORCL"},
+        CommandLine{{"--data", "d", "--service", "test1"}, true, Options::Mode::Serve, "d", "TEST1"},
+        CommandLine{{"--service=dev.local", "--data", "d"}, true, Options::Mode::Serve, "d", "DEV.LOCAL"},
+        CommandLine{{"--help"}, true, Options::Mode::Help, "", ""},
+        CommandLine{{"--version"}, true, Options::Mode::Version, "", ""},
+        CommandLine{{}, false, {}, "", ""},
+        CommandLine{{"--init"}, false, {}, "", ""},
+        CommandLine{{"--data"}, false, {}, "", ""},
+        CommandLine{{"--data="}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--service"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--service", ""}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--service", "a/b"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--service", "bad name"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--init=yes"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "extra"}, false, {}, "", ""}));
+
+TEST(ConnectIdentifier, ResolvesLocalFormsAndRefusesTheRest) {
+    using ruvo::dbwire::serviceFromConnectIdentifier;
+    const std::pair<const char*, const char*> resolved[] = {
+        {"", "ORCL"},          {"  ", "ORCL"},        {"orcl", "ORCL"},
+        {" Test_1 ", "TEST_1"}, {"//localhost/xe", "XE"}, {"localhost:1521/orcl", "ORCL"},
+        {"127.0.0.1/a.b", "A.B"}, {"[::1]:1521/q", "Q"},
+    };
+    for (auto [id, service] : resolved) EXPECT_EQ(serviceFromConnectIdentifier(id), service) << id;
+    for (const char* bad : {"db.example.com/ORCL", "/ORCL", "localhost/", "a b", "..", "x/../../etc", "o\xC3\xA9"}) {
+        try {
+            serviceFromConnectIdentifier(bad);
+            ADD_FAILURE() << bad;
+        } catch (const OraFailure& e) {
+            EXPECT_EQ(e.code, 12154) << bad;
+        }
+    }
+}
+
+TEST(UserNames, FollowOraclesQuotingRule) {
+    EXPECT_EQ(canonicalUserName("scott"), "SCOTT");
+    EXPECT_EQ(canonicalUserName("Scott_1$#"), "SCOTT_1$#");
+    EXPECT_EQ(canonicalUserName("\"Mixed Case\""), "Mixed Case");
+    for (const char* bad : {"", "1abc", "a-b", "\"\"", "\"a\"b\"", "a b"}) EXPECT_FALSE(canonicalUserName(bad)) << bad;
+}
+
+class Directories : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ruvodb-parts-XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    std::string root_;
+};
+
+TEST_F(Directories, AccountsCheckPasswordsAndRefuseDuplicates) {
+    DataDirectory::create(root_ + "/data", "first");
+    DataDirectory data(root_ + "/data");
+    Accounts accounts(data.database());
+    EXPECT_EQ(accounts.authenticate("system", "first"), "SYSTEM");
+    EXPECT_FALSE(accounts.authenticate("SYSTEM", "First"));
+    EXPECT_FALSE(accounts.authenticate("nobody", "first"));
+
+    accounts.createUser("scott", "tiger");
+    EXPECT_EQ(accounts.authenticate("SCOTT", "tiger"), "SCOTT");
+    auto codeOf = [&](const char* name, const char* password) {
+        try {
+            accounts.createUser(name, password);
+        } catch (const OraFailure& e) {
+            return e.code;
+        }
+        return 0;
+    };
+    EXPECT_EQ(codeOf("Scott", "x"), 1920);
+    EXPECT_EQ(codeOf("adams", ""), 988);
+    EXPECT_EQ(codeOf("9lives", "x"), 1935);
+
+    // Only password hashes are stored.
+    auto stmt = data.database().prepare("SELECT password_hash FROM ruvo_users WHERE username = 'SCOTT'");
+    ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
+    const std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(hash.find("tiger"), std::string::npos);
+}
+
+TEST_F(Directories, SocketDirectoryMustBePrivate) {
+    const std::string made = root_ + "/made";
+    prepareSocketDirectory(made);
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const std::string open = root_ + "/open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ::chmod(open.c_str(), 0750);
+    EXPECT_THROW(prepareSocketDirectory(open), std::runtime_error);
+
+    const std::string link = root_ + "/link";
+    ASSERT_EQ(::symlink(made.c_str(), link.c_str()), 0);
+    EXPECT_THROW(prepareSocketDirectory(link), std::runtime_error);
+
+    const std::string file = root_ + "/file";
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+    EXPECT_THROW(prepareSocketDirectory(file), std::runtime_error);
+}
