@@ -11,6 +11,7 @@
 #include "functions.h"
 #include "nls.h"
 #include "ora_error.h"
+#include "roman_numerals.h"
 
 namespace ruvo::engine {
 
@@ -126,16 +127,6 @@ std::string zeroPadded(int64_t value, int width, bool fill) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     if (fill && int(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
     return digits;
-}
-
-std::string romanNumeral(int value) {
-    static constexpr std::pair<int, std::string_view> kParts[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
-        {50, "L"},   {40, "XL"},  {10, "X"},  {9, "IX"},   {5, "V"},   {4, "IV"}, {1, "I"}};
-    std::string s;
-    for (auto [v, text] : kParts)
-        for (; value >= v; value -= v) s += text;
-    return s;
 }
 
 std::string ordinalSuffix(int64_t value) {

@@ -88,28 +88,21 @@ int compareMagnitude(Wide ca, int ea, Wide cb, int eb) {
 
 }  // namespace
 
-Number Number::addGeneral(const Number& a, const Number& b, bool negateB) {
-    const bool negA = a.isNegative();
-    const bool negB = b.isNegative() != negateB;
-    if (A::singleWord(a) && A::singleWord(b)) {
-        u64 ca = A::lowWord(a), cb = A::lowWord(b);
-        int ea = A::exponent(a), eb = A::exponent(b);
-        if (alignWords(ca, ea, cb, eb) && fastExponent(ea)) {
-            if (negA == negB) {
-                u64 sum;
-                if (!__builtin_add_overflow(ca, cb, &sum)) return A::raw(sum, ea, negA);
-            } else {
-                return ca >= cb ? A::raw(ca - cb, ea, negA) : A::raw(cb - ca, ea, negB);
-            }
-        }
-    }
+namespace {
+
+// The exact sum on wide integers, rounded by finish. Kept out of line so the one-word path in
+// addGeneral needs no wide scratch space.
+[[gnu::noinline]] Number addWide(const Number& a, const Number& b, bool negA, bool negB) {
     Wide ca = A::coefficient(a), cb = A::coefficient(b);
     int ea = A::exponent(a), eb = A::exponent(b);
     if (ca.isZero()) return A::finish(cb, eb, negB);
     if (cb.isZero()) return A::finish(ca, ea, negA);
     // Digits far below the larger operand's precision only matter as a non-zero remnant: keep
     // them as one digit at a position no rounding decision reads, which bounds the alignment.
-    const int floor = std::max(leadingPosition(ca, ea), leadingPosition(cb, eb)) - 44;
+    // Exponents close together (the usual case) align directly within the wide capacity.
+    const int floor = std::abs(ea - eb) <= 100
+                          ? std::min(ea, eb)
+                          : std::max(leadingPosition(ca, ea), leadingPosition(cb, eb)) - 44;
     for (auto [c, e] : {std::pair<Wide*, int*>{&ca, &ea}, {&cb, &eb}}) {
         if (*e >= floor) continue;
         bool remnant = truncatePow10(*c, floor - *e);
@@ -132,6 +125,26 @@ Number Number::addGeneral(const Number& a, const Number& b, bool negateB) {
     }
     cb.subtract(ca);
     return A::finish(cb, e, negB);
+}
+
+}  // namespace
+
+Number Number::addGeneral(const Number& a, const Number& b, bool negateB) {
+    const bool negA = a.negative_;
+    const bool negB = b.negative_ != negateB;
+    if (A::singleWord(a) && A::singleWord(b)) {
+        u64 ca = a.words_[0], cb = b.words_[0];
+        int ea = a.exponent_, eb = b.exponent_;
+        if (alignWords(ca, ea, cb, eb) && fastExponent(ea)) {
+            if (negA == negB) {
+                u64 sum;
+                if (!__builtin_add_overflow(ca, cb, &sum)) return A::raw(sum, ea, negA);
+            } else {
+                return ca >= cb ? A::raw(ca - cb, ea, negA) : A::raw(cb - ca, ea, negB);
+            }
+        }
+    }
+    return addWide(a, b, negA, negB);
 }
 
 namespace {
@@ -206,8 +219,9 @@ Number Number::multiplyGeneral(const Number& a, const Number& b) {
     return A::finish(w, e, negative);
 }
 
-// The quotient is produced integer part first, then up to 19 digits at a time from the remainder
-// until it reaches the lowest position Oracle keeps; the remainder then decides the rounding.
+// With a one-word divisor (the usual case) the quotient is produced integer part first, then up to
+// 19 digits at a time from the remainder until it reaches the lowest position Oracle keeps; the
+// remainder then decides the rounding. Exact quotients stop early without trailing zeros.
 Number operator/(const Number& a, const Number& b) {
     if (b.isZero()) throw OraError(1476, "divisor is equal to zero");
     if (a.isZero()) return Number();
@@ -217,7 +231,16 @@ Number operator/(const Number& a, const Number& b) {
     const bool wordDivisor = divisor.size == 1;
     const u64 d = divisor.low();
     Wide q, r;
-    if (wordDivisor && A::singleWord(a)) {
+    if (!wordDivisor) {
+        // One long division, the dividend scaled so the quotient has 42 digits or more: enough
+        // for the rounding digit below Oracle's 40.
+        Wide dividend = A::coefficient(a);
+        const int scale = std::max(0, 42 + wide::digitCount(divisor) - wide::digitCount(dividend));
+        dividend.multiplyByPow10(scale);
+        wide::divide(dividend, divisor, q, r);
+        return A::finish(q, e - scale, negative);
+    }
+    if (A::singleWord(a)) {
         q = Wide::of(a.words_[0] / d);
         r = Wide::of(a.words_[0] % d);
     } else {
@@ -232,29 +255,17 @@ Number operator/(const Number& a, const Number& b) {
         } else if (e < A::kMinLeadingPosition - 60) {
             return Number();
         }
-        u64 chunk;
-        if (wordDivisor) {
-            u128 t = u128(r.low()) * kPow10[m];
-            u64 rem;
-            chunk = wide::divideWord(u64(t >> 64), u64(t), d, rem);
-            r = Wide::of(rem);
-        } else {
-            Wide t = r, c;
-            t.multiplyAdd(kPow10[m], 0);
-            wide::divide(t, divisor, c, r);
-            chunk = c.low();
-        }
+        const u128 t = u128(r.low()) * kPow10[m];
+        u64 rem;
+        u64 chunk = wide::divideWord(u64(t >> 64), u64(t), d, rem);
+        r = Wide::of(rem);
         if (r.isZero()) stripTrailingZeros(chunk, m);
         const bool wasZero = q.isZero();
         q.multiplyAdd(kPow10[m], chunk);
         e -= m;
         if (wasZero && !q.isZero()) lowest = lowestKeptPosition(leadingPosition(q, e));
     }
-    if (!r.isZero() && e == lowest) {
-        Wide twice = r;
-        twice.add(r);
-        if (compare(twice, divisor) >= 0) q.multiplyAdd(1, 1);
-    }
+    if (!r.isZero() && e == lowest && r.low() >= d - r.low()) q.multiplyAdd(1, 1);
     return A::finish(q, e, negative);
 }
 
@@ -273,39 +284,39 @@ std::strong_ordering Number::compareGeneral(const Number& a, const Number& b) no
                  : m > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
-Number Number::round(int64_t places) const {
-    if (places >= 200) return *this;
+namespace {
+
+// ROUND and TRUNC at `places` decimals: drop the digits below 10^-places, rounding half away
+// from zero or truncating.
+Number dropDigits(const Number& n, int64_t places, bool rounding) {
+    if (places >= 200) return n;
     if (places <= -200) return Number();
-    const int m = int(-places) - exponent_;
-    if (m <= 0) return *this;
-    if (A::singleWord(*this)) {
+    const int e = A::exponent(n);
+    const int m = int(-places) - e;
+    if (m <= 0) return n;
+    if (A::singleWord(n)) {
         if (m > 19) return Number();  // below half of 10^m
-        u64 p = kPow10[m];
-        u64 q = words_[0] / p, rem = words_[0] % p;
-        if (rem >= p - rem) ++q;
-        if (fastExponent(exponent_ + m)) return A::raw(q, exponent_ + m, negative_);
+        const u64 p = kPow10[m];
+        u64 q = A::lowWord(n) / p;
+        const u64 rem = A::lowWord(n) % p;
+        if (rounding && rem >= p - rem) ++q;
+        if (fastExponent(e + m)) return A::raw(q, e + m, n.isNegative());
         Wide w = Wide::of(q);
-        return A::finish(w, exponent_ + m, negative_);
+        return A::finish(w, e + m, n.isNegative());
     }
-    Wide c = A::coefficient(*this);
-    if (c.divideByPow10(m)) c.multiplyAdd(1, 1);
-    return A::finish(c, exponent_ + m, negative_);
+    Wide c = A::coefficient(n);
+    if (rounding) {
+        if (c.divideByPow10(m)) c.multiplyAdd(1, 1);
+    } else {
+        truncatePow10(c, m);
+    }
+    return A::finish(c, e + m, n.isNegative());
 }
 
-Number Number::trunc(int64_t places) const {
-    if (places >= 200) return *this;
-    if (places <= -200) return Number();
-    const int m = int(-places) - exponent_;
-    if (m <= 0) return *this;
-    if (A::singleWord(*this)) {
-        if (m > 19) return Number();
-        Wide w = Wide::of(words_[0] / kPow10[m]);
-        return A::finish(w, exponent_ + m, negative_);
-    }
-    Wide c = A::coefficient(*this);
-    truncatePow10(c, m);
-    return A::finish(c, exponent_ + m, negative_);
-}
+}  // namespace
+
+Number Number::round(int64_t places) const { return dropDigits(*this, places, true); }
+Number Number::trunc(int64_t places) const { return dropDigits(*this, places, false); }
 
 bool Number::isInteger() const noexcept {
     if (exponent_ >= 0) return true;

@@ -12,6 +12,7 @@
 #include "nls.h"
 #include "number_internal.h"
 #include "ora_error.h"
+#include "roman_numerals.h"
 
 namespace ruvo::engine {
 
@@ -34,6 +35,8 @@ struct NumberModel {
     int hexDigits = 0;
     bool hexZeros = false;
 };
+
+Number tenTo(int exponent) { return Number::parse("1e" + std::to_string(exponent)); }
 
 [[noreturn]] void throwBadModel() { throw OraError(1481, "invalid number format model"); }
 
@@ -181,7 +184,7 @@ std::string decorate(const NumberModel& m, std::string body, bool negative) {
 std::string formatDigits(const NumberModel& m, const Number& value) {
     const int fractionDigits = int(m.fractionMask.size());
     Number v = value.abs();
-    if (m.shiftDigits) v = v * Number::parse("1e" + std::to_string(m.shiftDigits));
+    if (m.shiftDigits) v = v * tenTo(m.shiftDigits);
     v = v.round(fractionDigits);
     const bool negative = value.isNegative() && !v.isZero();
     if (m.blankZero && v.isZero()) return m.fillMode ? "" : std::string(fullWidth(m), ' ');
@@ -191,7 +194,7 @@ std::string formatDigits(const NumberModel& m, const Number& value) {
     if (int(integer.size()) > maskDigits(m.integerMask)) return overflow(m);
     std::string fraction;
     if (fractionDigits) {
-        Number f = (v - v.trunc(0)) * Number::parse("1e" + std::to_string(fractionDigits));
+        Number f = (v - v.trunc(0)) * tenTo(fractionDigits);
         fraction = NumberAccess::integerDigits(f);
         fraction.insert(0, size_t(fractionDigits) - fraction.size(), '0');
     }
@@ -232,12 +235,12 @@ std::string formatScientific(const NumberModel& m, const Number& value) {
     const int fractionDigits = int(m.fractionMask.size());
     Number v = value.abs();
     int exponent = v.isZero() ? 0 : v.leadingDigitPosition();
-    Number mantissa = (v / Number::parse("1e" + std::to_string(exponent))).round(fractionDigits);
+    Number mantissa = (v / tenTo(exponent)).round(fractionDigits);
     if (mantissa >= Number(10)) {
         ++exponent;
-        mantissa = (v / Number::parse("1e" + std::to_string(exponent))).round(fractionDigits);
+        mantissa = (v / tenTo(exponent)).round(fractionDigits);
     }
-    std::string digits = NumberAccess::integerDigits(mantissa * Number::parse("1e" + std::to_string(fractionDigits)));
+    std::string digits = NumberAccess::integerDigits(mantissa * tenTo(fractionDigits));
     digits.insert(0, size_t(fractionDigits + 1) - std::min(digits.size(), size_t(fractionDigits + 1)), '0');
     std::string body = digits.substr(0, 1);
     if (m.decimalPoint) body += nls::kDecimalSeparator;
@@ -264,13 +267,7 @@ std::string formatHex(const NumberModel& m, const Number& value) {
 std::string formatRoman(const NumberModel& m, const Number& value) {
     const std::optional<int64_t> v = value.round(0).toInt64();
     if (!v || *v < 1 || *v > 3999) return std::string(16, '#');
-    static constexpr std::pair<int, std::string_view> kParts[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
-        {50, "L"},   {40, "XL"},  {10, "X"},  {9, "IX"},   {5, "V"},   {4, "IV"}, {1, "I"}};
-    std::string r;
-    int64_t rest = *v;
-    for (auto [n, text] : kParts)
-        for (; rest >= n; rest -= n) r += text;
+    std::string r = romanNumeral(int(*v));
     if (m.lowerCase)
         for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
     return m.fillMode ? r : std::string(15 - r.size(), ' ') + r;
@@ -279,7 +276,7 @@ std::string formatRoman(const NumberModel& m, const Number& value) {
 std::string textMinimumScientific(const Number& value) {
     if (value.isZero()) return "0E+00";
     std::string digits = NumberAccess::integerDigits(
-        value.abs() * Number::parse("1e" + std::to_string(40 - value.leadingDigitPosition())));
+        value.abs() * tenTo(40 - value.leadingDigitPosition()));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     int exponent = value.leadingDigitPosition();
     std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
@@ -360,7 +357,7 @@ Number parseDigits(const NumberModel& m, std::string_view text) {
         fractionDigits > int(m.fractionMask.size()))
         throwInvalidNumber();
     Number n = Number::parse(clean);
-    if (m.shiftDigits) n = n / Number::parse("1e" + std::to_string(m.shiftDigits));
+    if (m.shiftDigits) n = n / tenTo(m.shiftDigits);
     return n;
 }
 

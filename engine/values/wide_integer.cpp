@@ -1,21 +1,7 @@
-// Division of wide integers (Knuth's algorithm D on 64-bit words) and the table of wide powers
-// of ten.
+// Division of wide integers: Knuth's algorithm D on 64-bit words.
 #include "wide_integer.h"
 
 namespace ruvo::engine::wide {
-
-const Wide& pow10(int exponent) {
-    static const std::array<Wide, kMaxPow10 + 1> table = [] {
-        std::array<Wide, kMaxPow10 + 1> t{};
-        t[0] = Wide::of(u64(1));
-        for (int i = 1; i <= kMaxPow10; ++i) {
-            t[i] = t[i - 1];
-            t[i].multiplyAdd(10, 0);
-        }
-        return t;
-    }();
-    return table[exponent];
-}
 
 void divide(const Wide& numerator, const Wide& divisor, Wide& quotient, Wide& remainder) {
     if (compare(numerator, divisor) < 0) {

@@ -161,9 +161,47 @@ struct Wide {
     }
 };
 
-// Powers of ten as wide integers, for digit counting.
+// Powers of ten as wide integers, computed at compile time: digit counting reads them on every
+// wide operation.
 inline constexpr int kMaxPow10 = 380;
-const Wide& pow10(int exponent);
+struct Pow10Table {
+    int sizes[kMaxPow10 + 1];
+    u64 words[kMaxPow10 + 1][kCapacity];
+};
+inline constexpr Pow10Table kPow10Table = [] {
+    Pow10Table t{};
+    t.sizes[0] = 1;
+    t.words[0][0] = 1;
+    for (int i = 1; i <= kMaxPow10; ++i) {
+        u64 carry = 0;
+        int n = t.sizes[i - 1];
+        for (int k = 0; k < n; ++k) {
+            u128 v = u128(t.words[i - 1][k]) * 10 + carry;
+            t.words[i][k] = u64(v);
+            carry = u64(v >> 64);
+        }
+        if (carry) t.words[i][n++] = carry;
+        t.sizes[i] = n;
+    }
+    return t;
+}();
+
+// w compared with 10^exponent.
+inline int compareWithPow10(const Wide& w, int exponent) {
+    const int n = kPow10Table.sizes[exponent];
+    if (w.size != n) return w.size < n ? -1 : 1;
+    const u64* p = kPow10Table.words[exponent];
+    for (int i = n - 1; i >= 0; --i)
+        if (w.words[i] != p[i]) return w.words[i] < p[i] ? -1 : 1;
+    return 0;
+}
+
+inline Wide pow10(int exponent) {
+    Wide w;
+    w.size = kPow10Table.sizes[exponent];
+    for (int i = 0; i < w.size; ++i) w.words[i] = kPow10Table.words[exponent][i];
+    return w;
+}
 
 // 10^0 .. 10^38, every power of ten that fits two words.
 inline constexpr std::array<u128, 39> kPow10Double = [] {
@@ -183,7 +221,7 @@ inline int digitCount(const Wide& w) {
     }
     int t = w.bitLength() * 1233 >> 12;
     if (w.size == 2) return t + ((u128(w.words[1]) << 64 | w.words[0]) >= kPow10Double[t]);
-    return t + (compare(w, pow10(t)) >= 0);
+    return t + (compareWithPow10(w, t) >= 0);
 }
 
 // quotient = numerator / divisor, remainder = numerator % divisor; divisor must not be zero.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "functions.h"
-#include "ora_error.h"
+#include "error_text.h"
 
 namespace ruvo::engine {
 namespace {
@@ -93,12 +93,8 @@ class ToDate : public DateTest, public testing::WithParamInterface<ToDateCase> {
 TEST_P(ToDate, ParsesOrRaises) {
     const ToDateCase& c = GetParam();
     std::string got;
-    try {
-        got = iso(c.model ? toDate(c.text, c.model) : toDate(c.text));
-    } catch (const OraError& e) {
-        got = e.formatted();
-    }
-    EXPECT_EQ(got, c.expected) << c.text << " / " << (c.model ? c.model : "default");
+    std::string error = errorText([&] { got = iso(c.model ? toDate(c.text, c.model) : toDate(c.text)); });
+    EXPECT_EQ(got.empty() ? error : got, c.expected) << c.text << " / " << (c.model ? c.model : "default");
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ToDate, testing::Values(
@@ -184,12 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Units, DateUnits, testing::Values(
 
 TEST_F(DateTest, TruncAtTheEndOfTheRangeAndBadUnits) {
     EXPECT_EQ(iso(truncDate(Date::fromFields(9999, 12, 31, 23), "YYYY")), " 9999-01-01 00:00:00");
-    try {
-        truncDate(Date::fromFields(2024, 1, 1), "XX");
-        FAIL();
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.formatted(), "ORA-01899: bad precision specifier");
-    }
+    EXPECT_EQ(errorText([] { truncDate(Date::fromFields(2024, 1, 1), "XX"); }),
+              "ORA-01899: bad precision specifier");
 }
 
 TEST_F(DateTest, SysdateComesFromTheClock) {

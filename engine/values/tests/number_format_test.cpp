@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "functions.h"
-#include "ora_error.h"
+#include "error_text.h"
 
 namespace ruvo::engine {
 namespace {
@@ -63,14 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Models, ToCharNumber, testing::Values(
     FormatCase{"123.456", "TME", "1.23456E+02"}));
 
 TEST(ToCharNumber, BadModelIsRejected) {
-    for (const char* model : {"9.9.9", "99Z", "MI999", "9PR9", "EEEE", "TM9 9"}) {
-        try {
-            toChar(Number(1), model);
-            ADD_FAILURE() << model;
-        } catch (const OraError& e) {
-            EXPECT_EQ(e.code, 1481) << model;
-        }
-    }
+    for (const char* model : {"9.9.9", "99Z", "MI999", "9PR9", "EEEE", "TM9 9"})
+        EXPECT_EQ(errorText([&] { toChar(Number(1), model); }), "ORA-01481: invalid number format model")
+            << model;
 }
 
 struct ParseCase {
@@ -83,16 +78,11 @@ class ToNumberWithModel : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ToNumberWithModel, ReadsTextInTheModelsLayout) {
     const ParseCase& c = GetParam();
-    if (c.expected) {
+    if (c.expected)
         EXPECT_EQ(toNumber(c.text, c.model).toString(), c.expected) << c.text << " " << c.model;
-        return;
-    }
-    try {
-        toNumber(c.text, c.model);
-        ADD_FAILURE() << c.text << " " << c.model;
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.formatted(), "ORA-01722: invalid number");
-    }
+    else
+        EXPECT_EQ(errorText([&] { toNumber(c.text, c.model); }), "ORA-01722: invalid number")
+            << c.text << " " << c.model;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ToNumberWithModel, testing::Values(

@@ -6,7 +6,7 @@
 
 #include "functions.h"
 #include "number.h"
-#include "ora_error.h"
+#include "error_text.h"
 
 namespace ruvo::engine {
 namespace {
@@ -102,12 +102,7 @@ struct ErrorCase {
 class NumberError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(NumberError, RaisesOracleError) {
-    try {
-        GetParam().evaluate();
-        FAIL() << GetParam().expression << " did not raise";
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.formatted(), GetParam().expected) << GetParam().expression;
-    }
+    EXPECT_EQ(errorText(GetParam().evaluate), GetParam().expected) << GetParam().expression;
 }
 
 #define ERR(expr, expected) ErrorCase{#expr, [] { (void)(expr); }, expected}

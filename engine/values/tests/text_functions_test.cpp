@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "functions.h"
-#include "ora_error.h"
+#include "error_text.h"
 
 namespace ruvo::engine {
 namespace {
@@ -63,20 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Transform, TextResult, testing::Values(
 #undef NUM
 
 TEST(TextFunctions, ErrorsCarryOracleNumbers) {
-    auto code = [](auto f) {
-        try {
-            f();
-        } catch (const OraError& e) {
-            return e.formatted();
-        }
-        return std::string("no error");
-    };
-    EXPECT_EQ(code([] { instr("abc", "b", 1, 0); }), "ORA-01428: argument '0' is out of range");
-    EXPECT_EQ(code([] { trim("abc", TrimSide::Both, "ab"); }), "ORA-30001: trim set should have only one character");
-    EXPECT_EQ(code([] { like("a", "a", "ab"); }), "ORA-01425: escape character must be character string of length 1");
-    EXPECT_EQ(code([] { like("a", "\\a", "\\"); }),
+    EXPECT_EQ(errorText([] { instr("abc", "b", 1, 0); }), "ORA-01428: argument '0' is out of range");
+    EXPECT_EQ(errorText([] { trim("abc", TrimSide::Both, "ab"); }), "ORA-30001: trim set should have only one character");
+    EXPECT_EQ(errorText([] { like("a", "a", "ab"); }), "ORA-01425: escape character must be character string of length 1");
+    EXPECT_EQ(errorText([] { like("a", "\\a", "\\"); }),
               "ORA-01424: missing or illegal character following the escape character");
-    EXPECT_EQ(code([] { like("a", "a\\", "\\"); }),
+    EXPECT_EQ(errorText([] { like("a", "a\\", "\\"); }),
               "ORA-01424: missing or illegal character following the escape character");
 }
 
