@@ -54,7 +54,7 @@ void stripTrailingZeros(u64& value, int& digits) {
 int leadingPosition(const Wide& c, int exponent) { return wide::digitCount(c) - 1 + exponent; }
 
 // Brings two one-word coefficients to the smaller exponent when that stays within a word.
-bool alignWords(u64& ca, int& ea, u64& cb, int& eb) {
+[[gnu::always_inline]] inline bool alignWords(u64& ca, int& ea, u64& cb, int& eb) {
     if (ea == eb) return true;
     if (ca == 0) {
         ea = eb;
@@ -320,6 +320,7 @@ Number Number::trunc(int64_t places) const { return dropDigits(*this, places, fa
 
 bool Number::isInteger() const noexcept {
     if (exponent_ >= 0) return true;
+    if (A::singleWord(*this)) return exponent_ >= -19 ? words_[0] % kPow10[-exponent_] == 0 : isZero();
     Wide c = A::coefficient(*this);
     return !truncatePow10(c, -exponent_);
 }
