@@ -70,9 +70,10 @@ fi
 
 # The idle debugger hook is measured only when plsqlrun can install one.
 HOOK_FLAG=""
-if "$PLSQLRUN" --help 2>&1 | grep -q -- '--idle-debug-hook'; then
-  HOOK_FLAG=--idle-debug-hook
-fi
+help_text=$("$PLSQLRUN" --help 2>&1 || true)
+case $help_text in
+  *--idle-debug-hook*) HOOK_FLAG=--idle-debug-hook ;;
+esac
 
 TMPD=$(mktemp -d)
 PG_STARTED_HERE=0
