@@ -1,0 +1,90 @@
+// The front end's side of the conversation with its agents: the listener on 127.0.0.1, the table
+// of accepted connections, identification of each connection by the agent's first frame, the two
+// agent globals (TargetExec, DebugExec), and the waits with which every command is answered.
+//
+// Waits run a nested event loop that ends as soon as something they wait for may have happened (a
+// payload queued, a connection identified, an agent global emptied) or the time is up. User input
+// and socket events therefore run inside a wait, as on the original platform's polled waits, but
+// a reply is taken within the same event-loop turn it arrives in.
+#pragma once
+
+#include "controller/agent_exec.h"
+#include "controller/section_gate.h"
+
+#include <QObject>
+#include <QStringDecoder>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace ruvo::frontend {
+
+enum class AgentRole { Target, Debug };
+
+class AgentChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit AgentChannel(QObject* parent = nullptr);
+    ~AgentChannel() override;
+
+    // Asked when the port cannot be opened; true = try again with the port it now returns.
+    using PortRetry = std::function<bool(qint32 failedPort)>;
+    // Listens on port(); on failure reports "OpenListener" and asks retry. Returns whether a
+    // listener runs afterwards.
+    bool OpenListener(const std::function<qint32()>& port, const PortRetry& retry);
+    void CloseAllConnections();
+    bool WaitForInitConnection();
+    bool WaitForInitConnectionForAttach();
+
+    // The agents are started from the current directory (the program folder).
+    bool StartAgents(qint32 port);
+    bool StartDebugAgent(qint32 port);
+
+    std::shared_ptr<CExec> agent(AgentRole role) const;
+    void SetAgent(AgentRole role, std::shared_ptr<CExec> exec);
+    // Empties the global; the agent is stopped when its last user lets go (see CExec).
+    void EmptyAgent(AgentRole role) { SetAgent(role, nullptr); }
+
+    // The next reply of the agent, or empty text when none came within `seconds`.
+    QString GetResult(AgentRole role, qint32 seconds);
+    // Whichever of two agents replies first; which = 1 (a), 2 (b) or 0 (time out).
+    QString GetResultOr(AgentRole a, AgentRole b, qint32 seconds, int& which);
+
+    int connectionCount() const { return int(connections_.size()) - 1; }
+    int debugIndex() const { return debugIndex_; }
+    int targetIndex() const { return targetIndex_; }
+
+    // Connection waits: 20 passes of 200 ms.
+    static constexpr int kInitWaitMs = 20 * 200;
+
+signals:
+    // Something a wait may be waiting for has happened.
+    void activity();
+
+private:
+    struct Connection {
+        QTcpSocket* socket = nullptr;
+        QStringDecoder decoder{QStringDecoder::Utf8};
+    };
+
+    void ConnectionRequest();
+    void DataArrival(int index);
+    bool WaitForConnections(bool target, const QString& tag);
+    QString WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which, const QString& tag);
+    void WaitForActivity(qint64 ms);
+    std::shared_ptr<CExec> StartAgent(const QString& executable, qint32 port);
+
+    QTcpServer* listener_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> connections_;  // element 0 stands for the listener
+    int debugIndex_ = 0;
+    int targetIndex_ = 0;
+    std::shared_ptr<CExec> targetExec_;
+    std::shared_ptr<CExec> debugExec_;
+    CSectionGate openListenerGate_;
+    CSectionGate closeAllConnectionsGate_;
+};
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,34 @@
+// TOVRA's command line: NAME=value tokens, written by the host-tool stub (DBGID=, DBUSER=, DBPWD=,
+// DBID=, DBGOFF). The tokeniser works on one text, as the stub writes one; on Linux the program's
+// arguments are joined back into that text by CommandLineText.
+#pragma once
+
+#include "controller/conf.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace ruvo::frontend {
+
+using CommandLineArg = QPair<QString, QString>;
+
+// The start-up flags the command line sets.
+struct StartupFlags {
+    qint32 AttachMode = 0;  // 1: attach to the session named by AttachSessionId
+    QString AttachSessionId;
+    qint32 DbgOffMode = 0;  // 1: attach, step in and out once, then close
+};
+
+QList<CommandLineArg> GetCommandLineArgs(const QString& text);
+// True when DBUSER, DBPWD or DBID occurred.
+bool ReadConnectionArgs(const QString& text, Conf& conf);
+// True when DBGID or DBGOFF occurred.
+bool ReadAttachArgs(const QString& text, StartupFlags& flags);
+
+// The arguments after the program name as one command-line text; an argument holding a blank or
+// a TAB is put in double quotes so that it stays one token.
+QString CommandLineText(const QStringList& arguments);
+
+}  // namespace ruvo::frontend

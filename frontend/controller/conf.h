@@ -1,0 +1,45 @@
+// The settings record Conf and its file TOVRA.INI in the program folder: one "KEY=value" line per
+// setting, written whole with CR LF in a fixed order. The password is a member of the record but
+// never touches the file: it comes from the command line or the connection dialog only.
+#pragma once
+
+#include <QString>
+
+namespace ruvo::frontend {
+
+inline const QString kConfFileName = QStringLiteral("TOVRA.INI");
+
+struct Conf {
+    QString DBUSER;
+    QString DBPWD;
+    QString DBID;
+    qint32 PORT = 0;
+    qint32 GUI_WIDTH = 0;
+    qint32 GUI_HEIGHT = 0;
+    qint32 GUI_WINDOWSTATE = 0;
+    qint32 GUI_LINEWIDTH = 0;
+    qint32 GUI_LINECOLOR = 0;
+    qint32 SESS_TIMEOUT = 0;
+    qint32 DBG_GETDBMSOUTPUT = 0;
+    qint32 DBG_COMMITAFTERDEBUG = 0;
+    qint32 DBG_NOTSTOPONTRAPPEDEXCEPTION = 0;
+    qint32 DISP_BACKTRACE = 0;
+    qint32 DISP_BACKTRACE_TOP = 0;
+    qint32 DISP_BACKTRACE_LEFT = 0;
+    qint32 DISP_BACKTRACE_HEIGHT = 0;
+    qint32 DISP_BACKTRACE_WIDTH = 0;
+    qint32 DISP_SOURCELOADER = 0;
+    qint32 DISP_SOURCELOADER_TOP = 0;
+    qint32 DISP_SOURCELOADER_LEFT = 0;
+};
+
+bool SetDefaultConf(Conf& conf);
+// A missing file leaves the record as it is and answers true.
+bool LoadConf(Conf& conf, const QString& path = kConfFileName);
+bool SaveConf(const Conf& conf, const QString& path = kConfFileName);
+
+// The leading number of a setting's text ("12abc" is 12, "abc" is 0), rounded half to even.
+// Throws Error 6 (overflow) beyond 32 bits.
+qint32 LeadingNumber(const QString& text);
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,206 @@
+// The debug start. The first half (DbgStart, DbgStartAttach) prepares the work folder, the
+// listener and the agent processes and returns to the event loop; the second half runs in the
+// one-shot timer tmrInit and opens, prepares and attaches the two sessions, hands the block to
+// the target and waits for the first stop. Every step says what it does in the log pane, and
+// every failure ends the run the same way (FailedEnd).
+#include "controller/debugger_controller.h"
+
+#include "controller/work_files.h"
+#include "log/log.h"
+#include "protocol/protocol.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTime>
+
+namespace ruvo::frontend {
+
+namespace {
+
+// Thrown inside the timer half to leave it through the failed end after a logged failure.
+struct StartFailed {};
+
+QString SecondsSinceMidnight() {
+    return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
+}
+
+}  // namespace
+
+void DebuggerController::StartDebugging(const QString& scriptText) {
+    if (startup.AttachMode == 0)
+        DbgStart(scriptText);
+    else if (startup.AttachMode == 1)
+        DbgStartAttach(scriptText);
+}
+
+void DebuggerController::FailedEnd() {
+    channel_.EmptyAgent(AgentRole::Target);
+    channel_.EmptyAgent(AgentRole::Debug);
+    SetMode(0);
+    view_.DispLog(QStringLiteral("強制終了。"));
+    ResetSourceView();
+    view_.SetBusyCursor(false);
+    emit runEnded();
+}
+
+bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
+    SetMode(2);
+    view_.ClearLog();
+    view_.ClearValueFields();
+    const auto failed = [this](const QString& text) {
+        view_.DispLog(text);
+        SetMode(0);
+        return false;
+    };
+    if (!InitFiles(sourceDb_)) return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
+    view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
+    channel_.CloseAllConnections();
+    channel_.OpenListener([this] { return conf.PORT; },
+                          [this](qint32 port) { return view_.AskOtherPort(port) && view_.ShowConfPortDialog(); });
+    if (attach) {
+        view_.DispLog(QStringLiteral("デバッグプロセスを開始しています..."));
+        if (!channel_.StartDebugAgent(conf.PORT)) return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));
+    } else {
+        view_.DispLog(QStringLiteral("ターゲットプロセスとデバッグプロセスを開始しています..."));
+        if (!channel_.StartAgents(conf.PORT))
+            return failed(QStringLiteral("ターゲットプロセスとデバッグプロセスの開始に失敗しました。"));
+    }
+    units_.LoadLocalSource(scriptText);
+    if (attach && !channel_.WaitForInitConnectionForAttach())
+        return failed(QStringLiteral("デバッグプロセスの初期化に失敗しました。"));
+    if (!attach && !channel_.WaitForInitConnection())
+        return failed(QStringLiteral("ターゲットプロセスとデバッグプロセスの初期化に失敗しました。"));
+    return true;
+}
+
+void DebuggerController::DbgStart(const QString& scriptText) {
+    CSection section;
+    if (!section.TryEnter(&dbgStartGate_)) return;
+    try {
+        if (QString(scriptText).remove(u' ').isEmpty()) {
+            view_.DispStatus(QStringLiteral("ソースがありません。"), Qt::red, Qt::white);
+            return;
+        }
+        // Invalid colours stand for the button face and text of the window's palette.
+        view_.DispStatus(QString(), QColor(), QColor());
+        if (PrepareStart(false, scriptText)) tmrInit_.start(100);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("DbgStart"), e);
+        FailedEnd();
+    }
+}
+
+void DebuggerController::DbgStartAttach(const QString& scriptText) {
+    CSection section;
+    if (!section.TryEnter(&dbgStartAttachGate_)) return;
+    const QString tag = QStringLiteral("DbgStartAttach");
+    try {
+        if (!PrepareStart(true, scriptText)) return;
+        WriteLog(tag, QStringLiteral("SetCallBack"));
+        tmrInit_.start(100);
+        WriteLog(tag, QStringLiteral("WaitCallBack"));
+    } catch (const std::exception& e) {
+        ReportError(tag, e);
+        WriteLog(tag, QStringLiteral("ExitAbort"));
+        FailedEnd();
+    }
+}
+
+void DebuggerController::tmrInit_Timer() {
+    tmrInit_.stop();
+    view_.SetBusyCursor(true);
+    WriteLog(QStringLiteral("tmrInit_Timer"), QStringLiteral("Init:") + SecondsSinceMidnight());
+    const bool attach = startup.AttachMode == 1;
+    const auto fail = [this](const QString& text) {
+        view_.DispLog(text);
+        throw StartFailed();
+    };
+    const QString orTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
+    try {
+        QString identifier;
+        if (!attach) {
+            view_.DispLog(QStringLiteral("ターゲットセッションを開始中..."));
+            for (int attempt = 1;; ++attempt) {
+                if (BeginTargetSession()) break;
+                QThread::msleep(500);
+                view_.DispLog(QStringLiteral("リトライ中(") + QString::number(attempt) + QStringLiteral(")..."));
+                if (attempt == 5) fail(QStringLiteral("ターゲットセッションを開始できませんでした。") + orTimedOut);
+            }
+            view_.DispLog(QStringLiteral("ターゲットセッションをデバッグ用に変更中..."));
+            if (!PrepareTargetSession())
+                fail(QStringLiteral("ターゲットセッションをデバッグ用に変更できませんでした。") + orTimedOut);
+            view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードをONに変更中..."));
+            if (!InitTargetDebug(identifier))
+                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + orTimedOut);
+        } else {
+            view_.DispLog(QStringLiteral("ターゲットセッションを確認中..."));
+            identifier = startup.AttachSessionId;
+        }
+        view_.DispLog(QStringLiteral("デバッグセッションを開始中..."));
+        if (!BeginDebugSession()) fail(QStringLiteral("デバッグセッションを開始できませんでした。") + orTimedOut);
+        view_.DispLog(QStringLiteral("デバッグセッションをターゲットセッションに接続中..."));
+        if (!AttachDebugSession(identifier))
+            fail(QStringLiteral("デバッグセッションをターゲットセッションに接続できませんでした。") + orTimedOut);
+        if (!attach || !attachSynchronised_) {
+            view_.DispLog(QStringLiteral("ターゲットセッションからのイベントを待機します..."));
+            if (!SendDebugSync()) fail(QStringLiteral("ターゲットセッションとの同期がとれませんでした。") + orTimedOut);
+            attachSynchronised_ = true;
+        }
+        const auto blockFailed = [this](const QString& reason) {
+            view_.DispLog(QStringLiteral("PL/SQLの実行に失敗しました。"));
+            if (!reason.isEmpty()) view_.DispLog(QStringLiteral("理由: ") + reason);
+            view_.DispErrMsg();
+            RunEmptyBlock();
+            DbgAbort();
+            Send(AgentRole::Debug, {protocol::msg::STOP}, true);
+            if (channel_.agent(AgentRole::Target)) Send(AgentRole::Target, {protocol::msg::STOP}, true);
+            throw StartFailed();
+        };
+        if (!attach) {
+            view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードがONになるのを待っています..."));
+            if (!SwitchTargetDebugOn())
+                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + orTimedOut);
+            view_.DispLog(QStringLiteral("ターゲットセッションでPL/SQLを発行しています..."));
+            QString reason;
+            const QStringList lines = units_.at(0).lines.mid(1);
+            if (!RunDebugBlock(lines, conf.DBG_COMMITAFTERDEBUG == 1 ? 2 : 1, reason)) blockFailed(reason);
+        } else {
+            view_.ShowInformation(QStringLiteral("ターゲットセッションにアタッチしました。"), QStringLiteral("アタッチ"));
+            const QStringList reply =
+                protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 2);
+            if (!IsReply(reply, protocol::msg::DBG_SYNC)) blockFailed(QString());
+        }
+
+        // The program has stopped for the first time.
+        view_.DispLog(QStringLiteral("デバッグを開始しました。"));
+        selectedFrame = 0;
+        view_.AddTab(kLocalSourceKey);
+        QString key = kLocalSourceKey, owner, progName, namespaceCd;
+        view_.EnsureSourceShown(key, owner, progName, namespaceCd);
+        view_.SelectTab(kLocalSourceKey);
+        view_.SetBusyCursor(false);
+        DbgStepIn();
+        if (attach && startup.DbgOffMode == 1) {
+            DbgStepOut();
+            SetMode(1);
+            QCoreApplication::processEvents();
+            view_.CloseMainWindow();
+            return;
+        }
+        // The step in may have ended the run already (a block without a second stop).
+        if (!channel_.agent(AgentRole::Debug)) return;
+        SetMode(1);
+        QCoreApplication::processEvents();
+        if (conf.DBG_GETDBMSOUTPUT == 1) {
+            SetDbmsOutput(true);
+            dbmsOutputEnabled = true;
+        }
+    } catch (const StartFailed&) {
+        FailedEnd();
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("DbgStart"), e);
+        FailedEnd();
+    }
+}
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,46 @@
+// State of the controller that outlives a run: the mode, the table, the shutdown of the window.
+#include "controller/debugger_controller.h"
+
+#include "log/log.h"
+
+namespace ruvo::frontend {
+
+DebuggerController::DebuggerController(IDebuggerView& view, QObject* parent) : QObject(parent), view_(view) {
+    SetDefaultConf(conf);
+    tmrInit_.setSingleShot(true);
+    connect(&tmrInit_, &QTimer::timeout, this, &DebuggerController::tmrInit_Timer);
+}
+
+DebuggerController::~DebuggerController() = default;
+
+void DebuggerController::SetMode(int mode) {
+    view_.ApplyMode(mode);
+    mode_ = mode;
+}
+
+void DebuggerController::ClearSourceTable() {
+    units_.Clear();
+    sourceDb_.reset();
+}
+
+void DebuggerController::ResetSourceView() {
+    view_.ResetSourceView();
+    ClearSourceTable();
+}
+
+void DebuggerController::Shutdown() {
+    tmrInit_.stop();
+    const auto ignoringErrors = [](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            // Closing goes on whatever one step says.
+        }
+    };
+    ignoringErrors([this] { DbgAbort(); });
+    ignoringErrors([this] { channel_.EmptyAgent(AgentRole::Target); });
+    ignoringErrors([this] { channel_.EmptyAgent(AgentRole::Debug); });
+    ignoringErrors([this] { ClearSourceTable(); });
+}
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,51 @@
+// A stand-in for MIREL and NUBIS in the front end's tests: it connects like an agent, announces
+// the role its file name gives (MIREL: TARGET, NUBIS: DEBUG), answers every command with a
+// successful RE_RESULT (DBG_INIT with the identifier 42), and stops on STOP with the agent's
+// acknowledgement. Two environment variables script its faults:
+//   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
+//   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
+#include "protocol/protocol.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTcpSocket>
+
+using namespace ruvo::protocol;
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) return 2;
+    const bool target = QFileInfo(args.at(0)).fileName() == u"MIREL";
+    const QStringList failing = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_FAIL").split(u',', Qt::SkipEmptyParts);
+    const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
+
+    QTcpSocket socket;
+    FrameAssembler assembler(QStringLiteral("scripted_agent"));
+    const auto send = [&socket](const QString& payload) {
+        socket.write(FrameMessage(payload, QStringLiteral("scripted_agent")).toUtf8());
+        socket.flush();
+    };
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        assembler.FeedBytes(socket.readAll(), [&](const QString& payload) {
+            const QString command = GetFirstField(payload);
+            if (command == msg::STOP) {
+                if (ignoreStop) return true;
+                send(msg::STOP);
+                socket.waitForBytesWritten(1000);
+                app.exit(0);
+                return false;
+            }
+            if (command == msg::PLSQL_END && payload.contains(u'\t') == false) return true;  // empty block
+            QList<QVariant> reply{msg::RE_RESULT, command, failing.contains(command) ? status::ERR : QString()};
+            if (command == msg::DBG_INIT) reply << QStringLiteral("42");
+            send(JoinFields(reply));
+            return true;
+        });
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &app, [&] { if (!ignoreStop) app.exit(1); });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(args.at(2).toUInt()));
+    if (!socket.waitForConnected(5000)) return 3;
+    send(target ? msg::TARGET : msg::DEBUG);
+    return app.exec();
+}

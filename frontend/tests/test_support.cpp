@@ -1,0 +1,54 @@
+// Each test case that touches files gets a fresh folder so that log lines of one case never leak
+// into the next.
+#include "test_support.h"
+
+#include "log/log.h"
+#include "util/script_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+namespace ruvo::frontend::test {
+
+ProgramFolder::ProgramFolder() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+    QDir().mkdir(QStringLiteral("VAR"));
+}
+
+ProgramFolder::~ProgramFolder() { QDir::setCurrent(previous_); }
+
+void ProgramFolder::InstallScriptedAgents() const {
+    for (const char* name : {"MIREL", "NUBIS"}) {
+        const QString target = dir_.filePath(QLatin1String(name));
+        QFile::remove(target);
+        QFile::copy(QStringLiteral(RUVO_SCRIPTED_AGENT), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+QStringList ProgramFolder::LogLines() const {
+    QByteArray content;
+    QString error;
+    if (!ReadWholeFile(dir_.filePath(kLogFilePath), content, error)) return {};
+    QStringList lines;
+    for (const QString& line : SplitLines(QString::fromUtf8(content))) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() >= 4) lines << fields.at(2) + u'\t' + fields.mid(3).join(u'\t');
+    }
+    return lines;
+}
+
+bool ProgramFolder::LogContains(const QString& tag, const QString& text) const {
+    for (const QString& line : LogLines())
+        if (line.startsWith(tag + u'\t') && line.mid(tag.size() + 1).contains(text)) return true;
+    return false;
+}
+
+quint16 FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+}  // namespace ruvo::frontend::test

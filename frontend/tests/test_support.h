@@ -1,0 +1,31 @@
+// Shared pieces of the front-end tests: a private program folder as the current directory (with
+// VAR for the debug log), reading the debug log, and a folder with the scripted agent installed
+// as MIREL and NUBIS.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace ruvo::frontend::test {
+
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    QString path() const { return dir_.path(); }
+    // Copies the scripted agent in as MIREL and NUBIS.
+    void InstallScriptedAgents() const;
+    // The debug log's lines (tag and text of each, TAB-joined).
+    QStringList LogLines() const;
+    bool LogContains(const QString& tag, const QString& text) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// A port nobody listens on right now.
+quint16 FreePort();
+
+}  // namespace ruvo::frontend::test

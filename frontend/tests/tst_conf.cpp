@@ -1,0 +1,156 @@
+// TOVRA.INI: defaults, the reading rules (case of keys, untrimmed keys, leading numbers, the
+// password never read), errors, and the written file's 20 lines in their order.
+#include "controller/conf.h"
+#include "test_support.h"
+#include "util/script_files.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace ruvo::frontend;
+
+namespace {
+
+void WriteIni(const QByteArray& content) {
+    QString error;
+    QVERIFY(WriteWholeFile(kConfFileName, content, error));
+}
+
+Conf Defaults() {
+    Conf conf;
+    SetDefaultConf(conf);
+    return conf;
+}
+
+}  // namespace
+
+class TestConf : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsWithoutFile() {
+        test::ProgramFolder folder;
+        Conf conf = Defaults();
+        QVERIFY(LoadConf(conf));
+        QCOMPARE(conf.DBUSER, QStringLiteral("USER"));
+        QCOMPARE(conf.DBPWD, QString());
+        QCOMPARE(conf.DBID, QStringLiteral("ORCL"));
+        QCOMPARE(conf.PORT, 60001);
+        QCOMPARE(conf.GUI_LINECOLOR, 1);
+        QCOMPARE(conf.SESS_TIMEOUT, 30);
+        QCOMPARE(conf.DBG_GETDBMSOUTPUT, 1);
+        QCOMPARE(conf.DBG_COMMITAFTERDEBUG, 0);
+        QCOMPARE(conf.GUI_WIDTH, 0);
+    }
+
+    void readingRules_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("lower-case key") << QByteArray("dbuser=scott\r\n") << "scott" << 60001 << 30;
+        QTest::newRow("blank before =") << QByteArray("PORT =7000\r\n") << "USER" << 60001 << 30;
+        QTest::newRow("leading number") << QByteArray("SESS.TIMEOUT=12abc\r\n") << "USER" << 60001 << 12;
+        QTest::newRow("no number") << QByteArray("SESS.TIMEOUT=abc\r\n") << "USER" << 60001 << 0;
+        QTest::newRow("rounded") << QByteArray("SESS.TIMEOUT=2.5\r\nPORT=7000.6\r\n") << "USER" << 7001 << 2;
+        QTest::newRow("last of two wins") << QByteArray("PORT=1\r\nPORT=2\r\n") << "USER" << 2 << 30;
+        QTest::newRow("line without =") << QByteArray("PORT\r\nDBUSER\r\n") << "USER" << 60001 << 30;
+        QTest::newRow("value untrimmed") << QByteArray("DBUSER= a \r\n") << " a " << 60001 << 30;
+        QTest::newRow("LF lines") << QByteArray("DBUSER=x\nPORT=5\n") << "x" << 5 << 30;
+        QTest::newRow("CR lines") << QByteArray("DBUSER=x\rPORT=5\r") << "x" << 5 << 30;
+        QTest::newRow("unknown key") << QByteArray("FOO=1\r\n") << "USER" << 60001 << 30;
+        QTest::newRow("negative") << QByteArray("PORT=-3\r\n") << "USER" << -3 << 30;
+    }
+    void readingRules() {
+        QFETCH(QByteArray, ini);
+        test::ProgramFolder folder;
+        WriteIni(ini);
+        Conf conf = Defaults();
+        QVERIFY(LoadConf(conf));
+        QTEST(conf.DBUSER, "user");
+        QTEST(int(conf.PORT), "port");
+        QTEST(int(conf.SESS_TIMEOUT), "timeout");
+    }
+
+    void passwordNeverRead() {
+        test::ProgramFolder folder;
+        WriteIni("DBPWD=secret\r\n");
+        Conf conf = Defaults();
+        conf.DBPWD = QStringLiteral("typed");
+        QVERIFY(LoadConf(conf));
+        QCOMPARE(conf.DBPWD, QString());
+    }
+
+    void overflowStopsAtThatLine() {
+        test::ProgramFolder folder;
+        WriteIni("PORT=5\r\nSESS.TIMEOUT=99999999999\r\nDBUSER=late\r\n");
+        Conf conf = Defaults();
+        QVERIFY(!LoadConf(conf));
+        QCOMPARE(conf.PORT, 5);
+        QCOMPARE(conf.DBUSER, QStringLiteral("USER"));
+        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:LoadConf"), QStringLiteral("6 ")));
+    }
+
+    void readOnlyFileIsMadeWritable() {
+        test::ProgramFolder folder;
+        WriteIni("PORT=7\r\n");
+        QFile::setPermissions(kConfFileName, QFile::ReadOwner);
+        Conf conf = Defaults();
+        QVERIFY(LoadConf(conf));
+        QCOMPARE(conf.PORT, 7);
+        QVERIFY(QFile::permissions(kConfFileName) & QFile::WriteOwner);
+    }
+
+    void saveWritesTwentyLinesInOrder() {
+        test::ProgramFolder folder;
+        Conf conf = Defaults();
+        conf.DBPWD = QStringLiteral("secret");
+        conf.GUI_WIDTH = -15;
+        conf.DISP_SOURCELOADER_LEFT = 300;
+        QVERIFY(SaveConf(conf));
+        QByteArray content;
+        QString error;
+        QVERIFY(ReadWholeFile(kConfFileName, content, error));
+        const QByteArray expected =
+            "DBID=ORCL\r\nDBUSER=USER\r\nPORT=60001\r\nGUI.WIDTH=-15\r\nGUI.HEIGHT=0\r\nGUI.WINDOWSTATE=0\r\n"
+            "GUI.LINEWIDTH=0\r\nGUI.LINECOLOR=1\r\nSESS.TIMEOUT=30\r\nDBG.GETDBMSOUTPUT=1\r\n"
+            "DBG.COMMITAFTERDEBUG=0\r\nDBG.NOTSTOPONTRAPPEDEXCEPTION=0\r\nDISP.BACKTRACE=0\r\n"
+            "DISP.BACKTRACE.TOP=0\r\nDISP.BACKTRACE.LEFT=0\r\nDISP.BACKTRACE.HEIGHT=0\r\n"
+            "DISP.BACKTRACE.WIDTH=0\r\nDISP.SOURCELOADER=0\r\nDISP.SOURCELOADER.TOP=0\r\n"
+            "DISP.SOURCELOADER.LEFT=300\r\n";
+        QCOMPARE(content, expected);
+    }
+
+    void roundTripKeepsEveryKey() {
+        test::ProgramFolder folder;
+        Conf written = Defaults();
+        qint32 value = 1;
+        for (qint32* field : {&written.PORT, &written.GUI_WIDTH, &written.GUI_HEIGHT, &written.GUI_WINDOWSTATE,
+                              &written.GUI_LINEWIDTH, &written.GUI_LINECOLOR, &written.SESS_TIMEOUT,
+                              &written.DBG_GETDBMSOUTPUT, &written.DBG_COMMITAFTERDEBUG,
+                              &written.DBG_NOTSTOPONTRAPPEDEXCEPTION, &written.DISP_BACKTRACE,
+                              &written.DISP_BACKTRACE_TOP, &written.DISP_BACKTRACE_LEFT, &written.DISP_BACKTRACE_HEIGHT,
+                              &written.DISP_BACKTRACE_WIDTH, &written.DISP_SOURCELOADER, &written.DISP_SOURCELOADER_TOP,
+                              &written.DISP_SOURCELOADER_LEFT})
+            *field = 100 + value++;
+        written.DBUSER = QStringLiteral("ユーザー");
+        written.DBID = QStringLiteral("svc");
+        QVERIFY(SaveConf(written));
+        Conf read;
+        QVERIFY(LoadConf(read));
+        QCOMPARE(read.DBUSER, written.DBUSER);
+        QCOMPARE(read.DBID, written.DBID);
+        QCOMPARE(read.PORT, 101);
+        QCOMPARE(read.DISP_SOURCELOADER_LEFT, 118);
+        QCOMPARE(read.GUI_LINECOLOR, 106);
+    }
+
+    void saveFailureIsReported() {
+        test::ProgramFolder folder;
+        QDir().mkdir(QStringLiteral("dir.ini"));
+        QVERIFY(!SaveConf(Defaults(), QStringLiteral("dir.ini")));
+        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:SaveConf"), QStringLiteral("75 ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConf)
+#include "tst_conf.moc"

@@ -1,0 +1,145 @@
+// The main window offscreen: its controls and menus by name, the commands each mode allows, the
+// log pane, the layout in twips, loading a script named on the command line, the settings file
+// written on close, and a start refused for a blank script. Setting RUVO_GRAB_MAIN_WINDOW to a
+// file name also saves a picture of the window there, to look at the layout.
+#include "controller/conf.h"
+#include "test_support.h"
+#include "util/script_files.h"
+#include "windows/main_window.h"
+#include "windows/source_view.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ruvo::frontend;
+
+namespace {
+
+QAction* Action(QWidget& window, const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAndMenusByName() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        for (const char* name : {"Toolbar1", "TabStrip1", "txtSource", "lvwSource", "txtLog", "txtValueName", "cmdGetValue",
+                                 "cmdSetValue", "txtValue", "lblNULL"})
+            QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
+        QCOMPARE(window.windowTitle(), QStringLiteral("RUVO"));
+        QCOMPARE(Action(window, "itemDebugStart")->text(), QStringLiteral("開始(&S)"));
+        QCOMPARE(Action(window, "itemDebugStart")->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(Action(window, "itemDebugStop")->shortcut(), QKeySequence(Qt::Key_F12));
+        QCOMPARE(Action(window, "itemDebugStepOut")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
+        QCOMPARE(Action(window, "step_over")->text(), QStringLiteral("ステップオーバー"));
+        QCOMPARE(window.sourceView().TabStrip1()->count(), 1);
+        QCOMPARE(window.sourceView().TabStrip1()->tabText(0), QStringLiteral("Text"));
+        QCOMPARE(window.sourceView().lvwSource()->headerItem()->text(0), QStringLiteral("行"));
+        QCOMPARE(window.sourceView().lvwSource()->headerItem()->text(2), QStringLiteral("内容"));
+        QVERIFY(window.sourceView().isLineColourInstalled());
+    }
+
+    void modesEnableTheirCommands() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        QCOMPARE(window.NowMode(), 0);
+        QVERIFY(Action(window, "debug_start")->isEnabled());
+        QVERIFY(!Action(window, "step_in")->isEnabled());
+        QVERIFY(Action(window, "itemFileOpen")->isEnabled());
+
+        window.controller().SetMode(1);
+        QVERIFY(!Action(window, "debug_start")->isEnabled());
+        QVERIFY(Action(window, "step_in")->isEnabled());
+        QVERIFY(Action(window, "itemDebugStepOver")->isEnabled());
+        QVERIFY(!Action(window, "itemFileOpen")->isEnabled());
+        // Commands of windows not built yet stay off in every mode.
+        QVERIFY(!Action(window, "itemDebugExecute")->isEnabled());
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("cmdGetValue"))->isEnabled());
+
+        window.controller().SetMode(2);
+        QVERIFY(!Action(window, "step_in")->isEnabled());
+        QVERIFY(!window.findChild<QMenu*>(QStringLiteral("mnuDebug"))->isEnabled());
+        QVERIFY(!window.sourceView().TabStrip1()->isEnabled());
+        QVERIFY(Action(window, "debug_stop")->isEnabled());
+        QCOMPARE(window.NowMode(), 2);
+    }
+
+    void logPaneLines() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        window.DispLog(QStringLiteral("一行目"));
+        window.DispLog(QString());
+        window.DispLog(QStringLiteral("DBMS_OUTPUT> x"));
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText(),
+                 QStringLiteral("\n一行目\n\nDBMS_OUTPUT> x"));
+        window.DispErrMsg();  // no error file in this folder's VAR
+        QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText().endsWith(
+            QStringLiteral("詳細はVAR/LOGFILE.DATを参照してください。")));
+    }
+
+    void blankScriptShowsStatus() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        window.sourceView().txtSource()->setPlainText(QStringLiteral("   "));
+        Action(window, "debug_start")->trigger();
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblNULL"))->text(), QStringLiteral("ソースがありません。"));
+        QCOMPARE(window.NowMode(), 0);
+    }
+
+    void layoutInTwips() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* source = window.sourceView().txtSource();
+        auto* log = window.findChild<QWidget*>(QStringLiteral("txtLog"));
+        auto* label = window.findChild<QWidget*>(QStringLiteral("lblNULL"));
+        auto* get = window.findChild<QWidget*>(QStringLiteral("cmdGetValue"));
+        auto* set = window.findChild<QWidget*>(QStringLiteral("cmdSetValue"));
+        QCOMPARE(source->x(), 4);  // 60 twips
+        QVERIFY(source->geometry().bottom() < log->y());
+        QVERIFY(log->geometry().bottom() < get->y());
+        QCOMPARE(set->x(), get->geometry().right() + 1);
+        QCOMPARE(label->geometry().bottom() + 1, window.centralWidget()->height());
+        QCOMPARE(window.sourceView().lvwSource()->geometry(), source->geometry());
+        if (qEnvironmentVariableIsSet("RUVO_GRAB_MAIN_WINDOW")) {
+            window.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
+            source->setPlainText(QStringLiteral("begin\n  dbms_output.put_line('こんにちは');\nend;"));
+            window.grab().save(qEnvironmentVariable("RUVO_GRAB_MAIN_WINDOW"));
+        }
+    }
+
+    void scriptOnCommandLineAndSettingsOnClose() {
+        test::ProgramFolder folder;
+        QString error;
+        QVERIFY(WriteWholeFile(QStringLiteral("demo.sql"), "begin\r\n  null;\r\nend;\r\n", error));
+        QVERIFY(WriteWholeFile(kConfFileName, "DBUSER=fromfile\r\nGUI.WIDTH=9000\r\n", error));
+        {
+            frmTOVRA window(QStringLiteral("DBUSER=scott DBPWD=tiger SCRIPT=demo.sql"));
+            QCOMPARE(window.sourceView().txtSource()->toPlainText(), QStringLiteral("begin\n  null;\nend;\n"));
+            QCOMPARE(window.controller().conf.DBUSER, QStringLiteral("scott"));
+            QCOMPARE(window.width(), 600);  // 9000 twips
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+        }
+        QByteArray content;
+        QVERIFY(ReadWholeFile(kConfFileName, content, error));
+        const QStringList lines = QString::fromUtf8(content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines.at(1), QStringLiteral("DBUSER=scott"));
+        QCOMPARE(lines.at(3), QStringLiteral("GUI.WIDTH=9000"));
+        QVERIFY(!content.contains("DBPWD"));
+        QVERIFY(!content.contains("tiger"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

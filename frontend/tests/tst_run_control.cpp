@@ -1,0 +1,209 @@
+// Run control: the step messages per setting, the reason texts and position lines, the reading of
+// a stop, the end of a program, and the debug start sequence against scripted agents (its progress
+// lines, the retries of a refused target session, a block that fails).
+#include "controller/debugger_controller.h"
+#include "protocol/protocol.h"
+#include "recording_view.h"
+#include "test_support.h"
+
+#include <QtTest>
+
+using namespace ruvo::frontend;
+
+namespace {
+
+QStringList ContinueFields(const QString& line, const QString& terminated, const QString& reason,
+                           const QString& name, const QString& owner, const QString& key) {
+    return {QStringLiteral("RE_RESULT"), QStringLiteral("DBG_CONT_PARAM"), QString(), QString(), line, terminated,
+            QString(), QString(), reason, name, owner, QString(), key};
+}
+
+}  // namespace
+
+class TestRunControl : public QObject {
+    Q_OBJECT
+private slots:
+    void stepMessages_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("notStop");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("step in") << int(RunCommand::StepIn) << false << QStringList{"DBG_CONT_PARAM", "14"};
+        QTest::newRow("step in, not stopping") << int(RunCommand::StepIn) << true << QStringList{"DBG_CONT"};
+        QTest::newRow("step over") << int(RunCommand::StepOver) << false << QStringList{"DBG_CONT_PARAM", "34"};
+        QTest::newRow("step over, not stopping") << int(RunCommand::StepOver) << true << QStringList{"DBG_CONT_PARAM", "32"};
+        QTest::newRow("step out") << int(RunCommand::StepOut) << false << QStringList{"DBG_CONT_PARAM", "514"};
+        QTest::newRow("step out, not stopping") << int(RunCommand::StepOut) << true << QStringList{"DBG_CONT_PARAM", "512"};
+        QTest::newRow("until exception") << int(RunCommand::GoUntilException) << false << QStringList{"DBG_CONT_EXCEPTION"};
+        QTest::newRow("until exception, not stopping") << int(RunCommand::GoUntilException) << true << QStringList{"DBG_CONT_EXCEPTION"};
+    }
+    void stepMessages() {
+        QFETCH(int, command);
+        QFETCH(bool, notStop);
+        QTEST(RunCommandMessage(RunCommand(command), notStop), "message");
+    }
+
+    void positionLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("breakpoint in a unit") << "12" << "3" << "PROC1" << "SCOTT" << "SCOTT.PROC1 12行目: ブレークポイント。";
+        QTest::newRow("anonymous block") << "5" << "9" << "" << "" << "無名ブロック 5行目";
+        QTest::newRow("no position") << "0" << "2" << "" << "" << "";
+        QTest::newRow("exception") << "7" << "11" << "P" << "O" << "O.P 7行目: 例外が発生。";
+        QTest::newRow("enter frame") << "1" << "6" << "P" << "O" << "O.P 1行目: フレームへ進入。";
+        QTest::newRow("leave frame") << "1" << "15" << "P" << "O" << "O.P 1行目: フレームから離脱。";
+        QTest::newRow("handler") << "1" << "16" << "P" << "O" << "O.P 1行目: 例外ハンドラ。";
+        QTest::newRow("interpreter") << "1" << "2" << "" << "" << "無名ブロック 1行目: インタプリタが起動しました。(インライン関数の展開)";
+        QTest::newRow("instantiation") << "1" << "20" << "P" << "O" << "O.P 1行目: インスタンス化。";
+        QTest::newRow("procedure end") << "3" << "8" << "P" << "O" << "O.P 3行目: プロシージャ終了。";
+        QTest::newRow("code compared as text") << "3" << "03" << "P" << "O" << "O.P 3行目";
+        QTest::newRow("name with line 0") << "0" << "" << "P" << "O" << "O.P 0行目";
+    }
+    void positionLines() {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        QFETCH(QString, name);
+        QFETCH(QString, owner);
+        const ContinueReply reply = ReadContinueReply(ContinueFields(line, "0", reason, name, owner, "K"));
+        QTEST(PositionLine(reply), "text");
+    }
+
+    void stopIsShownAtItsLine() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        QCOMPARE(controller.DispatchContinue(ContinueFields("4", "0", "3", "PKG", "SCOTT", "SCOTT@@PKG_2")), 0);
+        QCOMPARE(view.log, QStringList{"SCOTT.PKG 4行目: ブレークポイント。"});
+        QCOMPARE(view.goToLines, QStringList{"SCOTT@@PKG_2:4"});
+    }
+
+    void endOfProgramCancelsTheRun() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.dbmsOutputEnabled = true;
+        QCOMPARE(controller.DispatchContinue(ContinueFields("0", "1", "8", "", "", "")), 100);
+        QCOMPARE(view.log, QStringList{"終了。"});
+        QCOMPARE(view.boxes, QStringList{"終了: 終了しました。"});
+        QCOMPARE(view.modes.constLast(), 0);
+        QVERIFY(!controller.dbmsOutputEnabled);
+        QVERIFY(view.goToLines.isEmpty());
+    }
+
+    void noReplyAndNoRunShowsNothing() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        QCOMPARE(controller.DispatchContinue(QStringList(13)), 0);
+        QVERIFY(view.log.isEmpty());
+        QCOMPARE(view.timeoutQuestions, 0);
+    }
+
+    void stepWithoutRunReportsAndSettlesIdle() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.DbgStepOver();
+        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
+        QCOMPARE(controller.NowMode(), 0);
+    }
+
+    void blankScriptIsRefused() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.DbgStart(QStringLiteral("   "));
+        QCOMPARE(view.status, QStringLiteral("ソースがありません。"));
+        QVERIFY(view.modes.isEmpty());
+    }
+
+    void startWithoutAgentsFails() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.conf.PORT = test::FreePort();
+        controller.DbgStart(QStringLiteral("begin null; end;"));
+        QCOMPARE(view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
+                                        "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
+        QCOMPARE(controller.NowMode(), 0);
+    }
+
+    // The scripted agents answer every command with success and DBG_SYNC at once, so the start
+    // runs its whole sequence, then the automatic step in reads a reply without a position.
+    void startSequenceAgainstScriptedAgents() {
+        test::ProgramFolder folder;
+        folder.InstallScriptedAgents();
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.conf.PORT = test::FreePort();
+        controller.conf.SESS_TIMEOUT = 5;
+        controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.NowMode() == 1, 10000);
+        const QStringList expected = {
+            "TCP/IPポートを開いています...",
+            "ターゲットプロセスとデバッグプロセスを開始しています...",
+            "ターゲットセッションを開始中...",
+            "ターゲットセッションをデバッグ用に変更中...",
+            "ターゲットセッションのデバッグモードをONに変更中...",
+            "デバッグセッションを開始中...",
+            "デバッグセッションをターゲットセッションに接続中...",
+            "ターゲットセッションからのイベントを待機します...",
+            "ターゲットセッションのデバッグモードがONになるのを待っています...",
+            "ターゲットセッションでPL/SQLを発行しています...",
+            "デバッグを開始しました。",
+        };
+        QCOMPARE(view.log.mid(0, expected.size()), expected);
+        QCOMPARE(view.tabs, QStringList{"LOCALSOURCE"});
+        QCOMPARE(controller.units().at(0).lines, (QStringList{"", "begin", "  null;", "end;"}));
+        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
+        QVERIFY(folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
+        controller.DbgCancel();
+        QCOMPARE(controller.NowMode(), 0);
+        QVERIFY(!controller.channel().agent(AgentRole::Target));
+        QVERIFY(!controller.channel().agent(AgentRole::Debug));
+    }
+
+    void refusedTargetSessionIsRetriedFiveTimes() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        RunStartFailingAt("SSN_BEGIN", folder, view);
+        for (int n = 1; n <= 5; ++n) QVERIFY(view.log.contains(QStringLiteral("リトライ中(%1)...").arg(n)));
+        QVERIFY(!view.log.contains(QStringLiteral("リトライ中(6)...")));
+        const int failure = view.log.indexOf(
+            QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        QVERIFY(failure > 0);
+        QCOMPARE(view.log.at(failure + 1), QStringLiteral("強制終了。"));
+    }
+
+    void failingBlockShowsTheErrorFileAndEnds() {
+        test::ProgramFolder folder;
+        test::RecordingView view;
+        RunStartFailingAt("PLSQL_BEGIN", folder, view);
+        const int failure = view.log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
+        QVERIFY(failure > 0);
+        QCOMPARE(view.log.at(failure + 1), QStringLiteral("<error file>"));
+        QCOMPARE(view.log.constLast(), QStringLiteral("強制終了。"));
+    }
+
+private:
+    // A start against scripted agents that refuse one command; returns when the run has ended.
+    void RunStartFailingAt(const char* command, test::ProgramFolder& folder, test::RecordingView& view) {
+        folder.InstallScriptedAgents();
+        qputenv("RUVO_SCRIPTED_AGENT_FAIL", command);
+        DebuggerController controller(view);
+        bool ended = false;
+        connect(&controller, &DebuggerController::runEnded, [&] { ended = true; });
+        controller.conf.PORT = test::FreePort();
+        controller.conf.SESS_TIMEOUT = 5;
+        controller.DbgStart(QStringLiteral("begin null; end;"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        qunsetenv("RUVO_SCRIPTED_AGENT_FAIL");
+        QCOMPARE(controller.NowMode(), 0);
+        QVERIFY(!controller.channel().agent(AgentRole::Target));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunControl)
+#include "tst_run_control.moc"

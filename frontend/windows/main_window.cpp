@@ -1,0 +1,547 @@
+// The main window. Its controls are children of one central widget and are placed by hand in
+// twips (LayoutMainWindow), as the window's layout is specified that way; the toolbar is one of
+// those controls, so the layout's T is simply its height.
+#include "windows/main_window.h"
+
+#include "controller/work_files.h"
+#include "log/log.h"
+#include "util/file_dialog.h"
+#include "util/script_files.h"
+#include "windows/source_view.h"
+#include "windows/toolbar_icons.h"
+#include "windows/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace ruvo::frontend {
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("TOVRA");
+
+// A fixed-pitch font with Japanese glyphs, falling back to the system's monospace font.
+QFont SourceFont() {
+    QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    return font;
+}
+
+}  // namespace
+
+frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
+    : QMainWindow(parent), controller_(*this) {
+    setObjectName(QStringLiteral("frmTOVRA"));
+    setWindowTitle(QStringLiteral("RUVO"));
+    central_ = new QWidget(this);
+    setCentralWidget(central_);
+
+    BuildToolbar();
+    sourceView_ = new SourceView(controller_, central_, [this](const QString& text) { DispLog(text); });
+    txtLog_ = new QPlainTextEdit(central_);
+    txtLog_->setObjectName(QStringLiteral("txtLog"));
+    txtLog_->setReadOnly(true);
+    txtLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtValueName_ = new QLineEdit(central_);
+    txtValueName_->setObjectName(QStringLiteral("txtValueName"));
+    cmdGetValue_ = new QPushButton(QStringLiteral("Get"), central_);
+    cmdGetValue_->setObjectName(QStringLiteral("cmdGetValue"));
+    cmdSetValue_ = new QPushButton(QStringLiteral("Set"), central_);
+    cmdSetValue_->setObjectName(QStringLiteral("cmdSetValue"));
+    txtValue_ = new QLineEdit(central_);
+    txtValue_->setObjectName(QStringLiteral("txtValue"));
+    lblNULL_ = new QLabel(central_);
+    lblNULL_->setObjectName(QStringLiteral("lblNULL"));
+    lblNULL_->setAutoFillBackground(true);
+    // The variable commands come with their own issue.
+    pending_ << cmdGetValue_ << cmdSetValue_;
+
+    const QFont font = SourceFont();
+    for (QWidget* w : {static_cast<QWidget*>(sourceView_->txtSource()), static_cast<QWidget*>(sourceView_->lvwSource()),
+                       static_cast<QWidget*>(txtLog_)})
+        w->setFont(font);
+
+    BuildMenus();
+    resize(ToPixels(this, 7980), ToPixels(this, 6555));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load(commandLine);
+}
+
+frmTOVRA::~frmTOVRA() {
+    if (!unloading_) controller_.Shutdown();
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+// ---- Menus and toolbar ------------------------------------------------------------------------
+
+QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                           CSectionGate* gate, std::function<void()> handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!key.isEmpty()) action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, menu, gate, handler = std::move(handler)] {
+        // A shortcut must not reach a command whose top menu is disabled (mode 2).
+        if (!menu->isEnabled()) return;
+        CSection section;
+        if (!section.TryEnter(gate)) return;
+        handler();
+    });
+    return action;
+}
+
+QAction* frmTOVRA::AddPending(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setEnabled(false);
+    pending_ << action;
+    return action;
+}
+
+void frmTOVRA::BuildMenus() {
+    mnuFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    itemFileOpen_ = AddItem(mnuFile_, QStringLiteral("itemFileOpen"), QStringLiteral("開く...(&O)"), {},
+                            &itemFileOpenGate_, [this] { itemFileOpen_Click(); });
+    AddItem(mnuFile_, QStringLiteral("itemFileSave"), QStringLiteral("保存...(&S)"), {}, &itemFileSaveGate_,
+            [this] { itemFileSave_Click(); });
+    mnuFile_->addSeparator()->setObjectName(QStringLiteral("itemFileSep01"));
+    AddItem(mnuFile_, QStringLiteral("itemFileSaveLog"), QStringLiteral("ログの保存...(&L)"), {},
+            &itemFileSaveLogGate_, [this] { itemFileSaveLog_Click(); });
+
+    mnuConf_ = menuBar()->addMenu(QStringLiteral("設定(&C)"));
+    mnuConf_->setObjectName(QStringLiteral("mnuConf"));
+    AddPending(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."));
+    AddPending(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."));
+    AddPending(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."));
+    mnuConf_->addSeparator();
+    AddPending(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."));
+    AddPending(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."));
+
+    mnuDebug_ = menuBar()->addMenu(QStringLiteral("デバッグ(&D)"));
+    mnuDebug_->setObjectName(QStringLiteral("mnuDebug"));
+    itemDebugStart_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStart"), QStringLiteral("開始(&S)"), Qt::Key_F5,
+                              &itemDebugStartGate_,
+                              [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
+    AddItem(mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12, &itemDebugStopGate_,
+            [this] { controller_.DbgCancel(); });
+    itemDebugStepIn_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
+                               Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
+    itemDebugStepOver_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepOver"), QStringLiteral("ステップオーバー(&R)"),
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F8), &itemDebugStepOverGate_,
+                                 [this] { controller_.DbgStepOver(); });
+    itemDebugStepOut_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepOut"), QStringLiteral("ステップアウト(&O)"),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &itemDebugStepOutGate_,
+                                [this] { controller_.DbgStepOut(); });
+    itemDebugGoUntilException_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugGoUntilException"), QStringLiteral("例外が発生するまで実行(&E)"),
+                QKeySequence(Qt::SHIFT | Qt::Key_F5), &itemDebugGoUntilExceptionGate_,
+                [this] { controller_.DbgGoUntilException(); });
+    mnuDebug_->addSeparator();
+    itemDebugVariable_ = AddPending(mnuDebug_, QStringLiteral("itemDebugVariable"), QStringLiteral("変数(&V)..."));
+    itemDebugExecute_ =
+        AddPending(mnuDebug_, QStringLiteral("itemDebugExecute"), QStringLiteral("コンテキスト内実行(&E)..."));
+    itemDebugGetError_ = AddPending(mnuDebug_, QStringLiteral("itemDebugGetError"), QStringLiteral("例外情報の取得(&G)"));
+    mnuDebug_->addSeparator();
+    itemDebugBackTrace_ = AddPending(mnuDebug_, QStringLiteral("itemDebugBackTrace"), QStringLiteral("バックトレース(&B)"));
+    itemDebugBackTrace_->setCheckable(true);
+    itemDebugSourceLoader_ =
+        AddPending(mnuDebug_, QStringLiteral("itemDebugSourceLoader"), QStringLiteral("ソースのロード(&L)"));
+    itemDebugSourceLoader_->setCheckable(true);
+
+    mnuHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+    AddPending(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"));
+    AddPending(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"));
+}
+
+void frmTOVRA::BuildToolbar() {
+    Toolbar1_ = new QToolBar(central_);
+    Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+    // Icons with the button texts as tips: the texts under the icons would not fit the designed
+    // window width.
+    Toolbar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1_->setIconSize(QSize(24, 24));
+    const QList<QPair<QString, QString>> buttons = {
+        {QStringLiteral("debug_start"), QStringLiteral("開始")},
+        {QStringLiteral("debug_stop"), QStringLiteral("停止")},
+        {QStringLiteral("step_in"), QStringLiteral("ステップイン")},
+        {QStringLiteral("step_over"), QStringLiteral("ステップオーバー")},
+        {QStringLiteral("step_out"), QStringLiteral("ステップアウト")},
+        {QStringLiteral("go_until_exception"), QStringLiteral("例外が発生するまで実行")},
+    };
+    for (const auto& [key, text] : buttons) {
+        QAction* button = Toolbar1_->addAction(ToolbarIcon(key), text);
+        button->setObjectName(key);
+        button->setToolTip(text);
+        toolButtons_.insert(key, button);
+        connect(button, &QAction::triggered, this, [this, key = key] { Toolbar1_ButtonClick(key); });
+        if (key == u"debug_stop") Toolbar1_->addSeparator();
+    }
+}
+
+void frmTOVRA::Toolbar1_ButtonClick(const QString& key) {
+    CSection section;
+    if (!section.TryEnter(&toolbarGate_)) return;
+    if (key == u"debug_start")
+        controller_.StartDebugging(sourceView_->txtSource()->toPlainText());
+    else if (key == u"debug_stop")
+        controller_.DbgCancel();
+    else if (key == u"step_in")
+        controller_.DbgStepIn();
+    else if (key == u"step_over")
+        controller_.DbgStepOver();
+    else if (key == u"step_out")
+        controller_.DbgStepOut();
+    else if (key == u"go_until_exception")
+        controller_.DbgGoUntilException();
+}
+
+// ---- Modes --------------------------------------------------------------------------------------
+
+void frmTOVRA::SetUsable(QAction* action, bool usable) { action->setEnabled(usable && !pending_.contains(action)); }
+void frmTOVRA::SetUsable(QWidget* widget, bool usable) { widget->setEnabled(usable && !pending_.contains(widget)); }
+
+void frmTOVRA::ApplyMode(int mode) {
+    QList<QAction*> runCommands = {toolButtons_.value(QStringLiteral("step_in")),
+                                   toolButtons_.value(QStringLiteral("step_out")),
+                                   toolButtons_.value(QStringLiteral("step_over")),
+                                   toolButtons_.value(QStringLiteral("go_until_exception")),
+                                   itemDebugStepIn_, itemDebugStepOut_, itemDebugStepOver_, itemDebugGoUntilException_};
+    const QList<QAction*> stoppedCommands = {itemDebugVariable_, itemDebugExecute_, itemDebugGetError_,
+                                             itemDebugBackTrace_, itemDebugSourceLoader_};
+    const QList<QMenu*> topMenus = {mnuFile_, mnuConf_, mnuDebug_, mnuHelp_};
+
+    SetUsable(toolButtons_.value(QStringLiteral("debug_start")), false);
+    SetUsable(itemDebugStart_, false);
+    for (QAction* action : runCommands + stoppedCommands) SetUsable(action, false);
+    SetUsable(cmdGetValue_, false);
+    SetUsable(cmdSetValue_, false);
+    SetUsable(itemFileOpen_, true);
+
+    if (mode == 0) {
+        SetUsable(toolButtons_.value(QStringLiteral("debug_start")), true);
+        SetUsable(itemDebugStart_, true);
+        for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
+    } else if (mode == 1) {
+        for (QAction* action : runCommands + stoppedCommands) SetUsable(action, true);
+        SetUsable(cmdGetValue_, true);
+        SetUsable(cmdSetValue_, true);
+        sourceView_->TabStrip1()->setEnabled(true);
+        SetUsable(itemFileOpen_, false);
+        for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
+        // The backtrace and source loader windows open here once they exist.
+        activateWindow();
+    } else if (mode == 2) {
+        sourceView_->TabStrip1()->setEnabled(false);
+        for (QMenu* menu : topMenus) menu->setEnabled(false), menu->menuAction()->setEnabled(false);
+    }
+}
+
+// ---- Start-up and close -------------------------------------------------------------------------
+
+void frmTOVRA::Form_Load(const QString& commandLine) {
+    try {
+        LoadConf(controller_.conf);
+        // Without DBUSER, DBPWD or DBID the connection dialog would ask; it comes with the
+        // settings dialogs, until then the settings file's connection is used.
+        ReadConnectionArgs(commandLine, controller_.conf);
+        ApplyDisplayFlags();
+        RestoreWindowGeometry();
+        sourceView_->SetLineColor();
+        controller_.selectedFrame = 0;
+        controller_.dbmsOutputEnabled = false;
+        controller_.SetMode(0);
+        sourceView_->setShownTab(1);
+        ResetSourceView();
+        ClearSourceText();
+        controller_.ClearSourceTable();
+        ClearLog();
+        ClearValueFields();
+        ReadAttachArgs(commandLine, controller_.startup);
+        LoadScriptArgument(commandLine);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("Form_Load"), e);
+        WriteLog(QStringLiteral("Form_Load"), QStringLiteral("ExitAbort"));
+        controller_.channel().EmptyAgent(AgentRole::Target);
+        controller_.channel().EmptyAgent(AgentRole::Debug);
+        controller_.SetMode(0);
+        DispLog(QStringLiteral("強制終了。"));
+        ResetSourceView();
+        controller_.ClearSourceTable();
+    }
+}
+
+// SCRIPT=<file> (an addition to the stub's tokens) puts a debug script into the script box at
+// start-up, so that a prepared demo can be debugged with F5 at once.
+void frmTOVRA::LoadScriptArgument(const QString& commandLine) {
+    for (const CommandLineArg& arg : GetCommandLineArgs(commandLine)) {
+        if (arg.first.toUpper() != u"SCRIPT") continue;
+        QString error;
+        if (!LoadScriptFile(arg.second, error))
+            ReportError(QStringLiteral("Form_Load"), Error(53, QStringLiteral("Form_Load"), error + QStringLiteral(": ") + arg.second));
+    }
+}
+
+void frmTOVRA::ApplyDisplayFlags() {
+    itemDebugBackTrace_->setChecked(controller_.conf.DISP_BACKTRACE == 1);
+    itemDebugSourceLoader_->setChecked(controller_.conf.DISP_SOURCELOADER == 1);
+}
+
+void frmTOVRA::RestoreWindowGeometry() {
+    const Conf& conf = controller_.conf;
+    QSize size = this->size();
+    if (conf.GUI_WIDTH != 0) size.setWidth(ToPixels(this, conf.GUI_WIDTH));
+    if (conf.GUI_HEIGHT != 0) size.setHeight(ToPixels(this, conf.GUI_HEIGHT));
+    resize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmTOVRA::ShowAsConfigured() {
+    if (controller_.conf.GUI_WINDOWSTATE == 2)
+        showMaximized();
+    else
+        show();
+}
+
+void frmTOVRA::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The first showing stands for the first activation: offscreen and under some window
+    // managers a window is never activated.
+    if (!activatedOnce_) QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void frmTOVRA::Form_Activate() {
+    if (activatedOnce_) return;
+    activatedOnce_ = true;
+    sourceView_->txtSource()->setFocus();
+    if (controller_.startup.AttachMode == 1) controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
+}
+
+void frmTOVRA::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (activatedOnce_ && windowState() == Qt::WindowNoState) {
+        controller_.conf.GUI_WIDTH = ToTwips(this, width());
+        controller_.conf.GUI_HEIGHT = ToTwips(this, height());
+    }
+    LayoutMainWindow();
+}
+
+void frmTOVRA::closeEvent(QCloseEvent* event) {
+    // Form_QueryUnload: the close is never cancelled.
+    Conf& conf = controller_.conf;
+    sourceView_->UnsetLineColor();
+    if (windowState() == Qt::WindowNoState) {
+        conf.GUI_WIDTH = ToTwips(this, width());
+        conf.GUI_HEIGHT = ToTwips(this, height());
+    }
+    conf.GUI_WINDOWSTATE = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
+    SaveConf(conf);
+    // Form_Unload.
+    unloading_ = true;
+    controller_.Shutdown();
+    event->accept();
+}
+
+void frmTOVRA::CloseMainWindow() { close(); }
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+void frmTOVRA::LayoutMainWindow() {
+    if (!central_ || !sourceView_) return;
+    const auto px = [this](double twips) { return ToPixels(this, int(std::lround(twips))); };
+    const auto tw = [this](int pixels) { return ToTwips(this, pixels); };
+    const int H = tw(central_->height());
+    const int W = tw(frameGeometry().width()) - 60;
+    const int T = tw(Toolbar1_->sizeHint().height());
+    const int h = int(std::lround(H / 3.0));
+    const int c = int(std::lround(W / 2.0));
+    const auto place = [&](QWidget* w, int left, int top, int right, int bottom) {
+        w->setGeometry(px(left), px(top), qMax(0, px(right) - px(left)), qMax(0, px(bottom) - px(top)));
+    };
+    Toolbar1_->setGeometry(0, 0, central_->width(), Toolbar1_->sizeHint().height());
+    QTabBar* tabs = sourceView_->TabStrip1();
+    place(tabs, 60, T + 120, W - 120, T + 120 + tw(tabs->sizeHint().height()));
+    place(sourceView_->txtSource(), 60, T + 525, W - 120, H - h);
+    place(sourceView_->lvwSource(), 60, T + 525, W - 120, H - h);
+    place(txtLog_, 60, 2 * h + 120, W - 120, H - 720);
+
+    const int rowHeight = tw(txtValueName_->sizeHint().height());
+    const int rowTop = qMax(0, H - 360 - rowHeight);
+    const int getWidth = tw(cmdGetValue_->sizeHint().width());
+    const int setWidth = tw(cmdSetValue_->sizeHint().width());
+    const int getLeft = c - getWidth;
+    place(txtValueName_, 60, rowTop, W - c - setWidth - 30, H - 360);
+    place(cmdGetValue_, getLeft, rowTop, getLeft + getWidth, H - 360);
+    place(cmdSetValue_, getLeft + getWidth, rowTop, getLeft + getWidth + setWidth, H - 360);
+    place(txtValue_, getLeft + getWidth + setWidth, rowTop, W - 120, H - 360);
+    const int labelHeight = tw(lblNULL_->sizeHint().height());
+    place(lblNULL_, 60, qMax(0, H - labelHeight), W - 120, H);
+}
+
+// ---- Log pane, status label, value row --------------------------------------------------------
+
+void frmTOVRA::DispLog(const QString& text) {
+    QTextCursor cursor = txtLog_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(u'\n' + text);
+    txtLog_->setTextCursor(cursor);
+    txtLog_->ensureCursorVisible();
+}
+
+void frmTOVRA::DispErrMsg() {
+    QByteArray content;
+    QString error;
+    if (!ReadWholeFile(kErrMsgFilePath, content, error)) {
+        DispLog(QStringLiteral("詳細は") + kLogFilePath + QStringLiteral("を参照してください。"));
+        return;
+    }
+    QStringList lines = SplitLines(QString::fromUtf8(content));
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
+    for (const QString& line : lines) DispLog(line);
+}
+
+void frmTOVRA::DispStatus(const QString& message, const QColor& background, const QColor& foreground) {
+    lblNULL_->setText(message);
+    lblNULL_->setToolTip(message);
+    QPalette palette = lblNULL_->palette();
+    palette.setColor(QPalette::Window, background.isValid() ? background : palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, foreground.isValid() ? foreground : palette.color(QPalette::ButtonText));
+    lblNULL_->setPalette(palette);
+}
+
+void frmTOVRA::ClearLog() {
+    txtLog_->clear();
+    txtLog_->repaint();
+}
+
+void frmTOVRA::ClearValueFields() {
+    txtValueName_->clear();
+    txtValue_->clear();
+    lblNULL_->clear();
+    lblNULL_->setToolTip(QString());
+    lblNULL_->repaint();
+}
+
+void frmTOVRA::ClearSourceText() { sourceView_->txtSource()->clear(); }
+
+// ---- Source view --------------------------------------------------------------------------------
+
+void frmTOVRA::ResetSourceView() {
+    sourceView_->InitTab();
+    sourceView_->SelectTab(QStringLiteral("1"));
+    sourceView_->ShowSelectedTab();
+    sourceView_->InitSourceList();
+}
+
+void frmTOVRA::AddTab(const QString& sourceKey) { sourceView_->AddTab(sourceKey); }
+void frmTOVRA::SelectTab(const QString& sourceKey) { sourceView_->SelectTab(sourceKey); }
+void frmTOVRA::EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName, QString& namespaceCd) {
+    sourceView_->EnsureSourceShown(sourceKey, owner, progName, namespaceCd);
+}
+void frmTOVRA::GoToLine(const QString& sourceKey, qint32 line, bool arrow) {
+    sourceView_->GoToLine(sourceKey, line, arrow);
+}
+// No backtrace window exists yet, so there is nothing to refresh.
+void frmTOVRA::RefreshBackTrace() {}
+
+// ---- Questions ----------------------------------------------------------------------------------
+
+bool frmTOVRA::AskKeepWaiting() {
+    return QMessageBox::question(this, QStringLiteral("タイムアウト"), kTimeoutQuestion,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmTOVRA::ShowInformation(const QString& text, const QString& title) {
+    QMessageBox::information(this, title, text);
+}
+
+bool frmTOVRA::AskOtherPort(qint32 port) {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,
+                    QStringLiteral("ポート") + QString::number(port) +
+                        QStringLiteral("は既に他のアプリケーションに使用されている可能性があります。\r\n"
+                                       "他のポートを使用しますか？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// The port dialog comes with the settings dialogs; until then there is no other port to choose.
+bool frmTOVRA::ShowConfPortDialog() { return false; }
+
+void frmTOVRA::SetBusyCursor(bool busy) {
+    if (busy == busyCursor_) return;
+    busyCursor_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// ---- File menu ----------------------------------------------------------------------------------
+
+bool frmTOVRA::LoadScriptFile(const QString& path, QString& error) {
+    QPlainTextEdit* box = sourceView_->txtSource();
+    box->clear();
+    QByteArray content;
+    if (!ReadWholeFile(path, content, error)) return false;
+    box->setPlainText(ScriptTextFromFile(content));
+    box->moveCursor(QTextCursor::Start);
+    return true;
+}
+
+void frmTOVRA::itemFileOpen_Click() {
+    clsFileDialog dialog;
+    dialog.Filter = QStringLiteral("デバッグスクリプト(*.*)|*.*");
+    dialog.Flags = kOfnFileMustExist | kOfnHideReadOnly | kOfnNoChangeDir;
+    if (!dialog.ShowOpen(this)) return;
+    QPlainTextEdit* box = sourceView_->txtSource();
+    const bool shown = box->isVisible();
+    box->hide();
+    QString error;
+    if (!LoadScriptFile(dialog.FileName, error))
+        ReportError(QStringLiteral("itemFileOpen_Click"),
+                    Error(53, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+    box->setVisible(shown || sourceView_->TabStrip1()->currentIndex() == 0);
+}
+
+void frmTOVRA::itemFileSave_Click() {
+    clsFileDialog dialog;
+    dialog.Filter = QStringLiteral("デバッグスクリプト(*.*)|*.*");
+    dialog.Flags = kOfnPathMustExist | kOfnOverwritePrompt | kOfnNoChangeDir;
+    if (!dialog.ShowSave(this)) return;
+    QString error;
+    if (!WriteWholeFile(dialog.FileName, ScriptFileFromText(sourceView_->txtSource()->toPlainText()), error))
+        ReportError(QStringLiteral("itemFileOpen_Click"),
+                    Error(75, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+}
+
+void frmTOVRA::itemFileSaveLog_Click() {
+    clsFileDialog dialog;
+    dialog.Filter = QStringLiteral("デバッグ実行ログ(*.LOG)|*.LOG|すべてのファイル(*.*)|*.*");
+    dialog.Flags = kOfnPathMustExist | kOfnOverwritePrompt | kOfnNoChangeDir;
+    dialog.DefaultExt = QStringLiteral(".LOG");
+    if (!dialog.ShowSave(this)) return;
+    QString error;
+    if (!WriteWholeFile(dialog.FileName, LogFileFromText(txtLog_->toPlainText(), QDateTime::currentDateTime()), error))
+        ReportError(QStringLiteral("itemFileOpen_Click"),
+                    Error(75, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+}
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,142 @@
+// frmTOVRA, the main window: menus, the toolbar Toolbar1, the source view, the log pane txtLog,
+// the value row (txtValueName, cmdGetValue, cmdSetValue, txtValue) and the status label lblNULL,
+// placed in twips by LayoutMainWindow. It turns the developer's commands into calls on the
+// debugger controller and shows what the controller reports (IDebuggerView). The window is the
+// program: start-up reads the settings and the command line, closing saves them and stops the
+// agents.
+//
+// Commands that belong to windows and dialogs not built yet (settings dialogs, variables,
+// execute in context, backtrace, source loader, version, help, stub installation) are present in
+// their menus but stay disabled; SetMode leaves them alone.
+#pragma once
+
+#include "controller/debugger_controller.h"
+#include "controller/debugger_view.h"
+#include "controller/section_gate.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+
+namespace ruvo::frontend {
+
+class SourceView;
+
+class frmTOVRA : public QMainWindow, public IDebuggerView {
+    Q_OBJECT
+public:
+    // commandLine: the text after the program name (see CommandLineText).
+    explicit frmTOVRA(const QString& commandLine, QWidget* parent = nullptr);
+    ~frmTOVRA() override;
+
+    DebuggerController& controller() { return controller_; }
+    SourceView& sourceView() { return *sourceView_; }
+    int NowMode() const { return controller_.NowMode(); }
+    // Shows the window as the settings say (maximised when it was closed maximised).
+    void ShowAsConfigured();
+
+    // IDebuggerView
+    void DispLog(const QString& text) override;
+    void DispErrMsg() override;
+    void DispStatus(const QString& message, const QColor& background, const QColor& foreground) override;
+    void ClearLog() override;
+    void ClearValueFields() override;
+    void ApplyMode(int mode) override;
+    void ResetSourceView() override;
+    void AddTab(const QString& sourceKey) override;
+    void SelectTab(const QString& sourceKey) override;
+    void EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName, QString& namespaceCd) override;
+    void GoToLine(const QString& sourceKey, qint32 line, bool arrow) override;
+    void RefreshBackTrace() override;
+    bool AskKeepWaiting() override;
+    void ShowInformation(const QString& text, const QString& title) override;
+    bool AskOtherPort(qint32 port) override;
+    bool ShowConfPortDialog() override;
+    void SetBusyCursor(bool busy) override;
+    void CloseMainWindow() override;
+
+    void LayoutMainWindow();
+    void ClearSourceText();
+
+    // File menu.
+    void itemFileOpen_Click();
+    void itemFileSave_Click();
+    void itemFileSaveLog_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load(const QString& commandLine);
+    void Form_Activate();
+    void RestoreWindowGeometry();
+    void ApplyDisplayFlags();
+    void LoadScriptArgument(const QString& commandLine);
+    void BuildMenus();
+    void BuildToolbar();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                     CSectionGate* gate, std::function<void()> handler);
+    QAction* AddPending(QMenu* menu, const QString& name, const QString& caption);
+    void Toolbar1_ButtonClick(const QString& key);
+    void SetUsable(QAction* action, bool usable);
+    void SetUsable(QWidget* widget, bool usable);
+    bool LoadScriptFile(const QString& path, QString& error);
+
+    DebuggerController controller_;
+    SourceView* sourceView_ = nullptr;
+    QWidget* central_ = nullptr;
+    QToolBar* Toolbar1_ = nullptr;
+    QPlainTextEdit* txtLog_ = nullptr;
+    QLineEdit* txtValueName_ = nullptr;
+    QPushButton* cmdGetValue_ = nullptr;
+    QPushButton* cmdSetValue_ = nullptr;
+    QLineEdit* txtValue_ = nullptr;
+    QLabel* lblNULL_ = nullptr;
+
+    QMenu* mnuFile_ = nullptr;
+    QMenu* mnuConf_ = nullptr;
+    QMenu* mnuDebug_ = nullptr;
+    QMenu* mnuHelp_ = nullptr;
+    QAction* itemFileOpen_ = nullptr;
+    QAction* itemDebugStart_ = nullptr;
+    QAction* itemDebugStepIn_ = nullptr;
+    QAction* itemDebugStepOver_ = nullptr;
+    QAction* itemDebugStepOut_ = nullptr;
+    QAction* itemDebugGoUntilException_ = nullptr;
+    QAction* itemDebugVariable_ = nullptr;
+    QAction* itemDebugExecute_ = nullptr;
+    QAction* itemDebugGetError_ = nullptr;
+    QAction* itemDebugBackTrace_ = nullptr;
+    QAction* itemDebugSourceLoader_ = nullptr;
+    QHash<QString, QAction*> toolButtons_;
+    // Commands whose window or dialog does not exist yet: never enabled.
+    QSet<QObject*> pending_;
+
+    bool activatedOnce_ = false;
+    bool unloading_ = false;
+    bool busyCursor_ = false;
+
+    CSectionGate toolbarGate_;
+    CSectionGate itemFileOpenGate_;
+    CSectionGate itemFileSaveGate_;
+    CSectionGate itemFileSaveLogGate_;
+    CSectionGate itemDebugStartGate_;
+    CSectionGate itemDebugStopGate_;
+    CSectionGate itemDebugStepInGate_;
+    CSectionGate itemDebugStepOverGate_;
+    CSectionGate itemDebugStepOutGate_;
+    CSectionGate itemDebugGoUntilExceptionGate_;
+};
+
+}  // namespace ruvo::frontend
