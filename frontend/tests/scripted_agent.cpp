@@ -1,12 +1,15 @@
 // A stand-in for MIREL and NUBIS in the front end's tests: it connects like an agent, announces
 // the role its file name gives (MIREL: TARGET, NUBIS: DEBUG), answers every command with a
 // successful RE_RESULT (DBG_INIT with the identifier 42), and stops on STOP with the agent's
-// acknowledgement. Two environment variables script its faults:
+// acknowledgement. A DBG_EXECUTE with the bind flag and a result path writes two collection
+// elements there ("line 1" and "a=b"), as DBMS_OUTPUT lines would come back. Two environment
+// variables script its faults:
 //   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
 #include "protocol/protocol.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
 
@@ -39,6 +42,11 @@ int main(int argc, char* argv[]) {
             if (command == msg::PLSQL_END && payload.contains(u'\t') == false) return true;  // empty block
             QList<QVariant> reply{msg::RE_RESULT, command, failing.contains(command) ? status::ERR : QString()};
             if (command == msg::DBG_INIT) reply << QStringLiteral("42");
+            const QStringList fields = SplitFields(payload, 3);
+            if (command == msg::DBG_EXECUTE && fields.at(2) == u"1" && !fields.at(3).isEmpty()) {
+                QFile result(fields.at(3));
+                if (result.open(QIODevice::WriteOnly)) result.write("vc(1)=line 1\r\nvc(2)=a=b\r\n");
+            }
             send(JoinFields(reply));
             return true;
         });

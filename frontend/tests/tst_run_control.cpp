@@ -165,6 +165,30 @@ private slots:
         QVERIFY(!controller.channel().agent(AgentRole::Debug));
     }
 
+    void dbmsOutputFollowsEachStep() {
+        test::ProgramFolder folder;
+        folder.InstallScriptedAgents();
+        test::RecordingView view;
+        DebuggerController controller(view);
+        controller.conf.PORT = test::FreePort();
+        controller.conf.SESS_TIMEOUT = 5;
+        controller.DbgStart(QStringLiteral("begin null; end;"));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.NowMode() == 1, 10000);
+        QVERIFY(controller.dbmsOutputEnabled);
+        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
+        view.log.clear();
+        controller.DbgStepOver();
+        QCOMPARE(view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
+        QCOMPARE(controller.NowMode(), 1);
+        // The result file is read once and removed.
+        QVERIFY(QDir(QStringLiteral("VAR")).entryList({QStringLiteral("RESULT.DAT*")}).isEmpty());
+        controller.conf.DBG_GETDBMSOUTPUT = 0;
+        view.log.clear();
+        controller.DbgStepOver();
+        QVERIFY(view.log.isEmpty());
+        controller.DbgCancel();
+    }
+
     void refusedTargetSessionIsRetriedFiveTimes() {
         test::ProgramFolder folder;
         test::RecordingView view;
