@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "util/script_files.h"
 #include "windows/main_window.h"
+#include "windows/line_colour_delegate.h"
 #include "windows/source_view.h"
 
 #include <QAction>
@@ -82,6 +83,96 @@ private slots:
         window.DispErrMsg();  // no error file in this folder's VAR
         QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText().endsWith(
             QStringLiteral("詳細はVAR/LOGFILE.DATを参照してください。")));
+    }
+
+    void arrowVisitedLinesAndColouring() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        SourceView& view = window.sourceView();
+        ProgramUnitTable& units = window.controller().units();
+        const int index = units.Append(QStringLiteral("S@@P_2"));
+        units.at(index).lines = QStringList{QString(), QStringLiteral("a"), QStringLiteral("\tb"), QStringLiteral("c")};
+        units.at(index).SizeLineLists();
+        units.at(index).breakpointIds[3] = 7;
+        QTreeWidget* list = view.lvwSource();
+
+        window.GoToLine(QStringLiteral("S@@P_2"), 1, true);  // no tab yet: nothing happens
+        QCOMPARE(list->topLevelItemCount(), 0);
+        window.AddTab(QStringLiteral("S@@P_2"));
+        window.GoToLine(QStringLiteral("S@@P_2"), 2, true);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("⇒"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("    b"));
+        QVERIFY(list->topLevelItem(1)->font(2).bold());
+        QCOMPARE(list->topLevelItem(1)->foreground(2).color(), QColor(0, 0, 255));
+        QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Checked);
+
+        window.GoToLine(QStringLiteral("S@@P_2"), 3, true);
+        QCOMPARE(list->topLevelItem(1)->text(1), QString());
+        QVERIFY(list->topLevelItem(1)->font(2).bold());  // visited stays blue and bold
+        QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("⇒"));
+
+        // Leaving the tab and coming back redraws the unit with its arrow and marks.
+        view.TabStrip1()->setCurrentIndex(0);
+        QVERIFY(!list->isVisibleTo(&window));
+        view.TabStrip1()->setCurrentIndex(1);
+        QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("⇒"));
+        QVERIFY(list->topLevelItem(1)->font(0).bold());
+        QVERIFY(!list->topLevelItem(0)->font(0).bold());
+
+        window.GoToLine(QStringLiteral("S@@P_2"), 0, true);
+        QCOMPARE(list->topLevelItem(2)->text(1), QString());
+        QCOMPARE(units.at(index).arrowLine, 0);
+    }
+
+    void lineColours_data() {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("breakpoint");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("current line") << true << false << QColor(255, 255, 0);
+        QTest::newRow("current line with breakpoint") << true << true << QColor(255, 198, 0);
+        QTest::newRow("breakpoint") << false << true << QColor(255, 0, 0);
+        QTest::newRow("other") << false << false << QColor();
+    }
+    void lineColours() {
+        QFETCH(bool, current);
+        QFETCH(bool, breakpoint);
+        QFETCH(QColor, background);
+        const QPalette palette;
+        QColor text, back;
+        QCOMPARE(LineColourDelegate::RowColours(current, breakpoint, palette, text, back), background.isValid());
+        QCOMPARE(back, background);
+        if (breakpoint && !current) QCOMPARE(text, QColor(255, 255, 255));
+        if (current) QCOMPARE(text, palette.color(QPalette::WindowText));
+    }
+
+    void lineColouringFollowsTheSetting() {
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        QVERIFY(window.sourceView().isLineColourInstalled());
+        window.controller().conf.GUI_LINECOLOR = 0;
+        window.sourceView().SetLineColor();
+        QVERIFY(!window.sourceView().isLineColourInstalled());
+        window.controller().conf.GUI_LINECOLOR = 1;
+        window.sourceView().SetLineColor();
+        QVERIFY(window.sourceView().isLineColourInstalled());
+    }
+
+    void textColumnWidth_data() {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("unset") << 0 << 5000;
+        QTest::newRow("kept") << 3000 << 3000;
+        QTest::newRow("too wide") << 65535 << 5000;
+    }
+    void textColumnWidth() {
+        QFETCH(int, setting);
+        QFETCH(int, twips);
+        test::ProgramFolder folder;
+        frmTOVRA window{QString()};
+        window.controller().conf.GUI_LINEWIDTH = setting;
+        window.sourceView().InitSourceList();
+        QCOMPARE(window.sourceView().lvwSource()->columnWidth(2), twips / 15);
     }
 
     void blankScriptShowsStatus() {
