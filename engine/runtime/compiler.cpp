@@ -125,6 +125,41 @@ public:
         return r;
     }
 
+    // A block compiled inside a paused frame: the frame's variables (and those of its
+    // enclosing routines) are visible as they are at the frame's current line.
+    RoutinePtr blockInFrame(const ast::Block& block, const Frame& frame) {
+        std::vector<const Frame*> chain;
+        for (const Frame* fr = &frame; fr; fr = fr->up) chain.push_back(fr);
+        std::vector<std::unique_ptr<Scope>> scopes;
+        Scope* parent = nullptr;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Frame& fr = **it;
+            auto sc = std::make_unique<Scope>();
+            sc->parent = parent;
+            sc->level = fr.routine->level;
+            for (const VarInfo& v : fr.routine->vars) {
+                if (&fr == &frame && v.firstLine > fr.line) continue;
+                Symbol sym;
+                sym.kind = Symbol::Kind::Var;
+                sym.level = sc->level;
+                sym.slot = v.slot;
+                sym.type = v.type;
+                sc->syms[v.name] = sym;
+            }
+            parent = sc.get();
+            scopes.push_back(std::move(sc));
+        }
+        auto r = newRoutine("", frame.routine->level + 1, block.line);
+        Scope scope;
+        scope.parent = parent;
+        scope.level = r->level;
+        scope_ = &scope;
+        enterRoutine(*r, [&] { r->body = compileBlock(block, scope); });
+        scope_ = nullptr;
+        r->defined = true;
+        return r;
+    }
+
     RoutinePtr topSubprogram(const ast::SubprogramDecl& d) {
         Scope root;
         root.level = -1;
@@ -344,17 +379,7 @@ private:
         notDeclared(t, full);
     }
 
-    static TypePtr vc2coll() {
-        static TypePtr t = [] {
-            auto el = makeType(TKind::Str, "VARCHAR2");
-            el->maxLen = 1000;
-            auto c = makeType(TKind::Coll, "DBMS_DEBUG_VC2COLL");
-            c->collKind = CollKind::Nested;
-            c->element = el;
-            return TypePtr(c);
-        }();
-        return t;
-    }
+    static TypePtr vc2coll() { return types::dbmsDebugVc2Coll(); }
 
     static TypePtr charArr() {
         static TypePtr t = [] {
@@ -1932,17 +1957,51 @@ void finish(Compiler& c, CompiledUnit& out) {
 
 }  // namespace
 
-CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source) {
+std::string diagnosticText(const OraError& e) {
+    if (e.code == 0 || e.message.rfind("PL/SQL:", 0) == 0) return e.message;
+    return e.formatted();
+}
+
+std::string formatDiagnostics(const std::vector<CompileError>& errors) {
+    std::string out;
+    for (auto& e : errors) {
+        if (!out.empty()) out += '\n';
+        out += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ":\n";
+        out += diagnosticText(e.error);
+    }
+    return out;
+}
+
+namespace {
+
+// An anonymous block compiled by `compileTop` (at top level or inside a paused frame).
+template <class CompileTop>
+CompiledUnitPtr compileBlockUnit(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
+                                 CompileTop&& compileTop) {
     auto out = std::make_shared<CompiledUnit>();
     out->anonymous = true;
     out->trees.push_back(tree);
     out->sourceText = source;
     UnitPtr info = unitInfoFor("", "", UnitType::Procedure, true, std::move(source));
     Compiler c(s, *out, info);
-    auto& ab = tree->as<ast::AnonymousBlockUnit>();
-    out->routine = c.topRoutine(*ab.block, ab.labels);
+    out->routine = compileTop(c, tree->as<ast::AnonymousBlockUnit>());
     finish(c, *out);
     return out;
+}
+
+}  // namespace
+
+CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source) {
+    return compileBlockUnit(s, std::move(tree), std::move(source), [](Compiler& c, const ast::AnonymousBlockUnit& ab) {
+        return c.topRoutine(*ab.block, ab.labels);
+    });
+}
+
+CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
+                                    const Frame& frame) {
+    return compileBlockUnit(s, std::move(tree), std::move(source), [&](Compiler& c, const ast::AnonymousBlockUnit& ab) {
+        return c.blockInFrame(*ab.block, frame);
+    });
 }
 
 CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body) {

@@ -40,9 +40,20 @@ struct CompiledUnit {
 };
 using CompiledUnitPtr = std::shared_ptr<CompiledUnit>;
 
+// A diagnostic line as clients see it: "PLS-00201: ...", or the unnumbered
+// "PL/SQL: Statement ignored" / "PL/SQL: ORA-00942: ..." forms.
+std::string diagnosticText(const OraError& e);
+// An anonymous block's compile errors: the ORA-06550 line/column pair of each, LF-joined.
+std::string formatDiagnostics(const std::vector<CompileError>& errors);
+
 // Compiles an anonymous block (the parse tree is taken over).
 CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree,
                                       std::string source);
+
+// Compiles an anonymous block to run in the scope of a paused frame (the debugger's EXECUTE):
+// its routine sits one level below the frame's routine and runs with the frame as static parent.
+CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
+                                    const Frame& frame);
 
 // Compiles a stored unit from its catalog entry; for a package, `body` is its body entry or null.
 CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body);

@@ -97,7 +97,8 @@ Value coerce(Value v, const TypeInfo& t) {
         return Value::ofInt(i);
     }
     case TKind::Num: {
-        if (v.kind() == VKind::Int && !t.hasScale && !t.hasRange && t.precision == 0) return v;
+        bool unconstrained = !t.hasScale && !t.hasRange && t.precision == 0;
+        if (unconstrained && (v.kind() == VKind::Int || v.kind() == VKind::Num)) return v;
         Number n = numOf(v);
         if (t.hasScale) n = n.round(t.scale);
         if (t.precision > 0 && !n.isZero()) {
@@ -108,9 +109,6 @@ Value coerce(Value v, const TypeInfo& t) {
         if (t.hasRange) {
             if (n < Number(t.rangeLow) || n > Number(t.rangeHigh)) throw valueError();
         }
-        if (auto i = n.toInt64(); i && !t.hasScale && *i >= INT32_MIN && *i <= INT32_MAX &&
-                                  v.kind() == VKind::Int)
-            return v;
         return Value::ofNum(n);
     }
     case TKind::Str:

@@ -14,21 +14,6 @@ namespace ruvo::engine {
 
 namespace {
 
-std::string diagnosticText(const OraError& e) {
-    if (e.code == 0 || e.message.rfind("PL/SQL:", 0) == 0) return e.message;
-    return e.formatted();
-}
-
-std::string formatErrors(const std::vector<CompileError>& errors) {
-    std::string out;
-    for (auto& e : errors) {
-        if (!out.empty()) out += '\n';
-        out += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ":\n";
-        out += diagnosticText(e.error);
-    }
-    return out;
-}
-
 std::optional<UnitType> unitTypeOf(ast::UnitKind k) {
     switch (k) {
     case ast::UnitKind::Procedure: return UnitType::Procedure;
@@ -242,7 +227,7 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     }
     if (!pr.ok()) {
         res.ok = false;
-        res.error = formatErrors(pr.errors);
+        res.error = formatDiagnostics(pr.errors);
         return res;
     }
     switch (pr.unit->kind) {
@@ -258,7 +243,7 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         }
         if (!cu->valid()) {
             res.ok = false;
-            res.error = formatErrors(cu->errors);
+            res.error = formatDiagnostics(cu->errors);
             return res;
         }
         return runBlock(s, *cu);

@@ -20,4 +20,20 @@ const TypePtr& date() { static const TypePtr t = make(TKind::Date, "DATE"); retu
 const TypePtr& boolean() { static const TypePtr t = make(TKind::Bool, "BOOLEAN"); return t; }
 const TypePtr& refCursor() { static const TypePtr t = make(TKind::Cursor, "SYS_REFCURSOR"); return t; }
 
+const TypePtr& dbmsDebugVc2Coll() {
+    static const TypePtr t = [] {
+        auto el = std::make_shared<TypeInfo>();
+        el->kind = TKind::Str;
+        el->name = "VARCHAR2";
+        el->maxLen = 1000;
+        auto c = std::make_shared<TypeInfo>();
+        c->kind = TKind::Coll;
+        c->name = "DBMS_DEBUG_VC2COLL";
+        c->collKind = CollKind::Nested;
+        c->element = el;
+        return TypePtr(c);
+    }();
+    return t;
+}
+
 }  // namespace ruvo::engine::types

@@ -78,6 +78,8 @@ const TypePtr& varchar2();
 const TypePtr& date();
 const TypePtr& boolean();
 const TypePtr& refCursor();
+// SYS.DBMS_DEBUG_VC2COLL: TABLE OF VARCHAR2(1000), the collection type clients bind.
+const TypePtr& dbmsDebugVc2Coll();
 }  // namespace types
 
 }  // namespace ruvo::engine
