@@ -193,7 +193,7 @@ struct InExpr : ExprOf<ExprKind::In> {
     bool negated = false;
 };
 
-struct CaseWhen {
+struct CaseWhen : Node {
     ExprPtr condition;  // a value to compare with the selector, or a condition when searched
     ExprPtr result;
 };

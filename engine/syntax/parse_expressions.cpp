@@ -351,8 +351,9 @@ Parser::ExprPtr Parser::parseCaseExpression(const Token& start) {
     advance();
     if (!cur().isWord("WHEN")) n->selector = parseExpr();
     do {
-        expectWord("WHEN");
         ast::CaseWhen when;
+        place(when, cur());
+        expectWord("WHEN");
         when.condition = parseExpr();
         expectWord("THEN");
         when.result = parseExpr();
