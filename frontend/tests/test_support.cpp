@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace ruvo::frontend::test {
 
@@ -44,6 +48,18 @@ bool ProgramFolder::LogContains(const QString& tag, const QString& text) const {
         if (line.startsWith(tag + u'\t') && line.mid(tag.size() + 1).contains(text)) return true;
     return false;
 }
+
+MessageBoxAcceptor::MessageBoxAcceptor() : timer_(new QTimer) {
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+        box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
+    });
+    timer_->start(20);
+}
+
+MessageBoxAcceptor::~MessageBoxAcceptor() { delete timer_; }
 
 quint16 FreePort() {
     QTcpServer probe;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QTimer;
+
 namespace ruvo::frontend::test {
 
 class ProgramFolder {
@@ -23,6 +25,18 @@ public:
 private:
     QTemporaryDir dir_;
     QString previous_;
+};
+
+// Accepts every message box that opens while it lives (the default button) and keeps its
+// "title: text", so a test can run the real window through commands that end in a box.
+class MessageBoxAcceptor {
+public:
+    MessageBoxAcceptor();
+    ~MessageBoxAcceptor();
+    QStringList boxes;
+
+private:
+    QTimer* timer_;
 };
 
 // A port nobody listens on right now.

@@ -175,6 +175,37 @@ private slots:
         QCOMPARE(window.sourceView().lvwSource()->columnWidth(2), twips / 15);
     }
 
+    // F5 and F12 through the real window, with the scripted agents standing in for MIREL and
+    // NUBIS: the run starts, shows the LOCALSOURCE tab and stops cleanly.
+    void startAndStopThroughTheMenu() {
+        test::ProgramFolder folder;
+        folder.InstallScriptedAgents();
+        test::MessageBoxAcceptor boxes;
+        frmTOVRA window{QStringLiteral("DBUSER=u DBPWD=p DBID=svc")};
+        window.controller().conf.PORT = test::FreePort();
+        window.controller().conf.SESS_TIMEOUT = 5;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\nend;"));
+        Action(window, "itemDebugStart")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 10000);
+        QTabBar* tabs = window.sourceView().TabStrip1();
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(window.sourceView().lvwSource()->topLevelItemCount(), 3);
+        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tSSN_BEGIN")));
+        QVERIFY(!folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("\tp")));
+
+        Action(window, "itemDebugStop")->trigger();
+        QCOMPARE(window.NowMode(), 0);
+        QVERIFY(!window.controller().channel().agent(AgentRole::Target));
+        QVERIFY(!window.controller().channel().agent(AgentRole::Debug));
+        QCOMPARE(tabs->count(), 1);
+        QVERIFY(window.sourceView().txtSource()->isVisibleTo(&window));
+        QCOMPARE(window.sourceView().txtSource()->toPlainText(), QStringLiteral("begin\n  null;\nend;"));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     void blankScriptShowsStatus() {
         test::ProgramFolder folder;
         frmTOVRA window{QString()};
