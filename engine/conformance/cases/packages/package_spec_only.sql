@@ -1,4 +1,4 @@
--- A package specification with only variables needs no body.
+-- A package that declares only variables needs no body.
 CREATE OR REPLACE PACKAGE globals IS
   app_name VARCHAR2(20) := 'RUVO';
   run_count PLS_INTEGER := 0;
