@@ -1,8 +1,10 @@
 // plsqlrun: runs a SQL*Plus-style script through one engine session, printing each unit's
 // DBMS_OUTPUT and its error text exactly as a client would see them. The conformance suite and
 // the benchmarks compare against this output, so its format is fixed:
-//   plsqlrun [--user NAME] [--time] FILE|-
+//   plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-
 // exit 0 when every unit succeeded, 1 when one failed, 2 on a usage or file error.
+// --idle-debug-hook installs a debugger hook that never stops, to measure what an attached but
+// idle debugger costs.
 #include "runtime/session.h"
 #include "syntax/script.h"
 
@@ -17,16 +19,27 @@ using namespace ruvo::engine;
 
 namespace {
 
+const char* const kUsage = "usage: plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-\n";
+
 int usage() {
-    std::cerr << "usage: plsqlrun [--user NAME] [--time] FILE|-\n";
+    std::cerr << kUsage;
     return 2;
 }
+
+// A debugger that is attached but never stops.
+struct IdleHook : DebugHook {
+    void onLine(Frame&) override {}
+    void onCall(Frame&) override {}
+    void onReturn(Frame&) override {}
+    void onException(Frame&, const RaisedException&) override {}
+    void onHandler(Frame&, const RaisedException&) override {}
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string user = "SCOTT", file;
-    bool timing = false;
+    bool timing = false, idleHook = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--user") {
@@ -35,6 +48,11 @@ int main(int argc, char** argv) {
             for (auto& c : user) c = char(std::toupper(static_cast<unsigned char>(c)));
         } else if (a == "--time") {
             timing = true;
+        } else if (a == "--idle-debug-hook") {
+            idleHook = true;
+        } else if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
         } else if (file.empty() && (a == "-" || a[0] != '-')) {
             file = a;
         } else {
@@ -58,6 +76,8 @@ int main(int argc, char** argv) {
     InMemoryCatalog catalog;
     Session session(user, catalog);
     session.enableOutput();
+    IdleHook hook;
+    if (idleHook) session.setDebugHook(&hook);
     bool failed = false;
     for (const ScriptUnit& unit : splitScript(script)) {
         if (unit.kind == ScriptUnit::Kind::SqlPlusCommand) continue;
