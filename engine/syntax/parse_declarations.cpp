@@ -6,12 +6,8 @@ namespace ruvo::engine::detail {
 
 ast::DeclList Parser::parseDeclarations(std::initializer_list<std::string_view> terminators) {
     ast::DeclList decls;
-    for (;;) {
-        bool atTerminator = false;
-        for (std::string_view t : terminators) atTerminator = atWord(t) || atTerminator;
-        if (atTerminator) return decls;
-        decls.push_back(parseDeclaration());
-    }
+    while (!atAnyWord(terminators)) decls.push_back(parseDeclaration());
+    return decls;
 }
 
 Parser::DeclPtr Parser::parseDeclaration() {

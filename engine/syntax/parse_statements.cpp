@@ -43,17 +43,11 @@ void Parser::parseHandlers(ast::Block& block) {
     } while (atWord("WHEN"));
 }
 
-bool Parser::atStatementsEnd(std::initializer_list<std::string_view> terminators) {
-    bool at = false;
-    for (std::string_view t : terminators) at = atWord(t) || at;
-    return at;
-}
-
 // One or more statements up to one of the terminator words (not consumed).
 ast::StmtList Parser::parseStatements(std::initializer_list<std::string_view> terminators) {
     ast::StmtList list;
     do list.push_back(parseStatement());
-    while (!atStatementsEnd(terminators));
+    while (!atAnyWord(terminators));
     return list;
 }
 

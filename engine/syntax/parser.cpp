@@ -113,6 +113,12 @@ bool Parser::atWord(std::string_view upperWord) {
     return false;
 }
 
+bool Parser::atAnyWord(std::initializer_list<std::string_view> upperWords) {
+    bool at = false;
+    for (std::string_view w : upperWords) at = atWord(w) || at;
+    return at;
+}
+
 bool Parser::atSym(std::string_view symbol) {
     if (cur().isSymbol(symbol)) return true;
     note(symbol);

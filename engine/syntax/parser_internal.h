@@ -55,6 +55,8 @@ private:
     bool acceptSym(std::string_view symbol);
     void expectWord(std::string_view upperWord);
     void expectSym(std::string_view symbol);
+    // True at any of the words (each failing test noted, for the list of expected symbols).
+    bool atAnyWord(std::initializer_list<std::string_view> upperWords);
     bool atName();  // an identifier usable as a name (not reserved) or a quoted identifier
     std::string expectName();
     // Any word or quoted identifier (after a dot reserved words are names: t.delete, x.type).
@@ -103,7 +105,6 @@ private:
     void parseUnitName();
     void expectEndOfUnit();
     std::size_t endOfUnitText() const;
-    void skipUnitOptions();
     void checkEndName(const Token& endName, const std::string& expected, const Token& start);
 
     // ---- declarations (parse_declarations.cpp)
@@ -134,7 +135,6 @@ private:
     void parseBlockTail(ast::Block& block);
     void parseHandlers(ast::Block& block);
     ast::StmtList parseStatements(std::initializer_list<std::string_view> terminators);
-    bool atStatementsEnd(std::initializer_list<std::string_view> terminators);
     StmtPtr parseStatement();
     StmtPtr parseStatementBody(const Token& start);
     StmtPtr parseIf(const Token& start);
