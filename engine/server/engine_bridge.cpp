@@ -151,11 +151,9 @@ public:
     ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds, CancelSignal& cancel) override {
         std::vector<engine::Bind> values;
         values.reserve(binds.size());
-        try {
+        translated([&] {
             for (const dbwire::Bind& b : binds) values.push_back({upper(b.name), bindValue(b)});
-        } catch (const engine::OraError& e) {
-            throw dbwire::OraFailure(e.code, e.formatted());
-        }
+        });
         // A debugger's hook, when one is installed, keeps its place; cancelling that run is
         // the debugger's business.
         std::atomic<engine::DebugHook*>& hook = session_.state().hook;
@@ -163,19 +161,41 @@ public:
             engine::DebugHook* none = nullptr;
             hook.compare_exchange_strong(none, &abortHook_);
         });
-        engine::RunResult result = session_.run(text, &values);
-        cancel.reset(cancel.requested());
-        engine::DebugHook* mine = &abortHook_;
-        hook.compare_exchange_strong(mine, nullptr);
+        engine::RunResult result;
+        try {
+            result = translated([&] { return session_.run(text, &values); });
+        } catch (...) {
+            endCancellation(cancel);
+            throw;
+        }
+        endCancellation(cancel);
         if (!result.ok) throw failureOf(result.error, text);
-        for (std::size_t k = 0; k < binds.size(); ++k)
-            if (binds[k].direction != dbwire::Direction::In) readBack(binds[k], values[k].value);
+        translated([&] {
+            for (std::size_t k = 0; k < binds.size(); ++k)
+                if (binds[k].direction != dbwire::Direction::In) readBack(binds[k], values[k].value);
+        });
         return {uint64_t(result.rowsAffected < 0 ? 0 : result.rowsAffected), nullptr};
     }
     void commit() override {}
     void rollback() noexcept override {}
 
 private:
+    // Engine errors that escape as exceptions (bind conversions) become the client's errors.
+    template <typename F>
+    static auto translated(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const engine::OraError& e) {
+            throw dbwire::OraFailure(e.code, e.formatted());
+        }
+    }
+
+    void endCancellation(CancelSignal& cancel) {
+        cancel.reset(cancel.requested());
+        engine::DebugHook* mine = &abortHook_;
+        session_.state().hook.compare_exchange_strong(mine, nullptr);
+    }
+
     static std::string upper(std::string s) {
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
