@@ -75,11 +75,12 @@ bool like(std::string_view s, std::string_view pattern, std::string_view escape)
 // REMAINDER(n2, n1) = n2 - n1 * (n2/n1 rounded half to even); n1 = 0 raises ORA-01428.
 Number remainder(const Number& n2, const Number& n1);
 // POWER(base, exponent): a negative base needs an integer exponent (else ORA-01428); 0 to a
-// negative power raises ORA-01476. Integer exponents are exact up to Oracle's precision.
+// negative power raises ORA-01476. Integer exponents multiply exactly (each product rounded as
+// NUMBER arithmetic rounds); fractional ones go through EXP and LN.
 Number power(const Number& base, const Number& exponent);
 // SQRT: exact to Oracle's precision; negative argument raises ORA-01428.
 Number sqrt(const Number& n);
-// EXP, LN, LOG computed in double precision (about 15 significant digits).
+// EXP, LN, LOG in 100-digit fixed point, rounded to Oracle's precision.
 Number exp(const Number& n);
 Number ln(const Number& n);                          // n <= 0: ORA-01428
 Number log(const Number& base, const Number& n);    // base <= 0 or 1, n <= 0: ORA-01428

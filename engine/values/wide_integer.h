@@ -78,6 +78,10 @@ struct Wide {
 
     // this = this * factor + addend
     void multiplyAdd(u64 factor, u64 addend) {
+        if (factor == 0) {
+            *this = of(addend);
+            return;
+        }
         u64 carry = addend;
         for (int i = 0; i < size; ++i) {
             u128 t = u128(words[i]) * factor + carry;

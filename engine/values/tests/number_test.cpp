@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Functions, NumberResult, testing::Values(
     CASE(power(N("1.1"), 2), "1.21"), CASE(power(0, 0), "1"), CASE(power(4, N("0.5")), "2"),
     CASE(sqrt(2), "1.41421356237309504880168872420969807857"),
     CASE(sqrt(N("0.0004")), ".02"), CASE(sqrt(16), "4"), CASE(sqrt(N("1e-129")), "3.1622776601683793319988935444327185E-65"),
-    CASE(exp(0), "1"), CASE(ln(1), "0"), CASE(exp(1), "2.71828182845905"),
+    CASE(exp(0), "1"), CASE(ln(1), "0"), CASE(exp(1), "2.71828182845904523536028747135266249776"),
+    CASE(ln(2), ".6931471805599453094172321214581765680755"), CASE(exp(-1), ".3678794411714423215955237701614608674458"),
+    CASE(ln(N("1e-130")), "-299.336062089225938922338889108967346988"), CASE(exp(-300), "0"),
+    CASE(power(10, N("-0.5")), ".316227766016837933199889354443271853372"), CASE(log(N("0.5"), 8), "-3"),
     CASE(log(10, 1000), "3"), CASE(log(2, 8), "3"),
     CASE(N("-3.7").abs(), "3.7"), CASE(Number(N("-3.7").sign()), "-1")));
 
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, NumberError, testing::Values(
     ERR(remainder(1, 0), "ORA-01428: argument '0' is out of range"),
     ERR(power(-8, N("0.5")), "ORA-01428: argument '-8' is out of range"),
     ERR(power(0, -1), "ORA-01476: divisor is equal to zero"),
-    ERR(Number::fromDouble(1e300), "ORA-01426: numeric overflow")));
+    ERR(Number::fromDouble(1e300), "ORA-01426: numeric overflow"),
+    ERR(exp(291), "ORA-01426: numeric overflow"), ERR(log(1, 5), "ORA-01428: argument '1' is out of range")));
 
 #undef ERR
 
