@@ -19,6 +19,7 @@
 #include "runtime/value.h"
 #include "syntax/ast.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ struct Routine {
     TypePtr returnType;
     XStmtPtr body;
     bool defined = false;
+    // Body of a native package's subprogram (instead of `body`); see native_packages.h.
+    std::function<void(Frame&, Value*, Value&)> native;
     std::vector<VarInfo> vars;
     const PackageCode* package = nullptr;  // routines of a package run under its instance frame
     int line = 0;

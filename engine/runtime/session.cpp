@@ -4,6 +4,7 @@
 #include "runtime/session.h"
 
 #include "runtime/compiler.h"
+#include "runtime/native_packages.h"
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
 #include "syntax/parser.h"
@@ -58,6 +59,7 @@ void revalidate(SessionState& s) {
     s.unitsGeneration = gen;
     std::set<const CompiledUnit*> stale;
     for (auto& [key, u] : s.units) {
+        if (u->owner == "SYS" && findNativePackage(u->name)) continue;
         auto spec = s.catalog->find(u->owner, u->name, u->type);
         std::string now;
         if (spec) {
@@ -95,8 +97,35 @@ void revalidate(SessionState& s) {
 
 }  // namespace
 
+namespace {
+
+// A native package compiled from its specification, its subprograms bound to their C++ bodies.
+CompiledUnitPtr nativePackageUnit(SessionState& s, const std::string& name) {
+    const NativePackage* native = findNativePackage(name);
+    if (!native) return nullptr;
+    auto key = std::make_tuple(std::string("SYS"), name, UnitType::Package);
+    if (auto it = s.units.find(key); it != s.units.end()) return it->second;
+    StoredUnit spec;
+    spec.owner = "SYS";
+    spec.name = name;
+    spec.type = UnitType::Package;
+    spec.source = native->specSource;
+    CompiledUnitPtr u = compileStoredUnit(s, spec, nullptr);
+    for (auto& r : u->routines) {
+        auto it = native->bodies.find(r->name);
+        if (it != native->bodies.end() && r->level == 1) r->native = it->second;
+    }
+    s.units[key] = u;
+    return u;
+}
+
+}  // namespace
+
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
     revalidate(s);
+    if (owner == s.user || owner == "SYS")
+        if (CompiledUnitPtr n = s.catalog->find(owner, name, UnitType::Package) ? nullptr : nativePackageUnit(s, name))
+            return n;
     static thread_local std::set<std::tuple<std::string, std::string>> compiling;
     for (UnitType t : {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type}) {
         auto key = std::make_tuple(owner, name, t);

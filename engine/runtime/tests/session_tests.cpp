@@ -2,6 +2,7 @@
 // reach: binds in all modes, stored-unit state across calls, errors crossing stored frames.
 #include "runtime/collection.h"
 #include "runtime/convert.h"
+#include "runtime/native_packages.h"
 #include "runtime/session.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,37 @@ TEST_F(SessionFixture, DeepRecursionEndsWithStorageErrorNotACrash) {
         "BEGIN DBMS_OUTPUT.PUT_LINE(f(1)); END;");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.substr(0, 31), "ORA-06500: PL/SQL: storage erro");
+}
+
+}  // namespace
+}  // namespace ruvo::engine
+
+namespace ruvo::engine {
+namespace {
+
+TEST_F(SessionFixture, NativePackageSpecResolvesAndBodiesRunInCpp) {
+    NativePackage pkg;
+    pkg.specSource =
+        "PACKAGE rt_native IS\n"
+        "  TYPE info_t IS RECORD (line# BINARY_INTEGER, name VARCHAR2(30));\n"
+        "  success CONSTANT BINARY_INTEGER := 0;\n"
+        "  FUNCTION probe(n IN BINARY_INTEGER, info OUT info_t) RETURN BINARY_INTEGER;\n"
+        "END;";
+    pkg.bodies["PROBE"] = [](Frame&, Value* params, Value& result) {
+        Value info = params[1];
+        Record& r = info.mutableRec();
+        r.fields[0] = Value::ofInt(params[0].asInt() * 2);
+        r.fields[1] = Value::ofStr("probed");
+        params[1] = info;
+        result = Value::ofInt(0);
+    };
+    registerNativePackage("RT_NATIVE", std::move(pkg));
+    RunResult r = session.run(
+        "DECLARE i rt_native.info_t; BEGIN\n"
+        "  IF rt_native.probe(21, i) = rt_native.success THEN DBMS_OUTPUT.PUT_LINE(i.line# || ' ' || i.name); END IF;\n"
+        "END;");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(output(), "42 probed\n");
 }
 
 }  // namespace
