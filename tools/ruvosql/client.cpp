@@ -17,7 +17,6 @@ namespace ruvo::ruvosql {
 
 namespace {
 
-constexpr int kSuccessWithCompilationError = 24344;
 constexpr std::size_t kMaxScriptDepth = 20;
 
 std::string messageOf(const oracle::DatabaseError& error) { return error.description.toStdString(); }
@@ -136,20 +135,24 @@ void Client::runStatement(const ScriptItem& statement) {
         } else {
             const long long rows = connection_.execute(statement.text);
             if (created) lastUnit_ = created;
-            if (settings_.feedback > 0) epilogue = "\n" + statementFeedback(statement.text, unit, rows) + "\n\n";
+            if (created && compiledWithErrors(*created)) epilogue = "\n" + compilationWarning(statement.text) + "\n\n";
+            else if (settings_.feedback > 0) epilogue = "\n" + statementFeedback(statement.text, unit, rows) + "\n\n";
         }
     } catch (const oracle::DatabaseError& e) {
-        if (e.number == kSuccessWithCompilationError && created) {
-            lastUnit_ = created;
-            epilogue = "\n" + compilationWarning(statement.text) + "\n\n";
-        } else {
-            out_ << formatStatementError(statement.text, messageOf(e), e.position) << "\n\n";
-            failure = e.number == 0 ? 1 : e.number;
-        }
+        out_ << formatStatementError(statement.text, messageOf(e), e.position) << "\n\n";
+        failure = e.number == 0 ? 1 : e.number;
     }
     printServerOutput();
     out_ << epilogue;
     if (failure) statementFailed(failure);
+}
+
+bool Client::compiledWithErrors(const UnitName& unit) {
+    try {
+        return connection_.unitHasErrors(unit);
+    } catch (const oracle::DatabaseError&) {
+        return false;  // a catalog without USER_ERRORS: the unit is reported as the server answered
+    }
 }
 
 void Client::printQuery(const ResultTable& table) {

@@ -52,6 +52,7 @@ private:
     void readLines(std::istream& in, bool prompt);
     void dispatch(const ScriptItem& item);
     void printQuery(const ResultTable& table);
+    bool compiledWithErrors(const UnitName& unit);
     void printServerOutput();
     void statementFailed(int errorNumber);
     // 0, or the number of the error that refused the logon (already reported).

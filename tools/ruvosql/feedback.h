@@ -2,6 +2,7 @@
 // created.", "3 rows updated.", "PL/SQL procedure successfully completed.", "Procedure created."
 // and, for a unit stored with errors, "Warning: Package Body created with compilation errors.".
 // The server does not name what a statement did, so the words come from the statement's text.
+// (Whether a unit compiled with errors the client learns from USER_ERRORS.)
 #pragma once
 
 #include <optional>

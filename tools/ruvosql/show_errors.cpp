@@ -1,5 +1,5 @@
-// SHOW ERRORS; see show_errors.h. The unit's name and type go into the query as quoted literals
-// (quotes doubled), which keeps the query to what any SQL layer reads.
+// SHOW ERRORS; see show_errors.h. The unit's name and type go into the query as quoted literals,
+// which keeps the query to what any SQL layer reads.
 #include "show_errors.h"
 
 #include "column_format.h"
@@ -9,23 +9,14 @@ namespace ruvo::ruvosql {
 
 namespace {
 
-std::string literal(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
 constexpr std::size_t kLineColWidth = 8;
 constexpr std::size_t kErrorWidth = 65;
 
 }  // namespace
 
 void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit, int pageSize) {
-    std::string sql = "SELECT type, line, position, text FROM user_errors WHERE name = " + literal(unit.name);
-    if (!unit.type.empty()) sql += " AND type = " + literal(unit.type);
+    std::string sql = "SELECT type, line, position, text FROM user_errors WHERE name = " + sqlLiteral(unit.name);
+    if (!unit.type.empty()) sql += " AND type = " + sqlLiteral(unit.type);
     sql += " ORDER BY type, sequence";
     const ResultTable found = connection.query(sql);
     ResultTable errors{{"LINE/COL", "ERROR"}, {}};

@@ -33,6 +33,15 @@ private:
 
 }  // namespace
 
+std::string sqlLiteral(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
 bool isQuery(std::string_view statement) {
     for (;;) {
         statement = trim(statement);
@@ -107,6 +116,16 @@ std::vector<std::string> SqlConnection::takeOutput() {
         }
         if (got < kOutputBatch) return output;
     }
+}
+
+}  // namespace ruvo::ruvosql
+
+namespace ruvo::ruvosql {
+
+bool SqlConnection::unitHasErrors(const UnitName& unit) {
+    const ResultTable count = query("SELECT COUNT(*) FROM user_errors WHERE name = " + sqlLiteral(unit.name) +
+                                    " AND type = " + sqlLiteral(unit.type));
+    return !count.rows.empty() && !count.rows[0].empty() && count.rows[0][0].value_or("0") != "0";
 }
 
 }  // namespace ruvo::ruvosql

@@ -6,6 +6,7 @@
 
 #include "column_format.h"
 #include "command_line.h"
+#include "feedback.h"
 
 #include <memory>
 #include <optional>
@@ -44,12 +45,19 @@ public:
     // The complete lines waiting in the session's DBMS_OUTPUT buffer; a NULL line reads as "".
     std::vector<std::string> takeOutput();
 
+    // Whether USER_ERRORS holds errors of the unit: a CREATE that compiled with errors still
+    // succeeds, and the catalog is the one place that tells.
+    bool unitHasErrors(const UnitName& unit);
+
 private:
     oracle::Database& database();
 
     std::unique_ptr<oracle::Session> session_;
     std::shared_ptr<oracle::Database> database_;
 };
+
+// A SQL text literal: the text in single quotes, quotes inside doubled.
+std::string sqlLiteral(std::string_view text);
 
 // True for a statement that returns rows: SELECT, WITH, or one of them in parentheses.
 bool isQuery(std::string_view statement);

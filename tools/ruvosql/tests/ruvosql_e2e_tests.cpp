@@ -261,7 +261,7 @@ TEST_F(RuvosqlEndToEnd, WheneverSqlErrorEndsTheScript) {
 }
 
 TEST_F(RuvosqlEndToEnd, CompileErrorsAndShowErrors) {
-    GTEST_SKIP() << "ruvodb answers a CREATE that compiled with errors as a success (no ORA-24344) and has no USER_ERRORS yet";
+    GTEST_SKIP() << "ruvodb has no USER_ERRORS yet: the catalog views arrive with the SQL layer";
     const Finished run = script(
         "create or replace procedure ruvosql_broken is\n"
         "begin\n"
