@@ -489,39 +489,7 @@ Value BuiltinExpr::eval(Frame& f) const {
 
 Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* args, int nargs) {
     SessionState& s = *caller.session;
-    if (r.native) {
-        // Native body: the parameters sit in a frame of their own, visible to the debugger.
-        ValueStack::Mark mark;
-        Frame fr;
-        fr.session = &s;
-        fr.routine = &r;
-        fr.caller = &caller;
-        fr.slots = s.stack.alloc(std::max(r.nslots, 1), mark);
-        fr.line = r.line;
-        for (int i = 0; i < nargs; ++i) fr.slots[r.params[size_t(i)].slot] = std::move(args[i]);
-        Frame* savedTop = s.top;
-        s.top = &fr;
-        Ctl c = Ctl::Normal;
-        try {
-            r.native(fr, fr.slots, fr.result);
-        } catch (const OraError& e) {
-            s.capture(e, fr);
-            c = Ctl::Raise;
-        } catch (const PendingRaise&) {
-            c = Ctl::Raise;
-        }
-        s.top = savedTop;
-        if (c == Ctl::Raise) {
-            s.locate(caller);
-        } else {
-            for (int i = 0; i < nargs; ++i)
-                if (r.params[size_t(i)].mode != ast::ParamMode::In) args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
-            if (r.isFunction) args[nargs] = std::move(fr.result);
-        }
-        s.stack.release(mark);
-        return c;
-    }
-    if (!r.body) {
+    if (!r.body && !r.native) {
         // Declared in a package specification but not defined (no body, or it failed).
         const UnitInfo& u = *r.unit;
         s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." + u.name + "\""), caller);
@@ -547,8 +515,13 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     Ctl c;
     try {
         if (h) h->onCall(fr);
-        c = r.body->exec(fr);
-        if (c == Ctl::Normal && r.isFunction) throw oraError(6503);
+        if (r.native) {
+            r.native(fr, fr.slots, fr.result);
+            c = Ctl::Return;
+        } else {
+            c = r.body->exec(fr);
+            if (c == Ctl::Normal && r.isFunction) throw oraError(6503);
+        }
     } catch (const OraError& e) {
         s.capture(e, fr);
         c = Ctl::Raise;
