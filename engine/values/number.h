@@ -39,8 +39,8 @@ public:
     // Same without the exception: empty result when the text is not a number.
     static std::optional<Number> tryParse(std::string_view text) noexcept;
 
-    // Nearest NUMBER to a double (17 significant digits, as a double carries no more). Infinite
-    // or NaN input raises ORA-01426.
+    // A double rounded to 15 significant digits (all a double is sure to carry, so 0.1 stays
+    // .1). Infinite or NaN input raises ORA-01426.
     static Number fromDouble(double value);
 
     // Text as implicit conversion and TO_CHAR without a format produce it: ".5", "-.5", "100",
