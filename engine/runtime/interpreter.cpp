@@ -499,17 +499,27 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
         s.capture(oraError(6500), caller);
         return Ctl::Raise;
     }
-    ValueStack::Mark mark;
     Frame fr;
     fr.session = &s;
     fr.routine = &r;
     fr.up = staticParent;
     fr.caller = &caller;
-    fr.slots = s.stack.alloc(r.nslots, mark);
     fr.line = r.line;
-    for (int i = 0; i < nargs; ++i) fr.slots[r.params[size_t(i)].slot] = std::move(args[i]);
+    // Restores the session's stack whichever way the frame is left: a debugger hook may throw
+    // (abort) from any event, even while an exception is being captured.
     ++s.depth;
-    Frame* savedTop = s.top;
+    struct FrameScope {
+        SessionState& s;
+        Frame* savedTop;
+        ValueStack::Mark mark;
+        ~FrameScope() {
+            s.top = savedTop;
+            --s.depth;
+            s.stack.release(mark);
+        }
+    } scope{s, s.top, {}};
+    fr.slots = s.stack.alloc(r.nslots, scope.mark);
+    for (int i = 0; i < nargs; ++i) fr.slots[r.params[size_t(i)].slot] = std::move(args[i]);
     s.top = &fr;
     DebugHook* h = s.hook.load(std::memory_order_relaxed);
     Ctl c;
@@ -529,19 +539,14 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
         c = Ctl::Raise;
     }
     if ((h = s.hook.load(std::memory_order_relaxed))) h->onReturn(fr);
-    s.top = savedTop;
-    --s.depth;
     if (c == Ctl::Raise) {
         s.locate(caller);
-    } else {
-        for (int i = 0; i < nargs; ++i)
-            if (r.params[size_t(i)].mode != ast::ParamMode::In)
-                args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
-        if (r.isFunction) args[nargs] = std::move(fr.result);
-        c = Ctl::Normal;
+        return c;
     }
-    s.stack.release(mark);
-    return c;
+    for (int i = 0; i < nargs; ++i)
+        if (r.params[size_t(i)].mode != ast::ParamMode::In) args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
+    if (r.isFunction) args[nargs] = std::move(fr.result);
+    return Ctl::Normal;
 }
 
 bool CallSpec::invoke(Frame& f, Value* result) const {

@@ -174,39 +174,46 @@ namespace {
 RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
     RunResult res;
     const Routine& r = *cu.routine;
-    ValueStack::Mark mark;
     Frame fr;
     fr.session = &s;
     fr.routine = &r;
-    fr.slots = s.stack.alloc(r.nslots, mark);
     fr.line = 1;
+    s.handling.clear();
+    struct TopScope {
+        SessionState& s;
+        ValueStack::Mark mark;
+        ~TopScope() {
+            s.top = nullptr;
+            s.depth = 0;
+            s.handling.clear();
+            s.stack.release(mark);
+        }
+    } scope{s, {}};
+    fr.slots = s.stack.alloc(r.nslots, scope.mark);
     s.top = &fr;
     s.depth = 1;
-    s.handling.clear();
     Ctl c;
     try {
-        if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onCall(fr);
-        c = r.body->exec(fr);
-    } catch (const OraError& e) {
-        s.capture(e, fr);
-        c = Ctl::Raise;
-    } catch (const PendingRaise&) {
-        c = Ctl::Raise;
-    }
-    try {
+        try {
+            if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onCall(fr);
+            c = r.body->exec(fr);
+        } catch (const OraError& e) {
+            s.capture(e, fr);
+            c = Ctl::Raise;
+        } catch (const PendingRaise&) {
+            c = Ctl::Raise;
+        }
         if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onReturn(fr);
     } catch (const OraError& e) {
-        if (c != Ctl::Raise) s.capture(e, fr);
+        // A debugger hook aborted the run while it was already ending or unwinding.
+        s.pending = RaisedException::fromError(e);
+        s.locate(fr);
         c = Ctl::Raise;
     }
     if (c == Ctl::Raise) {
         res.ok = false;
         res.error = s.pending.clientText();
     }
-    s.top = nullptr;
-    s.depth = 0;
-    s.handling.clear();
-    s.stack.release(mark);
     return res;
 }
 
