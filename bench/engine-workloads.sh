@@ -60,10 +60,14 @@ SHARED_BENCH_DIR=$(cd "$SHARED_BENCH_DIR" && pwd)
 
 # ------------------------------------------------------------------ plsqlrun ---
 if [ -z "$PLSQLRUN" ]; then
+  echo "# building plsqlrun in $BUILD_DIR" >&2
+  mkdir -p "$BUILD_DIR"
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$BUILD_DIR/bench-build.log" 2>&1 \
+      || { cat "$BUILD_DIR/bench-build.log" >&2; die "configuring $BUILD_DIR failed"; }
   fi
-  ninja -C "$BUILD_DIR" plsqlrun >/dev/null
+  ninja -C "$BUILD_DIR" plsqlrun >"$BUILD_DIR/bench-build.log" 2>&1 \
+    || { tail -n 40 "$BUILD_DIR/bench-build.log" >&2; die "building plsqlrun failed"; }
   PLSQLRUN=$BUILD_DIR/bin/plsqlrun
 fi
 [ -x "$PLSQLRUN" ] || die "no plsqlrun at $PLSQLRUN"
