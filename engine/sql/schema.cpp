@@ -1,0 +1,273 @@
+// Storage layout, dictionary views and object metadata; see schema.h.
+#include "sql/schema.h"
+
+#include "sql/codec.h"
+#include "sql/database.h"
+#include "values/functions.h"
+
+namespace ruvo::engine {
+
+namespace {
+
+const char* kLayout = R"SQL(
+CREATE TABLE ruvo_objects (object_id INTEGER PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL,
+  type TEXT NOT NULL, status TEXT NOT NULL, created BLOB, last_ddl BLOB, source TEXT,
+  UNIQUE (owner, name, type));
+CREATE TABLE ruvo_source (owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT,
+  PRIMARY KEY (owner, name, type, line)) WITHOUT ROWID;
+CREATE TABLE ruvo_errors (owner TEXT, name TEXT, type TEXT, sequence INTEGER, line INTEGER,
+  position INTEGER, text TEXT, attribute TEXT, message_number INTEGER);
+CREATE INDEX ruvo_errors_unit ON ruvo_errors (owner, name, type);
+CREATE TABLE ruvo_dependencies (owner TEXT, name TEXT, type TEXT, referenced TEXT);
+CREATE INDEX ruvo_dependencies_ref ON ruvo_dependencies (owner, referenced);
+CREATE TABLE ruvo_columns (owner TEXT, table_name TEXT, column_id INTEGER, column_name TEXT,
+  data_type TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER,
+  nullable TEXT, char_used TEXT, PRIMARY KEY (owner, table_name, column_id)) WITHOUT ROWID;
+CREATE TABLE ruvo_constraints (owner TEXT, constraint_name TEXT, table_name TEXT,
+  constraint_type TEXT, columns TEXT);
+CREATE TABLE ruvo_sequences (owner TEXT, name TEXT, last_number INTEGER, increment_by INTEGER,
+  min_value INTEGER, max_value INTEGER, cycle_flag TEXT, PRIMARY KEY (owner, name)) WITHOUT ROWID;
+CREATE TABLE ruvo_schemas (username TEXT PRIMARY KEY, user_id INTEGER, created BLOB);
+CREATE TABLE "SYS$DUAL" ("DUMMY");
+INSERT INTO "SYS$DUAL" VALUES ('X');
+CREATE VIEW "SYS$ALL_SOURCE" AS SELECT owner AS "OWNER", name AS "NAME", type AS "TYPE",
+  line AS "LINE", text AS "TEXT", 0 AS "ORIGIN_CON_ID" FROM ruvo_source;
+CREATE VIEW "SYS$USER_SOURCE" AS SELECT name AS "NAME", type AS "TYPE", line AS "LINE",
+  text AS "TEXT", 0 AS "ORIGIN_CON_ID" FROM ruvo_source WHERE owner = ora_user();
+CREATE VIEW "SYS$ALL_OBJECTS" AS SELECT owner AS "OWNER", name AS "OBJECT_NAME",
+  NULL AS "SUBOBJECT_NAME", object_id AS "OBJECT_ID",
+  CASE WHEN type IN ('TABLE', 'INDEX') THEN object_id END AS "DATA_OBJECT_ID",
+  type AS "OBJECT_TYPE", created AS "CREATED", last_ddl AS "LAST_DDL_TIME",
+  TO_CHAR(last_ddl, 'YYYY-MM-DD:HH24:MI:SS') AS "TIMESTAMP", status AS "STATUS",
+  'N' AS "TEMPORARY", 'N' AS "GENERATED", 'N' AS "SECONDARY",
+  CASE WHEN type IN ('PACKAGE BODY', 'TYPE BODY') THEN 2 WHEN type = 'INDEX' THEN 4 ELSE 1 END AS "NAMESPACE",
+  NULL AS "EDITION_NAME" FROM ruvo_objects;
+CREATE VIEW "SYS$USER_OBJECTS" AS SELECT "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_ID",
+  "DATA_OBJECT_ID", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "TIMESTAMP", "STATUS",
+  "TEMPORARY", "GENERATED", "SECONDARY", "NAMESPACE", "EDITION_NAME"
+  FROM "SYS$ALL_OBJECTS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_ERRORS" AS SELECT owner AS "OWNER", name AS "NAME", type AS "TYPE",
+  sequence AS "SEQUENCE", line AS "LINE", position AS "POSITION", text AS "TEXT",
+  attribute AS "ATTRIBUTE", message_number AS "MESSAGE_NUMBER" FROM ruvo_errors;
+CREATE VIEW "SYS$USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE", "POSITION", "TEXT",
+  "ATTRIBUTE", "MESSAGE_NUMBER" FROM "SYS$ALL_ERRORS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_USERS" AS SELECT username AS "USERNAME", user_id AS "USER_ID",
+  created AS "CREATED", 'NO' AS "COMMON",
+  CASE WHEN username IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END AS "ORACLE_MAINTAINED"
+  FROM ruvo_schemas;
+CREATE VIEW "SYS$ALL_TAB_COLUMNS" AS SELECT owner AS "OWNER", table_name AS "TABLE_NAME",
+  column_name AS "COLUMN_NAME", data_type AS "DATA_TYPE", data_length AS "DATA_LENGTH",
+  data_precision AS "DATA_PRECISION", data_scale AS "DATA_SCALE", nullable AS "NULLABLE",
+  column_id AS "COLUMN_ID" FROM ruvo_columns;
+CREATE VIEW "SYS$USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
+  "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "COLUMN_ID"
+  FROM "SYS$ALL_TAB_COLUMNS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_TABLES" AS SELECT owner AS "OWNER", name AS "TABLE_NAME"
+  FROM ruvo_objects WHERE type = 'TABLE' AND owner <> 'SYS';
+CREATE VIEW "SYS$USER_TABLES" AS SELECT "TABLE_NAME" FROM "SYS$ALL_TABLES" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_SEQUENCES" AS SELECT owner AS "SEQUENCE_OWNER", name AS "SEQUENCE_NAME",
+  min_value AS "MIN_VALUE", max_value AS "MAX_VALUE", increment_by AS "INCREMENT_BY",
+  cycle_flag AS "CYCLE_FLAG", last_number AS "LAST_NUMBER" FROM ruvo_sequences;
+CREATE VIEW "SYS$USER_SEQUENCES" AS SELECT "SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE",
+  "INCREMENT_BY", "CYCLE_FLAG", "LAST_NUMBER" FROM "SYS$ALL_SEQUENCES"
+  WHERE "SEQUENCE_OWNER" = ora_user();
+)SQL";
+
+const char* kDictionary[] = {"DUAL", "ALL_SOURCE", "USER_SOURCE", "ALL_OBJECTS", "USER_OBJECTS",
+                             "ALL_ERRORS", "USER_ERRORS", "ALL_USERS", "ALL_TAB_COLUMNS",
+                             "USER_TAB_COLUMNS", "ALL_TABLES", "USER_TABLES", "ALL_SEQUENCES",
+                             "USER_SEQUENCES"};
+
+bool layoutExists(Database& db) {
+    auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = 'ruvo_objects'");
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+void bindText(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+std::string textColumn(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+}
+
+void addSchemaUser(Database& db, const std::string& user) {
+    auto known = db.prepare("SELECT 1 FROM ruvo_schemas WHERE username = ?1");
+    bindText(known.get(), 1, user);
+    if (sqlite3_step(known.get()) == SQLITE_ROW) return;
+    auto st = db.prepare("INSERT OR IGNORE INTO ruvo_schemas VALUES (?1, (SELECT COALESCE(MAX(user_id), -1) + 1 FROM ruvo_schemas), ?2)");
+    bindText(st.get(), 1, user);
+    std::string now = sqlcodec::dateBlob(sysdate());
+    sqlite3_bind_blob(st.get(), 2, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    db.run(st.get());
+}
+
+}  // namespace
+
+std::string quoteIdentifier(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string sqliteName(const std::string& owner, const std::string& name) { return quoteIdentifier(owner + "$" + name); }
+
+void createStorageLayout(Database& db) {
+    if (!layoutExists(db)) {
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            if (!layoutExists(db)) {
+                db.exec(kLayout);
+                Schema schema(db);
+                addSchemaUser(db, "SYS");
+                addSchemaUser(db, "SYSTEM");
+                for (const char* v : kDictionary) schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
+            }
+            db.exec("COMMIT");
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    addSchemaUser(db, db.user());
+}
+
+std::string constraintNameFor(Database& db, const std::string& failedColumns) {
+    // "S$T.A, S$T.B" -> table S$T, columns "A,B"
+    std::string table, columns;
+    size_t pos = 0;
+    while (pos < failedColumns.size()) {
+        size_t end = failedColumns.find(", ", pos);
+        if (end == std::string::npos) end = failedColumns.size();
+        std::string part = failedColumns.substr(pos, end - pos);
+        size_t dot = part.rfind('.');
+        if (dot != std::string::npos) {
+            table = part.substr(0, dot);
+            if (!columns.empty()) columns += ",";
+            columns += part.substr(dot + 1);
+        }
+        pos = end + 2;
+    }
+    size_t dollar = table.find('$');
+    if (dollar == std::string::npos) return failedColumns;
+    std::string owner = table.substr(0, dollar), name = table.substr(dollar + 1);
+    auto st = db.prepare("SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2 AND columns = ?3");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    bindText(st.get(), 3, columns);
+    if (sqlite3_step(st.get()) == SQLITE_ROW) return owner + "." + textColumn(st.get(), 0);
+    return owner + ".SYS_C" + name;
+}
+
+const ColumnInfo* Relation::column(const std::string& n) const {
+    for (auto& c : columns)
+        if (c.name == n) return &c;
+    return nullptr;
+}
+
+const Relation* Schema::relation(const std::string& owner, const std::string& name) {
+    if (seenGeneration != db_.generation()) {
+        relations_.clear();
+        seenGeneration = db_.generation();
+    }
+    auto key = std::make_pair(owner, name);
+    auto it = relations_.find(key);
+    if (it == relations_.end()) it = relations_.emplace(key, load(owner, name)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+std::optional<Relation> Schema::load(const std::string& owner, const std::string& name) {
+    auto st = db_.prepare("SELECT owner, type FROM ruvo_objects WHERE name = ?2 AND type IN ('TABLE', 'VIEW') "
+                          "AND (owner = ?1 OR (?3 AND owner = 'SYS')) ORDER BY owner = ?1 DESC LIMIT 1");
+    bindText(st.get(), 1, owner.empty() ? db_.user() : owner);
+    bindText(st.get(), 2, name);
+    sqlite3_bind_int(st.get(), 3, owner.empty() ? 1 : 0);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    Relation r;
+    r.owner = textColumn(st.get(), 0);
+    r.type = textColumn(st.get(), 1);
+    r.name = name;
+    r.sqlite = sqliteName(r.owner, r.name);
+    auto info = db_.prepare("PRAGMA table_info(" + r.sqlite + ")");
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        ColumnInfo c;
+        c.name = textColumn(info.get(), 1);
+        r.columns.push_back(c);
+    }
+    auto types = db_.prepare("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, char_used "
+                             "FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2");
+    bindText(types.get(), 1, r.owner);
+    bindText(types.get(), 2, r.name);
+    while (sqlite3_step(types.get()) == SQLITE_ROW) {
+        for (auto& c : r.columns) {
+            if (c.name != textColumn(types.get(), 0)) continue;
+            c.dataType = textColumn(types.get(), 1);
+            c.length = sqlite3_column_int64(types.get(), 2);
+            c.precision = sqlite3_column_type(types.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(types.get(), 3);
+            c.scale = sqlite3_column_type(types.get(), 4) == SQLITE_NULL ? -1 : sqlite3_column_int64(types.get(), 4);
+            c.nullable = textColumn(types.get(), 5) != "N";
+            c.charSemantics = textColumn(types.get(), 6) == "C";
+        }
+    }
+    return r;
+}
+
+std::optional<std::string> Schema::objectType(const std::string& owner, const std::string& name) {
+    auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY') LIMIT 1");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    return textColumn(st.get(), 0);
+}
+
+bool Schema::sequenceExists(const std::string& owner, const std::string& name) {
+    auto st = db_.prepare("SELECT 1 FROM ruvo_sequences WHERE owner = ?1 AND name = ?2");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+int64_t Schema::addObject(const std::string& owner, const std::string& name, const std::string& type) {
+    auto st = db_.prepare("INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl) VALUES (?1, ?2, ?3, 'VALID', ?4, ?4)");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    bindText(st.get(), 3, type);
+    std::string now = sqlcodec::dateBlob(sysdate());
+    sqlite3_bind_blob(st.get(), 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    db_.run(st.get());
+    db_.bumpGeneration();
+    return sqlite3_last_insert_rowid(db_.handle());
+}
+
+void Schema::removeObject(const std::string& owner, const std::string& name, const std::string& type) {
+    for (const char* table : {"ruvo_objects", "ruvo_source", "ruvo_errors", "ruvo_dependencies"}) {
+        auto st = db_.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
+        bindText(st.get(), 1, owner);
+        bindText(st.get(), 2, name);
+        bindText(st.get(), 3, type);
+        db_.run(st.get());
+    }
+    db_.bumpGeneration();
+}
+
+void Schema::touchObject(const std::string& owner, const std::string& name, const std::string& type) {
+    auto st = db_.prepare("UPDATE ruvo_objects SET last_ddl = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    bindText(st.get(), 3, type);
+    std::string now = sqlcodec::dateBlob(sysdate());
+    sqlite3_bind_blob(st.get(), 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    db_.run(st.get());
+}
+
+void Schema::invalidateDependents(const std::string& owner, const std::string& name) {
+    auto st = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID' WHERE (owner, name, type) IN "
+                          "(SELECT owner, name, type FROM ruvo_dependencies WHERE owner = ?1 AND referenced = ?2 AND name <> ?2)");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    db_.run(st.get());
+    db_.bumpGeneration();
+}
+
+}  // namespace ruvo::engine

@@ -1,0 +1,32 @@
+// A client's session over the database file; see sql_session.h.
+#include "sql/sql_session.h"
+
+#include "syntax/lexer.h"
+
+namespace ruvo::engine {
+
+SqlSession::SqlSession(const std::string& databasePath, const std::string& user)
+    : db_(databasePath, user), schema_(db_), catalog_(db_, schema_), executor_(db_, schema_, catalog_),
+      session_(user, catalog_, &executor_) {
+    // ALTER … COMPILE: compile the stored text again, as CREATE OR REPLACE would.
+    executor_.hooks.recompile = [this](const std::string& owner, const std::string& name, UnitType type) {
+        auto unit = catalog_.find(owner, name, type);
+        if (!unit) throw OraError(4043, "object " + name + " does not exist");
+        executor_.captureQueries(false);
+        session_.run("CREATE OR REPLACE " + unit->source);
+    };
+}
+
+RunResult SqlSession::run(std::string_view text, std::vector<Bind>* binds) {
+    Token first = Lexer(text).next();
+    executor_.captureQueries(first.isWord("SELECT") || first.isWord("WITH") || first.isSymbol("("));
+    executor_.setClientBinds(binds);
+    executor_.beginCall();
+    RunResult r = session_.run(text, binds);
+    executor_.endCall(!r.ok);
+    executor_.setClientBinds(nullptr);
+    executor_.captureQueries(false);
+    return r;
+}
+
+}  // namespace ruvo::engine

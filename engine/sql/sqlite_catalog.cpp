@@ -1,0 +1,208 @@
+// Stored units in SQLite; see sqlite_catalog.h.
+#include "sql/sqlite_catalog.h"
+
+#include "sql/codec.h"
+#include "sql/database.h"
+#include "sql/schema.h"
+#include "syntax/lexer.h"
+#include "values/functions.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace ruvo::engine {
+
+namespace {
+
+void bindText(sqlite3_stmt* st, int i, const std::string& s) { sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
+
+std::string textColumn(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+std::optional<UnitType> unitTypeNamed(const std::string& n) {
+    for (UnitType t : {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::PackageBody, UnitType::Type,
+                       UnitType::TypeBody, UnitType::Trigger})
+        if (n == unitTypeName(t)) return t;
+    return std::nullopt;
+}
+
+int messageNumber(const std::string& text) {
+    if (text.size() > 4 && text[3] == '-' && (text.rfind("PLS", 0) == 0 || text.rfind("ORA", 0) == 0 || text.rfind("PLW", 0) == 0))
+        return std::atoi(text.c_str() + 4);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> sourceLines(const std::string& source) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < source.size()) {
+        size_t nl = source.find('\n', start);
+        if (nl == std::string::npos) {
+            lines.push_back(source.substr(start));
+            break;
+        }
+        lines.push_back(source.substr(start, nl + 1 - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const std::string& name, UnitType type) const {
+    auto st = db_.prepare("SELECT source, status FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    bindText(st.get(), 3, unitTypeName(type));
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) db_.fail(rc);
+        return std::nullopt;
+    }
+    StoredUnit u;
+    u.owner = owner;
+    u.name = name;
+    u.type = type;
+    u.source = textColumn(st.get(), 0);
+    u.valid = textColumn(st.get(), 1) == "VALID";
+    auto errors = db_.prepare("SELECT line, position, text FROM ruvo_errors WHERE owner = ?1 AND name = ?2 AND type = ?3 ORDER BY sequence");
+    bindText(errors.get(), 1, owner);
+    bindText(errors.get(), 2, name);
+    bindText(errors.get(), 3, unitTypeName(type));
+    while (sqlite3_step(errors.get()) == SQLITE_ROW)
+        u.errors.push_back(StoredError{sqlite3_column_int(errors.get(), 0), sqlite3_column_int(errors.get(), 1), textColumn(errors.get(), 2)});
+    return u;
+}
+
+void SqliteCatalog::store(const StoredUnit& unit) {
+    db_.commit();
+    db_.beginTransaction();
+    try {
+        write(unit);
+        db_.commit();
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+    db_.bumpGeneration();
+}
+
+void SqliteCatalog::write(const StoredUnit& unit) {
+    const std::string type = unitTypeName(unit.type);
+    std::string now = sqlcodec::dateBlob(sysdate());
+    auto old = db_.prepare("SELECT source FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    bindText(old.get(), 1, unit.owner);
+    bindText(old.get(), 2, unit.name);
+    bindText(old.get(), 3, type);
+    bool exists = sqlite3_step(old.get()) == SQLITE_ROW;
+    bool changed = !exists || textColumn(old.get(), 0) != unit.source;
+    old.reset();
+
+    auto put = db_.prepare(exists ? "UPDATE ruvo_objects SET status = ?4, last_ddl = ?5, source = ?6 WHERE owner = ?1 AND name = ?2 AND type = ?3"
+                                  : "INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl, source) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6)");
+    bindText(put.get(), 1, unit.owner);
+    bindText(put.get(), 2, unit.name);
+    bindText(put.get(), 3, type);
+    bindText(put.get(), 4, unit.valid ? "VALID" : "INVALID");
+    sqlite3_bind_blob(put.get(), 5, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    bindText(put.get(), 6, unit.source);
+    db_.run(put.get());
+
+    auto clear = [&](const char* table) {
+        auto st = db_.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
+        bindText(st.get(), 1, unit.owner);
+        bindText(st.get(), 2, unit.name);
+        bindText(st.get(), 3, type);
+        db_.run(st.get());
+    };
+    clear("ruvo_errors");
+    auto err = db_.prepare("INSERT INTO ruvo_errors VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    int seq = 0;
+    for (auto& e : unit.errors) {
+        bindText(err.get(), 1, unit.owner);
+        bindText(err.get(), 2, unit.name);
+        bindText(err.get(), 3, type);
+        sqlite3_bind_int(err.get(), 4, ++seq);
+        sqlite3_bind_int(err.get(), 5, e.line);
+        sqlite3_bind_int(err.get(), 6, e.column);
+        bindText(err.get(), 7, e.text);
+        bindText(err.get(), 8, e.text.rfind("PLW-", 0) == 0 ? "WARNING" : "ERROR");
+        sqlite3_bind_int(err.get(), 9, messageNumber(e.text));
+        db_.run(err.get());
+    }
+    if (!changed) return;
+
+    clear("ruvo_source");
+    auto line = db_.prepare("INSERT INTO ruvo_source VALUES (?1, ?2, ?3, ?4, ?5)");
+    int n = 0;
+    for (auto& text : sourceLines(unit.source)) {
+        bindText(line.get(), 1, unit.owner);
+        bindText(line.get(), 2, unit.name);
+        bindText(line.get(), 3, type);
+        sqlite3_bind_int(line.get(), 4, ++n);
+        bindText(line.get(), 5, text);
+        db_.run(line.get());
+    }
+
+    // Dependencies: the names of the owner's objects that the source mentions.
+    clear("ruvo_dependencies");
+    std::set<std::string> words;
+    for (auto& t : tokenize(unit.source))
+        if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) words.insert(t.text);
+    auto objects = db_.prepare("SELECT DISTINCT name FROM ruvo_objects WHERE owner = ?1 AND name <> ?2");
+    bindText(objects.get(), 1, unit.owner);
+    bindText(objects.get(), 2, unit.name);
+    auto dep = db_.prepare("INSERT INTO ruvo_dependencies VALUES (?1, ?2, ?3, ?4)");
+    while (sqlite3_step(objects.get()) == SQLITE_ROW) {
+        std::string ref = textColumn(objects.get(), 0);
+        if (!words.count(ref)) continue;
+        bindText(dep.get(), 1, unit.owner);
+        bindText(dep.get(), 2, unit.name);
+        bindText(dep.get(), 3, type);
+        bindText(dep.get(), 4, ref);
+        db_.run(dep.get());
+    }
+    if (exists && unit.type != UnitType::PackageBody && unit.type != UnitType::TypeBody) {
+        schema_.invalidateDependents(unit.owner, unit.name);
+        auto body = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID' WHERE owner = ?1 AND name = ?2 AND type IN ('PACKAGE BODY', 'TYPE BODY')");
+        bindText(body.get(), 1, unit.owner);
+        bindText(body.get(), 2, unit.name);
+        db_.run(body.get());
+    }
+}
+
+bool SqliteCatalog::drop(const std::string& owner, const std::string& name, UnitType type) {
+    if (!find(owner, name, type)) return false;
+    db_.commit();
+    db_.beginTransaction();
+    try {
+        schema_.removeObject(owner, name, unitTypeName(type));
+        if (type == UnitType::Package) schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));
+        if (type == UnitType::Type) schema_.removeObject(owner, name, unitTypeName(UnitType::TypeBody));
+        if (type != UnitType::PackageBody && type != UnitType::TypeBody) schema_.invalidateDependents(owner, name);
+        db_.commit();
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+    db_.bumpGeneration();
+    return true;
+}
+
+std::vector<StoredUnit> SqliteCatalog::list(const std::string& owner) const {
+    auto st = db_.prepare("SELECT name, type FROM ruvo_objects WHERE owner = ?1 AND source IS NOT NULL ORDER BY name, type");
+    bindText(st.get(), 1, owner);
+    std::vector<StoredUnit> out;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        auto type = unitTypeNamed(textColumn(st.get(), 1));
+        if (!type) continue;
+        if (auto u = find(owner, textColumn(st.get(), 0), *type)) out.push_back(std::move(*u));
+    }
+    return out;
+}
+
+uint64_t SqliteCatalog::generation() const { return db_.generation(); }
+
+}  // namespace ruvo::engine

@@ -1,0 +1,222 @@
+// Execution of SQL statements on the session's connection; see sqlite_executor.h.
+#include "sql/sqlite_executor.h"
+
+#include "sql/codec.h"
+
+#include <algorithm>
+
+namespace ruvo::engine {
+
+namespace {
+
+const std::string* findBind(const std::vector<Bind>* binds, const std::string& name) {
+    if (!binds) return nullptr;
+    for (auto& b : *binds)
+        if (b.name == name) return &b.name;
+    return nullptr;
+}
+
+bool sameSignature(const std::vector<std::pair<TokenKind, std::string>>& sig, const std::vector<Token>& tokens) {
+    if (sig.size() != tokens.size()) return false;
+    for (size_t i = 0; i < sig.size(); ++i)
+        if (sig[i].first != tokens[i].kind || sig[i].second != tokens[i].text) return false;
+    return true;
+}
+
+}  // namespace
+
+SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlBindValues& binds) {
+    if (!db_.inTransaction()) savepoints_.clear();
+    using K = ast::SqlKind;
+    const auto& t = statement.tokens;
+    switch (statement.kind) {
+    case K::Commit: case K::Rollback: case K::Savepoint:
+        transactionControl(statement);
+        return {};
+    case K::SetTransaction: case K::LockTable: return {};
+    case K::Merge: throw OraError(3001, "unimplemented feature");
+    case K::Select: case K::Insert: case K::Update: case K::Delete: break;
+    case K::Other:
+        if (!t.empty() && (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") || t[0].isWord("UPDATE") ||
+                           t[0].isWord("DELETE") || t[0].isSymbol("(")))
+            break;
+        if (!t.empty() && (t[0].isWord("COMMIT") || t[0].isWord("ROLLBACK") || t[0].isWord("SAVEPOINT"))) {
+            transactionControl(statement);
+            return {};
+        }
+        if (!t.empty() && t[0].isWord("MERGE")) throw OraError(3001, "unimplemented feature");
+        runDdl(db_, schema_, catalog_, hooks, t);
+        savepoints_.clear();
+        return {};
+    }
+    Prepared& p = prepared(statement, binds);
+    bindValues(p, binds);
+    bool dml = !(t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isSymbol("("));
+    return runPrepared(statement, p, dml);
+}
+
+SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& statement, const SqlBindValues& binds) {
+    auto it = cache_.find(&statement);
+    if (it != cache_.end() && it->second.generation == db_.generation() && sameSignature(it->second.signature, statement.tokens))
+        return it->second;
+    if (cache_.size() > 512) cache_.clear();
+    Prepared p;
+    p.generation = db_.generation();
+    for (auto& tok : statement.tokens) p.signature.emplace_back(tok.kind, tok.text);
+    Translator translator(schema_, db_.user(), [&](const std::string& name) {
+        return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() || findBind(clientBinds_, name);
+    });
+    p.translation = translator.statement(statement.tokens, 0, statement.tokens.size());
+    p.statement = db_.prepare(p.translation.sql, true);
+    p.bindIndex.assign(p.translation.binds.size(), 0);
+    auto& slot = cache_[&statement];
+    slot = std::move(p);
+    return slot;
+}
+
+void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds) {
+    sqlite3_stmt* st = p.statement.get();
+    for (size_t i = 0; i < p.translation.binds.size(); ++i) {
+        const std::string& key = p.translation.binds[i];
+        size_t& at = p.bindIndex[i];
+        if (at >= binds.names.size() || binds.names[at] != key) {
+            at = std::find(binds.names.begin(), binds.names.end(), key) - binds.names.begin();
+            if (at == binds.names.size() && key[0] == ':')
+                at = std::find(binds.names.begin(), binds.names.end(), key.substr(1)) - binds.names.begin();
+        }
+        if (at < binds.names.size()) {
+            sqlcodec::bind(st, int(i + 1), binds.values[at]);
+            continue;
+        }
+        const Value* client = nullptr;
+        if (clientBinds_)
+            for (auto& b : *clientBinds_)
+                if (b.name == (key[0] == ':' ? key.substr(1) : key)) client = &b.value;
+        if (!client) throw OraError(1008, "not all variables bound");
+        sqlcodec::bind(st, int(i + 1), *client);
+    }
+}
+
+void SqliteExecutor::statementSavepoint(const char* command) { db_.exec(command); }
+
+SqlResult SqliteExecutor::runPrepared(const ast::SqlStatement& statement, Prepared& p, bool dml) {
+    sqlite3_stmt* st = p.statement.get();
+    SqlResult result;
+    bool single = !statement.into.empty() && !statement.bulkCollect;
+    if (dml) {
+        db_.beginTransaction();
+        statementSavepoint("SAVEPOINT ruvo_statement");
+    }
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (single && !result.rows.empty()) {
+                if (!dml) {
+                    sqlite3_reset(st);
+                    throw OraError(1422, "exact fetch returns more than requested number of rows");
+                }
+                continue;
+            }
+            int n = sqlite3_column_count(st);
+            std::vector<Value> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) row[size_t(i)] = sqlcodec::column(st, i);
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            OraError e = db_.error(rc);
+            sqlite3_reset(st);
+            throw e;
+        }
+        result.rowsAffected = dml ? sqlite3_changes(db_.handle()) : (long long)result.rows.size();
+        sqlite3_reset(st);
+        if (dml && single && result.rowsAffected > 1) throw OraError(1422, "exact fetch returns more than requested number of rows");
+    } catch (...) {
+        if (dml) {
+            statementSavepoint("ROLLBACK TO ruvo_statement");
+            statementSavepoint("RELEASE ruvo_statement");
+        }
+        throw;
+    }
+    if (dml) statementSavepoint("RELEASE ruvo_statement");
+    if (single && !dml && result.rows.empty()) throw OraError(1403, "no data found");
+    if (capture_ && !dml) {
+        lastQuery_.columns.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i) lastQuery_.columns.push_back(sqlite3_column_name(st, i));
+        lastQuery_.rows = result.rows;
+    }
+    return result;
+}
+
+void SqliteExecutor::transactionControl(const ast::SqlStatement& statement) {
+    const auto& t = statement.tokens;
+    size_t i = 1;
+    auto savepointName = [&]() {
+        if (i < t.size() && t[i].isWord("SAVEPOINT")) ++i;
+        if (i >= t.size() || (t[i].kind != TokenKind::Identifier && t[i].kind != TokenKind::QuotedIdentifier))
+            throw OraError(933, "SQL command not properly ended");
+        return t[i].text;
+    };
+    if (t[0].isWord("SAVEPOINT")) {
+        i = 0;
+        std::string name = savepointName();
+        db_.beginTransaction();
+        db_.exec("SAVEPOINT " + quoteIdentifier("U$" + name));
+        savepoints_.erase(std::remove(savepoints_.begin(), savepoints_.end(), name), savepoints_.end());
+        savepoints_.push_back(name);
+        return;
+    }
+    if (t[0].isWord("ROLLBACK")) {
+        if (i < t.size() && t[i].isWord("WORK")) ++i;
+        if (i < t.size() && t[i].isWord("TO")) {
+            ++i;
+            std::string name = savepointName();
+            auto it = std::find(savepoints_.begin(), savepoints_.end(), name);
+            if (it == savepoints_.end()) throw OraError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+            db_.exec("ROLLBACK TO " + quoteIdentifier("U$" + name));
+            savepoints_.erase(it + 1, savepoints_.end());
+            return;
+        }
+        rollback();
+        return;
+    }
+    commit();
+}
+
+void SqliteExecutor::commit() {
+    db_.commit();
+    savepoints_.clear();
+}
+
+void SqliteExecutor::rollback() {
+    db_.rollback();
+    savepoints_.clear();
+}
+
+void SqliteExecutor::beginCall() {
+    callStartedTransaction_ = !db_.inTransaction();
+    db_.beginTransaction();
+    db_.exec("SAVEPOINT ruvo_call");
+    callChanges_ = sqlite3_total_changes(db_.handle());
+    callSavepoints_ = savepoints_.size();
+}
+
+void SqliteExecutor::endCall(bool failed) {
+    if (!db_.inTransaction()) return;  // committed inside the call (COMMIT, DDL)
+    auto quietly = [&](const char* sql) { sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr); };
+    if (failed && callStartedTransaction_) {
+        rollback();
+        return;
+    }
+    // The call's savepoint stays on SQLite's stack: releasing it would release the savepoints
+    // the client set during the call too. COMMIT and ROLLBACK clear the stack.
+    if (failed) {
+        quietly("ROLLBACK TO ruvo_call");
+        savepoints_.resize(std::min(savepoints_.size(), callSavepoints_));
+    }
+    // A call that changed nothing must not leave a read transaction pinning an old snapshot.
+    if (callStartedTransaction_ && db_.inTransaction() && sqlite3_total_changes(db_.handle()) == callChanges_ &&
+        savepoints_.empty())
+        quietly("COMMIT");
+}
+
+}  // namespace ruvo::engine

@@ -1,0 +1,93 @@
+// Embedded SQL as the interpreter hands it over: the statements of a parsed block run through the
+// executor with the PL/SQL names the interpreter resolved. Covers SELECT INTO's row-count errors,
+// columns winning over variables, qualified variables and binds, RETURNING, and the reuse of the
+// prepared statement of one tree node with new values.
+#include "sql_test_support.h"
+
+#include "syntax/parser.h"
+
+namespace ruvo::engine::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class EmbeddedTest : public SqlTest {
+protected:
+    void SetUp() override {
+        SqlTest::SetUp();
+        ok(*a, "create table t (id number primary key, name varchar2(10))");
+        ok(*a, "insert into t values (1, 'one')");
+        ok(*a, "insert into t values (2, 'two')");
+        ok(*a, "insert into t values (3, NULL)");
+    }
+    // The first SQL statement of `<<main>> declare … begin <statement> end;`.
+    const ast::SqlStatement& statement(const std::string& sql) {
+        parsed_ = parseUnit("<<main>> begin " + sql + "; end;");
+        EXPECT_TRUE(parsed_.ok()) << sql;
+        const auto& block = *parsed_.unit->as<ast::AnonymousBlockUnit>().block;
+        return block.body.at(0)->as<ast::SqlStmt>().sql;
+    }
+    Rows run(const ast::SqlStatement& st, SqlBindValues binds = {}) {
+        SqlResult r = a->executor().execute(st, binds);
+        Rows out;
+        for (auto& row : r.rows) {
+            std::string line;
+            for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + render(row[i]);
+            out.push_back(line);
+        }
+        affected_ = r.rowsAffected;
+        return out;
+    }
+    std::string failure(const ast::SqlStatement& st, SqlBindValues binds = {}) {
+        try {
+            run(st, std::move(binds));
+        } catch (const OraError& e) {
+            return e.formatted();
+        }
+        return "no error";
+    }
+    static SqlBindValues bind(std::string name, Value v) { return SqlBindValues{{std::move(name)}, {std::move(v)}}; }
+
+    ParseResult parsed_;
+    long long affected_ = 0;
+};
+
+TEST_F(EmbeddedTest, SelectIntoNeedsExactlyOneRow) {
+    EXPECT_EQ(run(statement("select name into v from t where id = 2")), Rows{"two"});
+    EXPECT_EQ(failure(statement("select name into v from t where id = 9")), "ORA-01403: no data found");
+    EXPECT_EQ(failure(statement("select name into v from t")), "ORA-01422: exact fetch returns more than requested number of rows");
+    EXPECT_EQ(run(statement("select count(*) into v from t where id = 9")), Rows{"0"});
+    EXPECT_EQ(run(statement("select name bulk collect into v from t order by id")), (Rows{"one", "two", "<null>"}));
+}
+
+TEST_F(EmbeddedTest, ColumnsWinOverVariablesOfTheSameName) {
+    // id = id compares the column with itself: every row with an id, whatever the variable holds.
+    EXPECT_EQ(run(statement("select count(*) into n from t where id = id"), bind("ID", Value::ofNum(Number(2)))), Rows{"3"});
+    EXPECT_EQ(run(statement("select name into v from t where id = p_id"), bind("P_ID", Value::ofNum(Number(1)))), Rows{"one"});
+    EXPECT_EQ(run(statement("select name into v from t where id = main.id"), bind("MAIN.ID", Value::ofNum(Number(3)))), Rows{"<null>"});
+    EXPECT_EQ(run(statement("select name into v from t where id = :x"), bind(":X", Value::ofNum(Number(2)))), Rows{"two"});
+    EXPECT_EQ(failure(statement("select name into v from t where id = nosuch")), "ORA-00904: \"NOSUCH\": invalid identifier");
+}
+
+TEST_F(EmbeddedTest, DmlCountsRowsAndReturnsInto) {
+    run(statement("update t set name = upper(name) where id < 3"));
+    EXPECT_EQ(affected_, 2);
+    EXPECT_EQ(run(statement("delete from t where id = 3 returning id into v")), Rows{"3"});
+    EXPECT_EQ(affected_, 1);
+    run(statement("delete from t where id = 42"));
+    EXPECT_EQ(affected_, 0);
+    EXPECT_EQ(run(statement("update t set name = name || '!' where id = k returning name into v"), bind("K", Value::ofInt(1))), Rows{"ONE!"});
+}
+
+TEST_F(EmbeddedTest, OnePreparedStatementServesEveryExecutionOfANode) {
+    const ast::SqlStatement& st = statement("select name into v from t where id = mod(i, 3) + 1");
+    EXPECT_EQ(run(st, bind("I", Value::ofInt(0))), Rows{"one"});
+    EXPECT_EQ(run(st, bind("I", Value::ofInt(1))), Rows{"two"});
+    ok(*a, "update t set name = 'eins' where id = 1");
+    EXPECT_EQ(run(st, bind("I", Value::ofInt(3))), Rows{"eins"});
+    ok(*a, "create table other (x number)");  // DDL: the node is translated and prepared again
+    EXPECT_EQ(run(st, bind("I", Value::ofInt(3))), Rows{"eins"});
+}
+
+}  // namespace
+}  // namespace ruvo::engine::test

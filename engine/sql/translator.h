@@ -1,0 +1,45 @@
+// Oracle-dialect SQL (as tokens of the PL/SQL lexer) to SQLite SQL. A recursive-descent pass over
+// the tokens that writes SQLite text as it goes: names are checked against the tables in scope
+// and mapped to their SQLite form, operators whose meaning differs (||, arithmetic on NUMBER and
+// DATE, LIKE) become calls of our functions, ROWNUM filters become LIMIT, and every name that is
+// not a column becomes a bind slot when the caller knows it as a PL/SQL variable — columns win,
+// as in Oracle. Values written into table columns go through ora_store, which applies the column's
+// Oracle type (rounding, length and precision errors).
+#pragma once
+
+#include "sql/schema.h"
+#include "syntax/token.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ruvo::engine {
+
+struct Translation {
+    std::string sql;
+    std::vector<std::string> binds;    // slot ?N+1 is binds[N]: "X", "A.B", or ":X" for a bind token
+    std::vector<std::string> columns;  // result columns of a query (or of RETURNING)
+};
+
+class Translator {
+public:
+    // `isVariable` says whether a name (as in Translation::binds, without the colon) is a
+    // PL/SQL variable the caller can supply.
+    Translator(Schema& schema, std::string user, std::function<bool(const std::string&)> isVariable);
+
+    // SELECT / WITH, INSERT, UPDATE, DELETE over tokens [begin, end).
+    Translation statement(const std::vector<Token>& tokens, size_t begin, size_t end);
+    // A query alone (CREATE VIEW … AS, CREATE TABLE … AS).
+    Translation query(const std::vector<Token>& tokens, size_t begin, size_t end);
+    // A constant expression (DEFAULT of a column).
+    std::string expression(const std::vector<Token>& tokens, size_t begin, size_t end);
+
+private:
+    struct Impl;
+    Schema& schema_;
+    std::string user_;
+    std::function<bool(const std::string&)> isVariable_;
+};
+
+}  // namespace ruvo::engine
