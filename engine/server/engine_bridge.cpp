@@ -1,21 +1,20 @@
-// Bridge to the PL/SQL engine: one engine session per server session over one catalog shared by
-// the whole server. Binds cross as engine Values (VARCHAR2 as text, NUMBER as Number, arrays as
+// Bridge to the database engine: one SQL session (its own SQLite connection to the data
+// directory's database, the stored-unit catalog there, and the PL/SQL interpreter over both) per
+// server session. Binds cross as engine Values (VARCHAR2 as text, NUMBER as Number, arrays as
 // index-by tables keyed 1..n, the collection as a nested table named DBMS_DEBUG_VC2COLL so it is
-// assignable from the built-in type); failures become OraFailure with Oracle's number and, for
-// compile errors, the position of the error in the statement. Cancellation swaps an aborting
-// hook into the running session, which stops at its next statement with ORA-01013.
-//
-// Not yet here (the SQL layer and the SQLite catalog come next): SQL statements on tables, query
-// cursors, durable stored units, and transactions over data (commit and rollback have nothing to
-// act on yet).
+// assignable from the built-in type); a top-level query hands its rows to the session's cursor;
+// failures become OraFailure with Oracle's number and, for compile errors, the position of the
+// error in the statement; CREATE USER lands in the server's accounts. Cancellation swaps an
+// aborting hook into the running session, which stops at its next statement with ORA-01013.
 #include "engine_bridge.h"
 
-#include "runtime/catalog.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/session.h"
 #include "runtime/session_state.h"
 #include "runtime/types.h"
+#include "sql/sql_session.h"
+#include "syntax/lexer.h"
 #include "values/number.h"
 #include "values/ora_error.h"
 #include "wire/ora_failure.h"
@@ -132,6 +131,38 @@ dbwire::OraFailure failureOf(const std::string& error, const std::string& text) 
     return dbwire::OraFailure(code ? code : 600, error, position);
 }
 
+// Rows of a top-level query, as the SQL session collected them.
+class QueryRows final : public QueryCursor {
+public:
+    explicit QueryRows(const engine::SqliteExecutor::Query& query) : rows_(query.rows) {
+        for (std::string c : query.columns) {
+            for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            columns_.push_back(std::move(c));
+        }
+    }
+    const std::vector<std::string>& columns() const override { return columns_; }
+    std::vector<std::vector<dbwire::Text>> fetch(uint32_t maxRows) override {
+        std::vector<std::vector<dbwire::Text>> out;
+        for (; next_ < rows_.size() && out.size() < maxRows; ++next_) {
+            std::vector<dbwire::Text>& row = out.emplace_back();
+            for (const Value& v : rows_[next_]) row.push_back(textOf(v));
+        }
+        return out;
+    }
+    bool atEnd() const override { return next_ >= rows_.size(); }
+
+private:
+    std::vector<std::string> columns_;
+    std::vector<std::vector<Value>> rows_;
+    std::size_t next_ = 0;
+};
+
+// The statements whose rows a client fetches, by their first token.
+bool isQuery(const std::string& text) {
+    engine::Token first = engine::Lexer(text).next();
+    return first.isWord("SELECT") || first.isWord("WITH") || first.isSymbol("(");
+}
+
 class AbortHook final : public engine::DebugHook {
 public:
     void onLine(engine::Frame&) override { abort(); }
@@ -146,7 +177,19 @@ private:
 
 class EngineExecutor final : public StatementExecutor {
 public:
-    EngineExecutor(const std::string& user, engine::Catalog& catalog) : session_(user, catalog) {}
+    EngineExecutor(const std::string& databasePath, const std::string& user, Accounts& accounts)
+        : session_(databasePath, user) {
+        session_.hooks().createUser = [&accounts](const std::string& name, const std::string& password) {
+            try {
+                // The SQL layer hands over the name already resolved (upper-cased unless quoted).
+                accounts.createUser('"' + name + '"', password);
+            } catch (const dbwire::OraFailure& f) {
+                // The engine wants the text after "ORA-nnnnn: ".
+                const auto colon = f.message.find(": ");
+                throw engine::OraError(f.code, colon == std::string::npos ? f.message : f.message.substr(colon + 2));
+            }
+        };
+    }
 
     ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds, CancelSignal& cancel) override {
         std::vector<engine::Bind> values;
@@ -156,7 +199,7 @@ public:
         });
         // A debugger's hook, when one is installed, keeps its place; cancelling that run is
         // the debugger's business.
-        std::atomic<engine::DebugHook*>& hook = session_.state().hook;
+        std::atomic<engine::DebugHook*>& hook = session_.session().state().hook;
         cancel.setCallback([&hook, this] {
             engine::DebugHook* none = nullptr;
             hook.compare_exchange_strong(none, &abortHook_);
@@ -174,10 +217,20 @@ public:
             for (std::size_t k = 0; k < binds.size(); ++k)
                 if (binds[k].direction != dbwire::Direction::In) readBack(binds[k], values[k].value);
         });
-        return {uint64_t(result.rowsAffected < 0 ? 0 : result.rowsAffected), nullptr};
+        ExecutionResult done{uint64_t(result.rowsAffected < 0 ? 0 : result.rowsAffected), nullptr};
+        if (isQuery(text)) done.cursor = std::make_unique<QueryRows>(session_.lastQuery());
+        return done;
     }
-    void commit() override {}
-    void rollback() noexcept override {}
+    void commit() override {
+        translated([&] { session_.commit(); });
+    }
+    void rollback() noexcept override {
+        try {
+            session_.rollback();
+        } catch (...) {
+            // A connection that cannot roll back is closed with its session, which SQLite undoes.
+        }
+    }
 
 private:
     // Engine errors that escape as exceptions (bind conversions) become the client's errors.
@@ -193,7 +246,7 @@ private:
     void endCancellation(CancelSignal& cancel) {
         cancel.reset(cancel.requested());
         engine::DebugHook* mine = &abortHook_;
-        session_.state().hook.compare_exchange_strong(mine, nullptr);
+        session_.session().state().hook.compare_exchange_strong(mine, nullptr);
     }
 
     static std::string upper(std::string s) {
@@ -201,24 +254,31 @@ private:
         return s;
     }
 
-    engine::Session session_;
+    engine::SqlSession session_;
     AbortHook abortHook_;
 };
 
 class EngineExecutorFactory final : public ExecutorFactory {
 public:
+    EngineExecutorFactory(std::string databasePath, Accounts& accounts)
+        : databasePath_(std::move(databasePath)), accounts_(accounts) {}
     std::unique_ptr<StatementExecutor> openSession(const std::string& user, uint64_t) override {
-        return std::make_unique<EngineExecutor>(user, catalog_);
+        try {
+            return std::make_unique<EngineExecutor>(databasePath_, user, accounts_);
+        } catch (const engine::OraError& e) {
+            throw dbwire::OraFailure(e.code, e.formatted());
+        }
     }
 
 private:
-    engine::InMemoryCatalog catalog_;
+    std::string databasePath_;
+    Accounts& accounts_;
 };
 
 }  // namespace
 
-std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory&) {
-    return std::make_unique<EngineExecutorFactory>();
+std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory& data, Accounts& accounts) {
+    return std::make_unique<EngineExecutorFactory>(DataDirectory::databasePath(data.path()), accounts);
 }
 
 }  // namespace ruvo::server

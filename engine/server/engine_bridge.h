@@ -2,6 +2,7 @@
 // StatementExecutors for the session threads.
 #pragma once
 
+#include "accounts.h"
 #include "data_directory.h"
 #include "statement_executor.h"
 
@@ -9,6 +10,7 @@
 
 namespace ruvo::server {
 
-std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory& data);
+// Engine sessions over the data directory's database; CREATE USER goes to `accounts`.
+std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory& data, Accounts& accounts);
 
 }  // namespace ruvo::server

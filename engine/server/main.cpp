@@ -41,7 +41,7 @@ int serve(const Options& options) {
 
     DataDirectory data(options.dataDir);
     Accounts accounts(data.database());
-    std::unique_ptr<ExecutorFactory> executors = makeEngineExecutorFactory(data);
+    std::unique_ptr<ExecutorFactory> executors = makeEngineExecutorFactory(data, accounts);
     CancelWatcher watcher;
     ServerContext context{options.service, accounts, *executors, watcher};
     Server server(context);

@@ -437,3 +437,48 @@ TEST_F(Ruvodb, SigtermStopsRunningStatementsAndExitsCleanly) {
     ::waitpid(client, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 3);  // the client saw ORA-03113
 }
+
+TEST_F(Ruvodb, TablesQueriesTransactionsAndAccountsThroughTheServer) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto admin = open();
+    admin->ExecuteSQL(QStringLiteral("create user scott identified by \"tiger\""));
+    EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user Scott identified by \"other\"")); }), 1920);
+    auto scott = open(QStringLiteral("scott/tiger"));
+    EXPECT_EQ(scott->Connect(), QStringLiteral("SCOTT"));
+    scott->ExecuteSQL(QStringLiteral("create table t (n number, s varchar2(20))"));
+    scott->ExecuteSQL(QStringLiteral("insert into t values (1, 'one')"));  // auto-committed
+
+    // An explicit transaction stays invisible to other sessions until it commits.
+    auto session2 = ruvo::oracle::CreateSession();
+    auto other = session2->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("scott/tiger"));
+    session_->BeginTrans();
+    EXPECT_EQ(scott->ExecuteSQL(QStringLiteral("insert into t values (2, 'two')")), 1);
+    auto countRows = [&](ruvo::oracle::Database& db) {
+        auto rows = db.CreateDynaset(QStringLiteral("select count(*) as c from t"), ruvo::oracle::kDynReadOnly);
+        return rows->Fields(QStringLiteral("C")).toInt();
+    };
+    EXPECT_EQ(countRows(*scott), 2);
+    EXPECT_EQ(countRows(*other), 1);
+    session_->Rollback();
+    EXPECT_EQ(countRows(*scott), 1);
+    session_->BeginTrans();
+    scott->ExecuteSQL(QStringLiteral("insert into t values (3, 'three')"));
+    session_->CommitTrans();
+    EXPECT_EQ(countRows(*other), 2);
+
+    auto rows = other->CreateDynaset(QStringLiteral("select n, s from t order by n"));
+    QStringList seen;
+    for (; !rows->Eof(); rows->MoveNext()) seen << rows->Fields(QStringLiteral("s")).toString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+
+    // Committed data survives a server killed outright; the open transaction does not.
+    session_->BeginTrans();
+    scott->ExecuteSQL(QStringLiteral("insert into t values (4, 'four')"));
+    server->signal(SIGKILL);
+    server->wait();
+    server.reset();
+    auto restarted = serve();
+    auto after = open(QStringLiteral("scott/tiger"));
+    EXPECT_EQ(countRows(*after), 2);
+}
