@@ -33,8 +33,11 @@ if ! "$bin/ruvosql" -S "system/$password@$service" </dev/null >/dev/null 2>&1; t
 fi
 
 if [ ! -e "$data/demo-schema-loaded" ]; then
-  "$bin/ruvosql" "system/$password@$service" "@$root/docs/demo/demo_schema.sql"
-  touch "$data/demo-schema-loaded"
+  if "$bin/ruvosql" "system/$password@$service" "@$root/docs/demo/demo_schema.sql"; then
+    touch "$data/demo-schema-loaded"
+  else
+    echo "run.sh: the demo schema did not load completely (see above); opening the debugger anyway" >&2
+  fi
 fi
 
 exec "$bin/TOVRA" DBUSER=SYSTEM "DBPWD=$password" "DBID=$service" "SCRIPT=$root/docs/demo/debug_script.sql"
