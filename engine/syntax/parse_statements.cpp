@@ -427,6 +427,12 @@ Parser::StmtPtr Parser::parseAssignmentOrCall(const Token& start) {
     const ast::ExprKind k = target->kind;
     if (k != ast::ExprKind::Name && k != ast::ExprKind::Member && k != ast::ExprKind::Call)
         syntaxError();
+    if (k == ast::ExprKind::Name && !cur().isSymbol(";")) {
+        // After a lone identifier Oracle also offers a database link, in its own order.
+        expected_.clear();
+        expectedPos_ = pos_;
+        noteAll({":=", ".", "(", "@", "%", ";"});
+    }
     expectSym(";");
     auto stmt = node<ast::CallStmt>(start);
     stmt->call = std::move(target);

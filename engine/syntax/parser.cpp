@@ -183,10 +183,11 @@ void Parser::syntaxError() {
     if (expectedPos_ != pos_) expected_.clear();
     std::string message = "Encountered the symbol \"" + symbolText(t) +
                           "\" when expecting one of the following:\n\n" + expectedList(expected_);
-    // Oracle recovers from a missing ";" by inserting one, and says so.
+    // Oracle recovers from a missing ";" by inserting one, and says so; not before "=", which
+    // stands for a mistyped ":=" that no inserted ";" could repair.
     const bool onlySemicolonMissing =
         !expected_.empty() && expected_.back() == ";" && t.kind != TokenKind::EndOfInput &&
-        t.kind != TokenKind::Invalid;
+        t.kind != TokenKind::Invalid && !t.isSymbol("=");
     if (onlySemicolonMissing)
         message += "\nThe symbol \";\" was substituted for \"" + symbolText(t) + "\" to continue.";
     errorAt(t, 103, std::move(message));
