@@ -58,7 +58,8 @@ Value fInstr(Frame&, const Value* a, int n) {
 Value fUpper(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(upper(strOf(a[0]))); }
 Value fLower(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(lower(strOf(a[0]))); }
 Value fInitcap(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(initcap(strOf(a[0]))); }
-Value fTrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(trim(strOf(a[0]))); }
+template <TrimSide Side>
+Value fTrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? trim(strOf(a[0]), Side, strOf(a[1])) : trim(strOf(a[0]), Side)); }
 Value fLtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? ltrim(strOf(a[0]), strOf(a[1])) : ltrim(strOf(a[0]))); }
 Value fRtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? rtrim(strOf(a[0]), strOf(a[1])) : rtrim(strOf(a[0]))); }
 Value fLpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? lpad(strOf(a[0]), intArg(a[1]), strOf(a[2])) : lpad(strOf(a[0]), intArg(a[1]))); }
@@ -225,7 +226,7 @@ constexpr std::array kFunctions{
     BuiltinFunction{"UPPER", 1, 1, fUpper, TKind::Str},
     BuiltinFunction{"LOWER", 1, 1, fLower, TKind::Str},
     BuiltinFunction{"INITCAP", 1, 1, fInitcap, TKind::Str},
-    BuiltinFunction{"TRIM", 1, 1, fTrim, TKind::Str},
+    BuiltinFunction{"TRIM", 1, 1, fTrim<TrimSide::Both>, TKind::Str},
     BuiltinFunction{"LTRIM", 1, 2, fLtrim, TKind::Str},
     BuiltinFunction{"RTRIM", 1, 2, fRtrim, TKind::Str},
     BuiltinFunction{"LPAD", 2, 3, fLpad, TKind::Str},
@@ -348,6 +349,13 @@ const std::vector<BuiltinProcedure>& procedures() {
 }
 
 }  // namespace
+
+const BuiltinFunction& trimFromFunction(TrimSide side) {
+    static const BuiltinFunction leading{"TRIM", 1, 2, fTrim<TrimSide::Leading>, TKind::Str};
+    static const BuiltinFunction trailing{"TRIM", 1, 2, fTrim<TrimSide::Trailing>, TKind::Str};
+    static const BuiltinFunction both{"TRIM", 1, 2, fTrim<TrimSide::Both>, TKind::Str};
+    return side == TrimSide::Leading ? leading : side == TrimSide::Trailing ? trailing : both;
+}
 
 const BuiltinFunction* findBuiltinFunction(std::string_view name) {
     for (auto& f : kFunctions)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/nodes.h"
+#include "values/functions.h"
 
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct BuiltinProcedure {
 
 const BuiltinFunction* findBuiltinFunction(std::string_view name);
 const BuiltinProcedure* findBuiltinProcedure(std::string_view name);
+// TRIM in its FROM form: (s [, c]) trimmed of c (a blank by default) on the given side.
+const BuiltinFunction& trimFromFunction(TrimSide side);
 // DBMS_OUTPUT, DBMS_UTILITY ...: a package whose members are built in.
 bool isBuiltinPackage(std::string_view name);
 

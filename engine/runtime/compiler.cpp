@@ -1695,6 +1695,12 @@ private:
     }
 
     XExprPtr call(const ast::CallExpr& c) {
+        if (c.trimSide != ast::TrimSide::None) {
+            const TrimSide side = c.trimSide == ast::TrimSide::Leading    ? TrimSide::Leading
+                                  : c.trimSide == ast::TrimSide::Trailing ? TrimSide::Trailing
+                                                                          : TrimSide::Both;
+            return builtinCall(c, trimFromFunction(side), "TRIM");
+        }
         ast::QualifiedName q;
         bool named = qualified(*c.callee, q);
         if (named) {

@@ -143,9 +143,14 @@ struct Argument : Node {
     ExprPtr value;
 };
 
+// TRIM's own syntax, TRIM([LEADING|TRAILING|BOTH] [c] FROM s), is a call of TRIM whose args
+// are s, then c when given; None marks every other call, plain TRIM(s) included.
+enum class TrimSide { None, Leading, Trailing, Both };
+
 struct CallExpr : ExprOf<ExprKind::Call> {
     ExprPtr callee;
     std::vector<Argument> args;
+    TrimSide trimSide = TrimSide::None;
 };
 
 struct AttributeExpr : ExprOf<ExprKind::Attribute> {

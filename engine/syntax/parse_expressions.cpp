@@ -303,9 +303,11 @@ Parser::ExprPtr Parser::parsePostfix(ExprPtr base) {
             base = std::move(n);
         } else if (atSym("(")) {
             DepthGuard guard(*this);
+            const bool trimFrom = isTrimFromCall(*base);
             auto n = at<ast::CallExpr>(*base);
             n->callee = std::move(base);
-            n->args = parseArguments();
+            if (trimFrom) parseTrimFromArguments(*n);
+            else n->args = parseArguments();
             int tallest = n->callee->height;
             for (const ast::Argument& a : n->args) tallest = std::max(tallest, a.value->height);
             setHeight(*n, tallest);
@@ -320,6 +322,40 @@ Parser::ExprPtr Parser::parsePostfix(ExprPtr base) {
             return base;
         }
     }
+}
+
+// TRIM's FROM form: a FROM at the first parenthesis level, where no ordinary argument has one.
+bool Parser::isTrimFromCall(const ast::Expr& callee) const {
+    if (callee.kind != ast::ExprKind::Name) return false;
+    const auto& name = callee.as<ast::NameExpr>();
+    if (name.quoted || name.name != "TRIM") return false;
+    int depth = 0;
+    for (std::size_t i = 0;; ++i) {
+        const Token& t = ahead(i);
+        if (t.kind == TokenKind::EndOfInput) return false;
+        if (t.isSymbol("(")) ++depth;
+        else if (t.isSymbol(")") && --depth == 0) return false;
+        else if (depth == 1 && t.isWord("FROM")) return true;
+    }
+}
+
+// ( [LEADING|TRAILING|BOTH] [c] FROM s ): the side defaults to BOTH.
+void Parser::parseTrimFromArguments(ast::CallExpr& call) {
+    expectSym("(");
+    call.trimSide = ast::TrimSide::Both;
+    if (acceptWord("LEADING")) call.trimSide = ast::TrimSide::Leading;
+    else if (acceptWord("TRAILING")) call.trimSide = ast::TrimSide::Trailing;
+    else acceptWord("BOTH");
+    ast::Argument set;
+    place(set, cur());
+    if (!atWord("FROM")) set.value = parseExpr();
+    expectWord("FROM");
+    ast::Argument source;
+    place(source, cur());
+    source.value = parseExpr();
+    call.args.push_back(std::move(source));
+    if (set.value) call.args.push_back(std::move(set));
+    expectSym(")");
 }
 
 // ( [name =>] expr, … ); "()" is allowed, and "*" as in COUNT(*).

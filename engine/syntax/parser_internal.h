@@ -184,6 +184,8 @@ private:
     ExprPtr parseCaseExpression(const Token& start);
     ExprPtr parseName();  // a name or bind with its postfix chain: targets, cursors, calls
     std::vector<ast::Argument> parseArguments();
+    bool isTrimFromCall(const ast::Expr& callee) const;
+    void parseTrimFromArguments(ast::CallExpr& call);
     void noteExpressionStart();
     // Sets `e`'s height from its tallest child; past kMaxExpressionHeight: PLS-00123.
     void setHeight(ast::Expr& e, int tallestChild);
