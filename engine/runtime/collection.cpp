@@ -348,4 +348,62 @@ Value initialValue(const TypePtr& t) {
     return Value();
 }
 
+namespace {
+
+// Pairs equal non-NULL elements of a and b; what stays unpaired decides the multiset conditions.
+struct MultisetMatch {
+    int64_t unpairedA = 0, unpairedB = 0, nullsA = 0, nullsB = 0;
+};
+
+MultisetMatch matchMultisets(const Collection& a, const Collection& b) {
+    MultisetMatch m;
+    std::vector<Value> rest;
+    b.forEach([&](const CollKey&, const Value& v) {
+        if (v.isNull()) ++m.nullsB;
+        else rest.push_back(v);
+    });
+    a.forEach([&](const CollKey&, const Value& v) {
+        if (v.isNull()) {
+            ++m.nullsA;
+            return;
+        }
+        auto hit = std::find_if(rest.begin(), rest.end(), [&](const Value& r) { return compareValues(v, r) == 0; });
+        if (hit == rest.end()) ++m.unpairedA;
+        else rest.erase(hit);
+    });
+    m.unpairedB = int64_t(rest.size());
+    return m;
+}
+
+}  // namespace
+
+int multisetEqual(const Collection& a, const Collection& b) {
+    if (a.atomicNull || b.atomicNull) return -1;
+    if (a.count() != b.count()) return 0;
+    const MultisetMatch m = matchMultisets(a, b);
+    if (m.unpairedA == 0 && m.nullsA == 0 && m.nullsB == 0) return 1;
+    return m.unpairedA <= m.nullsB && m.unpairedB <= m.nullsA ? -1 : 0;
+}
+
+int multisetIncluded(const Collection& a, const Collection& b) {
+    if (a.atomicNull || b.atomicNull) return -1;
+    if (a.count() == 0) return 1;
+    if (a.count() > b.count()) return 0;
+    const MultisetMatch m = matchMultisets(a, b);
+    if (m.unpairedA == 0 && m.nullsA == 0) return 1;
+    return m.unpairedA <= m.nullsB ? -1 : 0;
+}
+
+int multisetMember(const Value& e, const Collection& c) {
+    if (c.atomicNull) return -1;
+    if (c.count() == 0) return 0;
+    if (e.isNull()) return -1;
+    bool found = false, nulls = false;
+    c.forEach([&](const CollKey&, const Value& v) {
+        if (v.isNull()) nulls = true;
+        else if (!found && compareValues(e, v) == 0) found = true;
+    });
+    return found ? 1 : nulls ? -1 : 0;
+}
+
 }  // namespace ruvo::engine

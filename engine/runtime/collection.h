@@ -109,6 +109,12 @@ public:
     ~Collection();
 };
 
+// Multiset conditions over nested tables in three-valued logic (1 true, 0 false, -1 NULL):
+// a NULL element may stand for any value, so an answer it could change is NULL.
+int multisetEqual(const Collection& a, const Collection& b);
+int multisetIncluded(const Collection& a, const Collection& b);  // a SUBMULTISET OF b
+int multisetMember(const Value& e, const Collection& c);
+
 // A new, empty (non-NULL) collection or a record with NULL fields (nested records built too).
 Value makeEmptyCollection(const TypePtr& t);
 Value makeRecord(const TypePtr& t);

@@ -1465,6 +1465,17 @@ private:
             x->negated = e.as<ast::IsNullExpr>().negated;
             return x;
         }
+        case K::MultisetCondition: {
+            auto& m = e.as<ast::MultisetConditionExpr>();
+            static constexpr std::pair<ast::MultisetTest, std::pair<MultisetOp, const char*>> kTests[] = {
+                {ast::MultisetTest::IsEmpty, {MultisetOp::IsEmpty, "IS EMPTY"}},
+                {ast::MultisetTest::MemberOf, {MultisetOp::Member, "MEMBER OF"}},
+                {ast::MultisetTest::SubmultisetOf, {MultisetOp::Included, "SUBMULTISET OF"}},
+            };
+            const auto& [op, name] = std::find_if(std::begin(kTests), std::end(kTests),
+                                                  [&](const auto& t) { return t.first == m.test; })->second;
+            return multiset(e, op, m.negated, expr(*m.operand), m.collection ? expr(*m.collection) : nullptr, name);
+        }
         case K::Like: {
             auto& l = e.as<ast::LikeExpr>();
             auto x = node<LikeExpr>(e, types::boolean());
@@ -1836,6 +1847,23 @@ private:
         return x;
     }
 
+    // Multiset conditions take nested tables; two multisets must be of one type.
+    XExprPtr multiset(const ast::Node& at, MultisetOp op, bool negated, XExprPtr a, XExprPtr b, const char* name) {
+        auto nested = [](const XExprPtr& x) {
+            return x->type && x->type->kind == TKind::Coll && x->type->collKind == CollKind::Nested;
+        };
+        const bool ok = op == MultisetOp::Member ? nested(b)
+                        : op == MultisetOp::IsEmpty ? nested(a)
+                                                    : nested(a) && nested(b) && a->type == b->type;
+        if (!ok) wrongArgs(at, name);
+        auto x = node<MultisetExpr>(at, types::boolean());
+        x->op = op;
+        x->negated = negated;
+        x->a = std::move(a);
+        x->b = std::move(b);
+        return x;
+    }
+
     XExprPtr binary(const ast::BinaryExpr& b) {
         using Op = ast::BinaryOp;
         XExprPtr l = expr(*b.left), r = expr(*b.right);
@@ -1868,6 +1896,8 @@ private:
             CmpOp op = b.op == Op::Equal ? CmpOp::Eq : b.op == Op::NotEqual ? CmpOp::Ne : b.op == Op::Less ? CmpOp::Lt
                      : b.op == Op::LessEqual ? CmpOp::Le : b.op == Op::Greater ? CmpOp::Gt : CmpOp::Ge;
             if ((lk == TKind::Bool) != (rk == TKind::Bool) && lk != TKind::Null && rk != TKind::Null) wrongArgs(b, names[int(op)]);
+            if (lk == TKind::Coll && rk == TKind::Coll && (op == CmpOp::Eq || op == CmpOp::Ne))
+                return multiset(b, MultisetOp::Equal, op == CmpOp::Ne, std::move(l), std::move(r), names[int(op)]);
             if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll) wrongArgs(b, names[int(op)]);
             if (lk == TKind::Int && rk == TKind::Int)
                 return placed(b, makeIntCompare(op, std::move(l), std::move(r)), types::boolean());

@@ -391,6 +391,27 @@ int CompareExpr::evalCond(Frame& f) const {
 
 Value CompareExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+int MultisetExpr::evalCond(Frame& f) const {
+    Value t1, t2;
+    const Value& x = a->evalRef(f, t1);
+    int c;
+    if (op == MultisetOp::Member) {
+        const Value& y = b->evalRef(f, t2);
+        c = y.isNull() ? -1 : multisetMember(x, y.coll());
+    } else if (x.isNull()) {
+        c = -1;
+    } else if (op == MultisetOp::IsEmpty) {
+        c = x.coll().atomicNull ? -1 : x.coll().count() == 0;
+    } else {
+        const Value& y = b->evalRef(f, t2);
+        if (y.isNull()) c = -1;
+        else c = op == MultisetOp::Equal ? multisetEqual(x.coll(), y.coll()) : multisetIncluded(x.coll(), y.coll());
+    }
+    return c < 0 || !negated ? c : 1 - c;
+}
+
+Value MultisetExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
+
 int LogicExpr::evalCond(Frame& f) const {
     int x = a->evalCond(f);
     if (isAnd) {

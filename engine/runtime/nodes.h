@@ -137,6 +137,17 @@ struct CompareExpr : XExpr {
     Value eval(Frame& f) const override;
 };
 
+// Conditions on nested tables as multisets: IS EMPTY, MEMBER OF, SUBMULTISET OF, = and <>.
+enum class MultisetOp { IsEmpty, Member, Included, Equal };
+
+struct MultisetExpr : XExpr {
+    MultisetOp op = MultisetOp::Equal;
+    bool negated = false;
+    XExprPtr a, b;  // b is the collection of MEMBER; unset for IS EMPTY
+    int evalCond(Frame& f) const override;
+    Value eval(Frame& f) const override;
+};
+
 struct LogicExpr : XExpr {
     bool isAnd = true;
     XExprPtr a, b;

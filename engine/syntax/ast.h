@@ -83,6 +83,7 @@ enum class ExprKind {
     Case,
     Subquery,   // (SELECT …) where PL/SQL expects an expression; the runtime rejects or runs it
     Star,       // * in SQL contexts such as COUNT(*), kept so such calls still parse
+    MultisetCondition,  // x IS [NOT] EMPTY, e [NOT] MEMBER OF nt, a [NOT] SUBMULTISET OF b
 };
 
 struct Expr : Node {
@@ -180,6 +181,15 @@ struct BinaryExpr : ExprOf<ExprKind::Binary> {
 struct IsNullExpr : ExprOf<ExprKind::IsNull> {
     ExprPtr operand;
     bool negated = false;  // IS NOT NULL
+};
+
+enum class MultisetTest { IsEmpty, MemberOf, SubmultisetOf };
+
+struct MultisetConditionExpr : ExprOf<ExprKind::MultisetCondition> {
+    MultisetTest test = MultisetTest::IsEmpty;
+    ExprPtr operand;     // the collection of IS EMPTY, the element of MEMBER, the left multiset
+    ExprPtr collection;  // the right collection of MEMBER and SUBMULTISET; null for IS EMPTY
+    bool negated = false;
 };
 
 struct LikeExpr : ExprOf<ExprKind::Like> {

@@ -82,8 +82,18 @@ Parser::ExprPtr Parser::parseComparison() {
         }
         if (matched) continue;
         if (acceptWord("IS")) {
+            const bool negatedIs = acceptWord("NOT");
+            if (cur().isWord("EMPTY")) {
+                advance();
+                auto n = at<ast::MultisetConditionExpr>(*left);
+                n->negated = negatedIs;
+                n->operand = std::move(left);
+                setHeight(*n, n->operand->height);
+                left = std::move(n);
+                continue;
+            }
             auto n = at<ast::IsNullExpr>(*left);
-            n->negated = acceptWord("NOT");
+            n->negated = negatedIs;
             expectWord("NULL");
             n->operand = std::move(left);
             setHeight(*n, n->operand->height);
@@ -92,14 +102,23 @@ Parser::ExprPtr Parser::parseComparison() {
         }
         const Token& after = ahead(1);
         bool negated = false;
-        if (cur().isWord("NOT") &&
-            (after.isWord("LIKE") || after.isWord("BETWEEN") || after.isWord("IN"))) {
+        if (cur().isWord("NOT") && (after.isWord("LIKE") || after.isWord("BETWEEN") || after.isWord("IN") ||
+                                    after.isWord("MEMBER") || after.isWord("SUBMULTISET"))) {
             advance();
             negated = true;
         } else {
             note("not");
         }
-        if (acceptWord("LIKE")) {
+        if (cur().isWord("MEMBER") || cur().isWord("SUBMULTISET")) {
+            auto n = at<ast::MultisetConditionExpr>(*left);
+            n->test = advance().isWord("MEMBER") ? ast::MultisetTest::MemberOf : ast::MultisetTest::SubmultisetOf;
+            n->negated = negated;
+            acceptWord("OF");
+            n->operand = std::move(left);
+            n->collection = parseAdditive();
+            setHeight(*n, std::max(n->operand->height, n->collection->height));
+            left = std::move(n);
+        } else if (acceptWord("LIKE")) {
             auto n = at<ast::LikeExpr>(*left);
             n->negated = negated;
             n->operand = std::move(left);
