@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace ruvo::engine {
 namespace {
 
@@ -101,6 +104,51 @@ TEST(Collection, CopiesAreIndependentAfterWrite) {
     EXPECT_EQ(v, 1);
     ASSERT_TRUE(b.coll().getInt(k(1), v));
     EXPECT_EQ(v, 2);
+}
+
+// Multiset conditions: a NULL element may stand for any value, so it answers NULL (-1) exactly
+// when some value in its place would change the answer.
+struct MultisetCase {
+    const char* name;
+    std::vector<std::optional<int>> a, b;
+    int equal, included, aHoldsFirstOfB;
+};
+
+class Multisets : public ::testing::TestWithParam<MultisetCase> {};
+
+Collection nested(const std::vector<std::optional<int>>& items) {
+    Collection c(collType(CollKind::Nested, TKind::Int));
+    for (const auto& i : items) c.append(i ? Value::ofInt(*i) : Value());
+    return c;
+}
+
+TEST_P(Multisets, EqualIncludedMember) {
+    const MultisetCase& m = GetParam();
+    const Collection a = nested(m.a), b = nested(m.b);
+    EXPECT_EQ(multisetEqual(a, b), m.equal);
+    EXPECT_EQ(multisetIncluded(a, b), m.included);
+    const Value first = m.b.empty() || !m.b[0] ? Value() : Value::ofInt(*m.b[0]);
+    EXPECT_EQ(multisetMember(first, a), m.aHoldsFirstOfB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collection, Multisets,
+    ::testing::Values(MultisetCase{"any_order", {1, 2, 2}, {2, 1, 2}, 1, 1, 1},
+                      MultisetCase{"duplicates_count", {1, 1, 2}, {1, 2, 2}, 0, 0, 1},
+                      MultisetCase{"strict_subset", {1}, {1, 2}, 0, 1, 1},
+                      MultisetCase{"empty_in_anything", {}, {3}, 0, 1, 0},
+                      MultisetCase{"null_could_match", {1, std::nullopt}, {1, 2}, -1, -1, 1},
+                      MultisetCase{"null_cannot_help", {3, std::nullopt}, {1, 2}, 0, 0, -1},
+                      MultisetCase{"null_element_sought", {1}, {std::nullopt}, -1, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Collection, MultisetOfANullTableIsNull) {
+    Collection a = nested({1});
+    Collection none = nested({});
+    none.atomicNull = true;
+    EXPECT_EQ(multisetEqual(a, none), -1);
+    EXPECT_EQ(multisetIncluded(none, a), -1);
+    EXPECT_EQ(multisetMember(Value::ofInt(1), none), -1);
 }
 
 }  // namespace
