@@ -30,7 +30,7 @@ CancelWatcher::~CancelWatcher() {
 CancelWatcher::Watch CancelWatcher::watch(int fd, CancelSignal& cancel) {
     {
         std::lock_guard lock(mutex_);
-        watched_[fd] = &cancel;
+        watched_[fd] = Registration{&cancel, ++nextRegistration_};
     }
     wake();
     return Watch(*this, fd);
@@ -52,13 +52,18 @@ void CancelWatcher::wake() {
 
 void CancelWatcher::run() {
     std::vector<pollfd> fds;
+    std::vector<unsigned long long> polled;  // registration number of each fds entry past the pipe
     for (;;) {
         fds.clear();
+        polled.clear();
         fds.push_back({wakePipe_[0], POLLIN, 0});
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            for (const auto& entry : watched_) fds.push_back({entry.first, POLLIN | POLLRDHUP, 0});
+            for (const auto& entry : watched_) {
+                fds.push_back({entry.first, POLLIN | POLLRDHUP, 0});
+                polled.push_back(entry.second.number);
+            }
         }
         if (::poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR
         if (fds[0].revents) {
@@ -70,8 +75,8 @@ void CancelWatcher::run() {
         for (std::size_t k = 1; k < fds.size(); ++k) {
             if (!fds[k].revents) continue;
             auto it = watched_.find(fds[k].fd);
-            if (it == watched_.end()) continue;
-            CancelSignal* cancel = it->second;
+            if (it == watched_.end() || it->second.number != polled[k - 1]) continue;
+            CancelSignal* cancel = it->second.cancel;
             watched_.erase(it);
             // The session cannot leave execute() (and drop its signal) before unregistering, and
             // unregistering waits for this lock: keep it until the signal is raised.

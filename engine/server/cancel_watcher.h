@@ -40,8 +40,16 @@ private:
     void wake();
     void run();
 
+    // Each registration has its own number, so readiness polled for an earlier statement on the
+    // same socket (its next request arriving) never cancels the statement registered after it.
+    struct Registration {
+        CancelSignal* cancel;
+        unsigned long long number;
+    };
+
     std::mutex mutex_;
-    std::map<int, CancelSignal*> watched_;
+    std::map<int, Registration> watched_;
+    unsigned long long nextRegistration_ = 0;
     bool stopping_ = false;
     int wakePipe_[2] = {-1, -1};
     std::thread thread_;
