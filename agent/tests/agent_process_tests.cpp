@@ -91,7 +91,8 @@ protected:
     QStringList DebugArguments() const { return {QStringLiteral("-DEBUG"), Port()}; }
 
     QTcpSocket* Accept() {
-        if (!server_.waitForNewConnection(kWaitMs)) return nullptr;
+        // One wake-up may accept several connections, so look at the queue before waiting.
+        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(kWaitMs)) return nullptr;
         QTcpSocket* socket = server_.nextPendingConnection();
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return socket;
