@@ -245,6 +245,13 @@ std::string show(const Expr& e) {
         if (c.elseResult) s += " ELSE " + show(*c.elseResult);
         return s + " END";
     }
+    case ExprKind::MultisetCondition: {
+        const auto& m = e.as<MultisetConditionExpr>();
+        static const char* const kTest[] = {"IS EMPTY", "MEMBER OF", "SUBMULTISET OF"};
+        static const char* const kNegated[] = {"IS NOT EMPTY", "NOT MEMBER OF", "NOT SUBMULTISET OF"};
+        std::string s = "(" + show(*m.operand) + " " + (m.negated ? kNegated : kTest)[static_cast<int>(m.test)];
+        return s + (m.collection ? " " + show(*m.collection) : "") + ")";
+    }
     case ExprKind::Subquery: return "(subquery)";
     case ExprKind::Star: return "*";
     }
