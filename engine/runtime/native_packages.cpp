@@ -2,6 +2,7 @@
 #include "runtime/native_packages.h"
 
 #include <mutex>
+#include <vector>
 
 namespace ruvo::engine {
 
@@ -22,6 +23,16 @@ const NativePackage* findNativePackage(const std::string& name) {
     std::lock_guard lock(registryMutex);
     auto it = registry().find(name);
     return it == registry().end() ? nullptr : &it->second;
+}
+
+void nativePackagesSessionEnded(SessionState& session) {
+    std::vector<std::function<void(SessionState&)>> listeners;
+    {
+        std::lock_guard lock(registryMutex);
+        for (auto& [name, package] : registry())
+            if (package.sessionEnded) listeners.push_back(package.sessionEnded);
+    }
+    for (auto& listener : listeners) listener(session);
 }
 
 }  // namespace ruvo::engine

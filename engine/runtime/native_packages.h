@@ -15,6 +15,7 @@
 namespace ruvo::engine {
 
 struct Frame;
+struct SessionState;
 
 // A native subprogram body: `params` are the parameter slots in declaration order (OUT and
 // IN OUT values are written back there); a function stores its result in `result`.
@@ -25,11 +26,15 @@ struct NativePackage {
     // Bodies by subprogram name; overloads of one name share it and can tell themselves
     // apart by the parameters they receive. A subprogram without a body raises ORA-06508.
     std::map<std::string, NativeBody> bodies;
+    // Called when a session ends, for packages that keep native state per session.
+    std::function<void(SessionState&)> sessionEnded;
 };
 
 // Registers (or replaces) a package for all sessions created afterwards.
 void registerNativePackage(const std::string& name, NativePackage package);
 // The registered package of that name, or null.
 const NativePackage* findNativePackage(const std::string& name);
+// Tells every registered package that `session` is ending (Session's destructor calls it).
+void nativePackagesSessionEnded(SessionState& session);
 
 }  // namespace ruvo::engine

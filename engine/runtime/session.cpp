@@ -159,7 +159,7 @@ Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql) : state_(
     state_->sql = sql;
 }
 
-Session::~Session() = default;
+Session::~Session() { nativePackagesSessionEnded(*state_); }
 
 const std::string& Session::user() const { return state_->user; }
 
