@@ -73,6 +73,10 @@ protected:
         process->setProgram(folder_.filePath(name));
         process->setArguments(arguments);
         process->setWorkingDirectory(folder_.path());
+        // A database directory of the test's own where no server runs.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RUVODB_RUNTIME_DIR"), folder_.filePath(QStringLiteral("run")));
+        process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start();
         EXPECT_TRUE(process->waitForStarted(kWaitMs)) << name.toStdString();
@@ -158,6 +162,10 @@ TEST_F(AgentProcess, BothAgentsAnnounceTheirRoleServeCommandsAndStop) {
     QThread::msleep(20);
     Send(target, split.mid(insideCharacter));
     Send(target, Frame(QStringLiteral("STOP")));
+    // No database serves this folder: every command is answered, and fails.
+    EXPECT_EQ(ReadFrame(target), Frame(QStringLiteral("RE_RESULT\tSSN_BEGIN\tERR")));
+    EXPECT_EQ(ReadFrame(target), Frame(QStringLiteral("RE_RESULT\tSSN_ALT\tERR")));
+    EXPECT_EQ(ReadFrame(target), Frame(QStringLiteral("RE_RESULT\tDBG_EXECUTE\tERR")));
     EXPECT_EQ(ReadFrame(target), "0008STOP");
     EXPECT_TRUE(Ended(mirel));
     EXPECT_TRUE(Closed(target));
@@ -165,8 +173,12 @@ TEST_F(AgentProcess, BothAgentsAnnounceTheirRoleServeCommandsAndStop) {
 
     Send(debug, Frame(QStringLiteral("DBG_CONT_PARAM\t8192")) + Frame(QStringLiteral("NO_SUCH_COMMAND")));
     Send(debug, Frame(QStringLiteral("STOP")));
+    const QByteArray abortReply = Frame(QStringLiteral("RE_RESULT\tDBG_CONT_PARAM\tERR\t\t\t\t\t\t\t\t\t\tLOCALSOURCE"));
+    EXPECT_EQ(ReadFrame(debug), abortReply);
     EXPECT_EQ(ReadFrame(debug), "0008STOP");
     EXPECT_TRUE(Ended(nubis));
+    // The abort on the way out is answered too when the front end is still listening.
+    EXPECT_THAT(debug.readAll(), ::testing::AnyOf(QByteArray(), abortReply));
 
     const std::string port = Port().toStdString();
     const std::vector<std::string> targetLog = folder_.LogOf(QStringLiteral("MIREL"));
@@ -285,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"PortOutOfRange", "MIREL", {"-DEBUG", "70000"},
                      {"ERR_HNLDR in:DoSomething|380 ポート番号が範囲外です: 70000"}},
         RefusedStart{"NobodyListening", "NUBIS", {"-DEBUG", "{closed}"},
-                     {"ERR_HNLDR in:tcpClient_Error|0 Connection refused"}},
+                     {"ERR_HNLDR in:tcpClient_Error|0 Connection refused",
+                      // the debug agent's abort on the way out, without a session
+                      "DBG_CONT_PARAM|Object variable or With block variable not set"}},
         RefusedStart{"NameWithoutRole", "OTHER", {"-DEBUG", "{port}"},
                      {"DoSomething|No role for the executable name OTHER"}}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });

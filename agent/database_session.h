@@ -1,0 +1,33 @@
+// The agent's one database session: the session object (transactions) and the database object
+// (statements, bind parameters) that SSN_BEGIN opens and SSN_END releases. Every handler runs its
+// statements on this pair. Sessions come from a replaceable factory so the handlers can be driven
+// against a recording driver in tests; the programs use the default driver of common/oracle.
+#pragma once
+
+#include "oracle/database.h"
+
+#include <functional>
+#include <memory>
+
+namespace ruvo::agent {
+
+struct DatabaseSession {
+    std::unique_ptr<oracle::Session> session;   // created by the first SSN_BEGIN
+    std::shared_ptr<oracle::Database> database;  // present only while connected
+};
+
+// The program-wide session of this agent.
+DatabaseSession& CurrentSession();
+
+using SessionFactory = std::function<std::unique_ptr<oracle::Session>()>;
+// Replaces the factory; an empty one restores the default driver.
+void SetSessionFactory(SessionFactory factory);
+std::unique_ptr<oracle::Session> CreateAgentSession();
+
+// The open database object, shared so that a nested command closing the session cannot pull it
+// from under a running handler. Throws the platform's error 91 when no session is open.
+std::shared_ptr<oracle::Database> RequireDatabase();
+// The session object; the same error when it does not exist.
+oracle::Session& RequireSession();
+
+}  // namespace ruvo::agent
