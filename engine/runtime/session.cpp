@@ -40,6 +40,18 @@ const char* createdKindName(UnitType t) {
     return "";
 }
 
+// Passwords are case-sensitive: the word after IDENTIFIED BY keeps the case it was typed in,
+// quoted or not, where the lexer upper-cased it like any other word.
+void keepPasswordSpelling(std::vector<Token>& tokens, std::string_view text) {
+    for (size_t i = 2; i < tokens.size(); ++i) {
+        Token& t = tokens[i];
+        if (t.kind != TokenKind::Identifier || !tokens[i - 1].isWord("BY") || !tokens[i - 2].isWord("IDENTIFIED")) continue;
+        if (t.offset + t.length > text.size()) continue;
+        t.kind = TokenKind::QuotedIdentifier;
+        t.text = std::string(text.substr(t.offset, t.length));
+    }
+}
+
 std::vector<StoredError> storedErrors(const std::vector<CompileError>& errors) {
     std::vector<StoredError> out;
     for (auto& e : errors) out.push_back(StoredError{e.line, e.column, diagnosticText(e.error)});
@@ -291,7 +303,9 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
             return res;
         }
         try {
-            SqlResult r = s.sql->execute(pr.unit->as<ast::SqlUnit>().sql, SqlBindValues{});
+            ast::SqlStatement& statement = pr.unit->as<ast::SqlUnit>().sql;
+            keepPasswordSpelling(statement.tokens, unitText);
+            SqlResult r = s.sql->execute(statement, SqlBindValues{});
             res.rowsAffected = r.rowsAffected;
         } catch (const OraError& e) {
             res.ok = false;
