@@ -69,6 +69,14 @@ private:
         ++pos_;
         return t.text;
     }
+    // The password of IDENTIFIED BY: a name, kept as typed (the session undoes the lexer's
+    // upper-casing of unquoted words; passwords are case-sensitive).
+    std::string passwordWord() {
+        const Token& t = cur();
+        if (t.kind != TokenKind::Identifier && t.kind != TokenKind::QuotedIdentifier) throw OraError(988, "missing or invalid password(s)");
+        ++pos_;
+        return t.text;
+    }
     // [schema.]name; the schema defaults to the session user.
     std::pair<std::string, std::string> objectName() {
         std::string a = name();
@@ -168,7 +176,7 @@ private:
             std::string user = name();
             expectWord("IDENTIFIED");
             expectWord("BY");
-            std::string password = name();
+            std::string password = passwordWord();
             if (!hooks_.createUser) throw OraError(1031, "insufficient privileges");
             hooks_.createUser(user, password);
             return;
