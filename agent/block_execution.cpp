@@ -20,11 +20,7 @@ const QString kStorePath = QStringLiteral("VAR/SOURCEDB.MDB");
 const QString kRollbackCode = QStringLiteral("1");
 const QString kCommitCode = QStringLiteral("2");
 
-// Empty, or "DC_PLSQL" from PLSQL_BEGIN until a block has run.
-QString& BlockState() {
-    static QString state;
-    return state;
-}
+QString& BlockState() { return CurrentSession().blockState; }
 
 QString TrueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 

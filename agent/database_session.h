@@ -14,6 +14,9 @@ namespace ruvo::agent {
 struct DatabaseSession {
     std::unique_ptr<oracle::Session> session;   // created by the first SSN_BEGIN
     std::shared_ptr<oracle::Database> database;  // present only while connected
+    // "DC_PLSQL" from PLSQL_BEGIN until the block has run; empty otherwise. Kept here so that
+    // everything a command sequence leaves behind is in one place.
+    QString blockState;
 };
 
 // The program-wide session of this agent.

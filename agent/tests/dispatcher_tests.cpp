@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "log_lines.h"
 #include "protocol/protocol.h"
+#include "recording_driver.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ namespace {
 
 namespace msg = protocol::msg;
 using testing::InWorkFolder;
-
-class RecordingChannel : public ReplyChannel {
-public:
-    bool SetCommand(const QString& message) override {
-        sent << message;
-        return true;
-    }
-    QStringList sent;
-};
+using testing::RecordingChannel;
 
 TEST(DispatchTable, RoutesEveryCommandOfTheCatalogue) {
     for (const QString& name :
