@@ -5,9 +5,11 @@
 // assignable from the built-in type); a top-level query hands its rows to the session's cursor;
 // failures become OraFailure with Oracle's number and, for compile errors, the position of the
 // error in the statement; CREATE USER lands in the server's accounts. Cancellation swaps an
-// aborting hook into the running session, which stops at its next statement with ORA-01013.
+// aborting hook into the running session, which stops at its next statement with ORA-01013,
+// and ends any DBMS_DEBUG wait the session is in (a paused target, a waiting debugger).
 #include "engine_bridge.h"
 
+#include "debug/dbms_debug.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/session.h"
@@ -197,12 +199,14 @@ public:
         translated([&] {
             for (const dbwire::Bind& b : binds) values.push_back({upper(b.name), bindValue(b)});
         });
-        // A debugger's hook, when one is installed, keeps its place; cancelling that run is
-        // the debugger's business.
-        std::atomic<engine::DebugHook*>& hook = session_.session().state().hook;
-        cancel.setCallback([&hook, this] {
+        // A debugger's hook, when one is installed, keeps its place: DBMS_DEBUG ends that run
+        // itself once interrupted.
+        engine::SessionState& state = session_.session().state();
+        engine::clearDebugInterrupt(state);
+        cancel.setCallback([&state, this] {
             engine::DebugHook* none = nullptr;
-            hook.compare_exchange_strong(none, &abortHook_);
+            state.hook.compare_exchange_strong(none, &abortHook_);
+            engine::interruptDebugWaits(state);
         });
         engine::RunResult result;
         try {

@@ -1,6 +1,7 @@
 // A client's session over the database file; see sql_session.h.
 #include "sql/sql_session.h"
 
+#include "debug/dbms_debug.h"
 #include "syntax/lexer.h"
 
 namespace ruvo::engine {
@@ -8,6 +9,7 @@ namespace ruvo::engine {
 SqlSession::SqlSession(const std::string& databasePath, const std::string& user)
     : db_(databasePath, user), schema_(db_), catalog_(db_, schema_), executor_(db_, schema_, catalog_),
       session_(user, catalog_, &executor_) {
+    registerDbmsDebug();
     // ALTER … COMPILE: compile the stored text again, as CREATE OR REPLACE would.
     executor_.hooks.recompile = [this](const std::string& owner, const std::string& name, UnitType type) {
         auto unit = catalog_.find(owner, name, type);

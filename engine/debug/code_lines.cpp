@@ -1,0 +1,88 @@
+// Executable lines from the syntax tree; see code_lines.h. Mirrors what the compiler turns into
+// statements that post line events: statements, nested blocks, handlers, and every variable
+// declaration (its initialisation runs as a statement).
+#include "code_lines.h"
+
+#include "syntax/parser.h"
+
+namespace ruvo::engine::dbgpkg {
+
+namespace {
+
+void block(const ast::Block& b, std::set<int>& out);
+
+void statements(const ast::StmtList& list, std::set<int>& out) {
+    using K = ast::StmtKind;
+    for (const ast::StmtPtr& s : list) {
+        out.insert(s->line);
+        switch (s->kind) {
+        case K::If:
+            for (const ast::IfBranch& br : s->as<ast::IfStmt>().branches) statements(br.body, out);
+            statements(s->as<ast::IfStmt>().elseBody, out);
+            break;
+        case K::Case:
+            for (const ast::CaseStmtWhen& w : s->as<ast::CaseStmt>().whens) statements(w.body, out);
+            statements(s->as<ast::CaseStmt>().elseBody, out);
+            break;
+        case K::Loop: statements(s->as<ast::LoopStmt>().body, out); break;
+        case K::While: statements(s->as<ast::WhileStmt>().body, out); break;
+        case K::ForNumeric: statements(s->as<ast::ForNumericStmt>().body, out); break;
+        case K::ForCursor: statements(s->as<ast::ForCursorStmt>().body, out); break;
+        case K::Block: block(*s->as<ast::BlockStmt>().block, out); break;
+        default: break;
+        }
+    }
+}
+
+void declarations(const ast::DeclList& decls, std::set<int>& out) {
+    for (const ast::DeclPtr& d : decls) {
+        if (d->kind == ast::DeclKind::Variable) out.insert(d->line);
+        if (d->kind == ast::DeclKind::Procedure || d->kind == ast::DeclKind::Function) {
+            const auto& sub = static_cast<const ast::SubprogramDecl&>(*d);
+            if (sub.body) block(*sub.body, out);
+        }
+    }
+}
+
+void block(const ast::Block& b, std::set<int>& out) {
+    declarations(b.decls, out);
+    statements(b.body, out);
+    for (const ast::ExceptionHandler& h : b.handlers) statements(h.body, out);
+}
+
+}  // namespace
+
+std::set<int> codeLines(const std::string& text, bool stored) {
+    std::set<int> out;
+    ParseResult pr = parseUnit(stored ? "CREATE " + text : text);
+    if (!pr.ok()) return out;
+    const ast::Unit& u = *pr.unit;
+    using K = ast::UnitKind;
+    switch (u.kind) {
+    case K::AnonymousBlock: block(*u.as<ast::AnonymousBlockUnit>().block, out); break;
+    case K::Procedure:
+        if (auto& body = u.as<ast::ProcedureUnit>().subprogram->body) block(*body, out);
+        break;
+    case K::Function:
+        if (auto& body = u.as<ast::FunctionUnit>().subprogram->body) block(*body, out);
+        break;
+    case K::Package: declarations(u.as<ast::PackageUnit>().decls, out); break;
+    case K::PackageBody: block(*u.as<ast::PackageBodyUnit>().block, out); break;
+    case K::Trigger: block(*u.as<ast::TriggerUnit>().block, out); break;
+    default: break;
+    }
+    if (stored) {
+        // The tree counts lines in the text given to the parser; stored units count from the
+        // object keyword, which is on the first line of that text too.
+        std::set<int> shifted;
+        for (int line : out) {
+            int l = line, c = 1;
+            toStoredSourcePosition(u.header, l, c);
+            shifted.insert(l);
+        }
+        return shifted;
+    }
+    return out;
+}
+
+}  // namespace ruvo::engine::dbgpkg

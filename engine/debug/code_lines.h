@@ -1,0 +1,15 @@
+// Which lines of a unit hold code a breakpoint can stop at: the lines where the interpreter
+// starts a statement or a variable declaration, taken from the parsed source so that any unit
+// can be asked before it runs.
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace ruvo::engine::dbgpkg {
+
+// `text` is an anonymous block as submitted, or a stored unit's source as ALL_SOURCE holds it
+// (from its object keyword on, `stored`). Empty when the text does not parse.
+std::set<int> codeLines(const std::string& text, bool stored);
+
+}  // namespace ruvo::engine::dbgpkg

@@ -1,0 +1,238 @@
+// The target's half of the hand-off: events, stops and the pause loop; see target_hook.h.
+#include "target_hook.h"
+
+#include "break_rules.h"
+#include "emulator_choices.h"
+#include "frame_view.h"
+
+#include "runtime/debug_access.h"
+#include "runtime/session_state.h"
+
+#include <chrono>
+
+namespace ruvo::engine::dbgpkg {
+
+namespace {
+bool isNative(const Frame& f) { return f.routine && f.routine->native; }
+}  // namespace
+
+void TargetHook::arm(bool immediate) {
+    armed_ = true;
+    startNow_ = immediate;
+}
+
+void TargetHook::disarm() {
+    if (running_) endProgram(choice::kReasonTerminated);
+    armed_ = startNow_ = false;
+}
+
+void TargetHook::startProgram(Frame& frame) {
+    running_ = true;
+    aborting_ = false;
+    startNow_ = false;
+    flags_ = 0;
+    fresh_ = nullptr;
+    lastFrame_ = nullptr;
+    {
+        std::lock_guard lock(t_->m);
+        t_->programRunning = true;
+    }
+    stopAt(frame, rules::kReasonInterpreterStarting);
+}
+
+void TargetHook::endProgram(int reason) {
+    running_ = false;
+    std::lock_guard lock(t_->m);
+    t_->programRunning = false;
+    t_->paused = false;
+    t_->stop = Stop{};
+    t_->stop.terminated = true;
+    t_->stop.reason = reason;
+    ++t_->events;
+    t_->cv.notify_all();
+}
+
+void TargetHook::abortRun() {
+    if (!aborting_) {
+        aborting_ = true;
+        endProgram(choice::kReasonAborted);
+        running_ = true;  // keep throwing until the run has unwound
+    }
+    throw OraError(choice::kAbortErrorCode, choice::kAbortErrorText);
+}
+
+void TargetHook::attend() {
+    if (aborting_) abortRun();
+    if (!t_->attention.load(std::memory_order_relaxed)) return;
+    bool interrupted;
+    {
+        std::lock_guard lock(t_->m);
+        t_->attention = false;
+        flags_ = t_->flags;
+        breakpoints_ = t_->breakpoints;
+        interrupted = t_->targetInterrupted;
+    }
+    if (interrupted) abortRun();
+}
+
+int TargetHook::breakpointAt(const Frame& f) const {
+    for (size_t k = 0; k < breakpoints_.size(); ++k) {
+        const Breakpoint& b = breakpoints_[k];
+        if (!b.used || !b.enabled || b.line != f.line) continue;
+        const UnitInfo& u = *f.routine->unit;
+        bool same = b.anonymous ? (u.anonymous && &u == b.unit && !b.unitRef.expired())
+                                : (!u.anonymous && u.ns == b.ns && u.name == b.name && u.owner == b.owner);
+        if (same) return int(k) + 1;
+    }
+    return 0;
+}
+
+void TargetHook::onCall(Frame& frame) {
+    if (isNative(frame)) return;
+    if (!frame.caller) {
+        if (armed_) startProgram(frame);
+        return;
+    }
+    if (!running_) return;
+    attend();
+    fresh_ = &frame;
+    lastFrame_ = nullptr;
+}
+
+void TargetHook::onLine(Frame& frame) {
+    if (!running_) {
+        if (!startNow_) return;
+        startProgram(frame);
+    }
+    attend();
+    if (&frame == lastFrame_ && frame.line == lastLine_) return;
+    lastFrame_ = &frame;
+    lastLine_ = frame.line;
+    if (flags_ == 0 && breakpoints_.empty()) return;
+    if (int bp = breakpointAt(frame)) return stopAt(frame, rules::kReasonBreakpoint, bp);
+    if (int reason = rules::lineStop(flags_, frame.session->depth, pauseDepth_, &frame == fresh_))
+        stopAt(frame, reason);
+    if (&frame == fresh_) fresh_ = nullptr;
+}
+
+void TargetHook::onReturn(Frame& frame) {
+    if (isNative(frame) || !running_) return;
+    attend();
+    if (!frame.caller) return endProgram(choice::kReasonTerminated);
+    fresh_ = nullptr;
+    lastFrame_ = nullptr;
+    if (int reason = rules::returnStop(flags_)) stopAt(frame, reason);
+}
+
+void TargetHook::onException(Frame& frame, const RaisedException& exception) {
+    if (isNative(frame) || !running_) return;
+    attend();
+    if (int reason = rules::exceptionStop(flags_)) stopAt(frame, reason, 0, exception.code);
+}
+
+void TargetHook::onHandler(Frame& frame, const RaisedException&) {
+    if (!running_) return;
+    attend();
+    lastFrame_ = nullptr;
+    if (int reason = rules::handlerStop(flags_)) stopAt(frame, reason);
+}
+
+void TargetHook::stopAt(Frame& frame, int reason, int breakpoint, int oer) {
+    Stop stop;
+    stop.reason = reason;
+    stop.breakpoint = breakpoint;
+    stop.oer = oer;
+    stop.depth = debug::stackDepth(*frame.session);
+    stop.place = placeOf(frame);
+    switch (pause(frame, std::move(stop))) {
+    case Outcome::Abort: abortRun();
+    case Outcome::NoDebug:
+        endProgram(choice::kReasonTerminated);
+        armed_ = false;
+        frame.session->hook.store(nullptr);
+        return;
+    case Outcome::Resume: break;
+    }
+    pauseDepth_ = frame.session->depth;
+    fresh_ = nullptr;
+    if (reason == rules::kReasonInterpreterStarting) {
+        lastFrame_ = nullptr;
+    } else if (lastFrame_ == &frame) {
+        lastLine_ = frame.line;
+    }
+}
+
+TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
+    using Clock = std::chrono::steady_clock;
+    SessionState& s = *frame.session;
+    std::unique_lock lock(t_->m);
+    // Without a debugger (it went, or never came after a first one left) there is no one to
+    // wait for; before the first attach the target waits for its debugger to arrive.
+    if (!t_->attached() && t_->everAttached) return Outcome::Resume;
+    t_->paused = true;
+    t_->stop = std::move(stop);
+    ++t_->events;
+    t_->resume = false;
+    t_->cv.notify_all();
+    auto timeout = [&] { return Clock::now() + std::chrono::seconds(effectiveTimeout(t_->timeoutSeconds)); };
+    auto deadline = timeout();
+    uint64_t pings = t_->pings;
+    Outcome outcome = Outcome::Resume;
+    while (true) {
+        bool woken = t_->cv.wait_until(lock, deadline, [&] {
+            return t_->resume || !t_->requests.empty() || t_->targetInterrupted || t_->pings != pings;
+        });
+        if (t_->targetInterrupted) {
+            outcome = Outcome::Abort;
+            break;
+        }
+        if (!t_->requests.empty()) {
+            serve(lock, s);
+            continue;
+        }
+        if (t_->resume) break;
+        if (woken) {  // a ping
+            pings = t_->pings;
+            deadline = timeout();
+            continue;
+        }
+        if (t_->behaviour == TimeoutBehaviour::Retry) {
+            deadline = timeout();
+            continue;
+        }
+        if (t_->behaviour == TimeoutBehaviour::Abort) outcome = Outcome::Abort;
+        if (t_->behaviour == TimeoutBehaviour::NoDebug) outcome = Outcome::NoDebug;
+        break;
+    }
+    t_->paused = false;
+    t_->resume = false;
+    t_->attention = false;
+    flags_ = t_->flags;
+    breakpoints_ = t_->breakpoints;
+    if (t_->flags & rules::kAbortExecution) {
+        outcome = Outcome::Abort;
+        t_->flags = 0;
+    }
+    t_->cv.notify_all();
+    return outcome;
+}
+
+void TargetHook::serve(std::unique_lock<std::mutex>& lock, SessionState& s) {
+    std::shared_ptr<Request> r = t_->requests.front();
+    t_->requests.pop_front();
+    r->started = true;
+    t_->cv.notify_all();
+    lock.unlock();
+    // The debugger's work must leave the program as it found it: its own errors stay its own.
+    RaisedException pending = s.pending;
+    try {
+        r->work(s);
+    } catch (...) {
+    }
+    s.pending = std::move(pending);
+    lock.lock();
+    r->done = true;
+    t_->cv.notify_all();
+}
+
+}  // namespace ruvo::engine::dbgpkg

@@ -1,0 +1,144 @@
+// Two sessions over one database: a target that runs the debugged block and a debugger that
+// controls it, both speaking through the agent's PL/SQL texts. The test package calls a
+// function from a procedure, so a block that calls the procedure has three levels.
+#pragma once
+
+#include "agent_texts.h"
+#include "session_thread.h"
+
+#include "runtime/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace ruvo::engine::test {
+
+// The package body's lines, numbered as ALL_SOURCE numbers them (1 = PACKAGE BODY).
+inline const char* const kPackageSpec =
+    "CREATE OR REPLACE PACKAGE dbg_demo IS\n"
+    "  counter NUMBER := 0;\n"
+    "  label VARCHAR2(20) := 'start';\n"
+    "  PROCEDURE run(n IN NUMBER);\n"
+    "  FUNCTION twice(x IN NUMBER) RETURN NUMBER;\n"
+    "END dbg_demo;";
+inline const char* const kPackageBody =
+    "CREATE OR REPLACE PACKAGE BODY dbg_demo IS\n"      // 1
+    "  FUNCTION twice(x IN NUMBER) RETURN NUMBER IS\n"  // 2
+    "    r NUMBER;\n"                                   // 3
+    "  BEGIN\n"                                         // 4
+    "    r := x * 2;\n"                                 // 5
+    "    RETURN r;\n"                                   // 6
+    "  END twice;\n"                                    // 7
+    "  PROCEDURE run(n IN NUMBER) IS\n"                 // 8
+    "    v NUMBER := 0;\n"                              // 9
+    "  BEGIN\n"                                         // 10
+    "    v := twice(n);\n"                              // 11
+    "    counter := counter + v;\n"                     // 12
+    "    IF v > 100 THEN\n"                             // 13
+    "      RAISE_APPLICATION_ERROR(-20001, 'too big');\n"  // 14
+    "    END IF;\n"                                     // 15
+    "  END run;\n"                                      // 16
+    "END dbg_demo;";
+
+// The debugged block as the target agent runs it: its lines each followed by a line feed.
+inline const char* const kBlock =
+    "declare\n"                               // 1
+    "  total number := 0;\n"                  // 2
+    "begin\n"                                 // 3
+    "  dbms_output.put_line('start');\n"      // 4
+    "  dbg_demo.run(5);\n"                    // 5
+    "  total := dbg_demo.counter;\n"          // 6
+    "  dbms_output.put_line('total ' || total);\n"  // 7
+    "end;\n";                                 // 8
+
+// A stop position as the agent reads it from its binds; NULL reads as "".
+struct Pos {
+    std::string ret, line, term, brkn, stck, rsn, name, owner, ns;
+    // "unit:line:reason", the unit empty for the anonymous block.
+    std::string where() const { return name + ":" + line + ":" + rsn; }
+};
+
+inline std::string text(const Value& v) { return v.isNull() ? std::string() : strOf(v); }
+
+class DebugFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ruvo_dbg_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        const std::string path = (dir_ / "db.sqlite").string();
+        target = std::make_unique<SessionThread>(path, "SCOTT");
+        debugger = std::make_unique<SessionThread>(path, "SCOTT");
+        ok(*target, kPackageSpec);
+        ok(*target, kPackageBody);
+    }
+    void TearDown() override {
+        debugger.reset();
+        target.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void ok(SessionThread& s, const std::string& statement) {
+        Outcome o = s.run(statement);
+        ASSERT_TRUE(o.result.ok) << statement << "\n" << o.result.error;
+        ASSERT_TRUE(o.result.compileErrors.empty()) << statement << "\n" << o.result.compileErrors.front().text;
+    }
+    static std::vector<Bind> binds(std::initializer_list<std::pair<const char*, Value>> list) {
+        std::vector<Bind> out;
+        for (auto& [name, value] : list) out.push_back(Bind{name, value});
+        return out;
+    }
+    static std::string bind(const Outcome& o, const std::string& name) {
+        for (const Bind& b : o.binds)
+            if (b.name == name) return text(b.value);
+        return "?";
+    }
+
+    // The target: DBG_INIT, then the debugger attaches, then DBG_ON.
+    std::string startDebugging() {
+        Outcome init = target->run(agent::kInit, binds({{"PMAJOR", Value()}, {"PMINOR", Value()}, {"PRET", Value()}}));
+        EXPECT_TRUE(init.result.ok) << init.result.error;
+        EXPECT_EQ(bind(init, "PMAJOR") + "." + bind(init, "PMINOR"), "2.4");
+        const std::string id = bind(init, "PRET");
+        Outcome a = debugger->run(agent::attach(id));
+        EXPECT_TRUE(a.result.ok) << a.result.error;
+        Outcome on = target->run(agent::kDebugOn);
+        EXPECT_TRUE(on.result.ok) << on.result.error;
+        return id;
+    }
+
+    Pos position(const std::string& block) {
+        Outcome o = debugger->run(block, binds({{"PRET", Value()}, {"PLINE", Value()}, {"PTERM", Value()},
+                                                {"PBRKN", Value()}, {"PSTCK", Value()}, {"PRSN", Value()},
+                                                {"PNAME", Value()}, {"POWNER", Value()}, {"PNS", Value()}}));
+        EXPECT_TRUE(o.result.ok) << o.result.error;
+        return Pos{bind(o, "PRET"),  bind(o, "PLINE"), bind(o, "PTERM"), bind(o, "PBRKN"), bind(o, "PSTCK"),
+                   bind(o, "PRSN"),  bind(o, "PNAME"), bind(o, "POWNER"), bind(o, "PNS")};
+    }
+    Pos sync() { return position(agent::kSync); }
+    Pos cont(int flags) { return position(agent::cont(flags)); }
+
+    // Starts the block in the target and reads its first stop.
+    Pos begin(const std::string& block = kBlock) {
+        startDebugging();
+        run_ = target->submit(block);
+        return sync();
+    }
+    // The target's result once the program has ended.
+    Outcome finish() {
+        EXPECT_EQ(run_.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        return run_.get();
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<SessionThread> target, debugger;
+    std::future<Outcome> run_;
+};
+
+}  // namespace ruvo::engine::test
