@@ -13,6 +13,7 @@
 #include "data_directory.h"
 #include "oracle/database.h"
 #include "server.h"
+#include "server_fixture.h"
 #include "wire/frame_io.h"
 #include "wire/limits.h"
 #include "wire/ora_failure.h"
@@ -23,14 +24,13 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace ruvo;
 using namespace ruvo::server;
 using oracle::DatabaseError;
+using servertest::errorNumber;
 
 namespace {
 
@@ -132,19 +132,7 @@ private:
     Journal& journal_;
 };
 
-// Connects a raw socket to the service, for speaking the protocol (or not) by hand.
-int rawConnect() {
-    const std::string path = dbwire::socketPath("ORCL");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+int rawConnect() { return servertest::connectTo(dbwire::socketPath("ORCL")); }
 
 int rawLogon() {
     int fd = rawConnect();
@@ -152,17 +140,6 @@ int rawLogon() {
     auto reply = dbwire::readMessage(fd);
     EXPECT_TRUE(reply && std::holds_alternative<dbwire::Connected>(*reply));
     return fd;
-}
-
-qint32 errorNumber(const std::function<void()>& f, QString* message = nullptr, qint32* position = nullptr) {
-    try {
-        f();
-    } catch (const DatabaseError& e) {
-        if (message) *message = e.description;
-        if (position) *position = e.position;
-        return e.number;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -175,11 +152,9 @@ protected:
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
-        char tmpl[] = "/tmp/ruvodb-driver-XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        ::setenv("RUVODB_RUNTIME_DIR", root_.c_str(), 1);
-        DataDirectory::create(root_ + "/data", "pw");
-        data_ = new DataDirectory(root_ + "/data");
+        folder_ = new servertest::TestFolder("driver");
+        DataDirectory::create(folder_->data(), "pw");
+        data_ = new DataDirectory(folder_->data());
         accounts_ = new Accounts(data_->database());
         journal_ = new Journal;
         factory_ = new DoubleFactory(*journal_);
@@ -198,7 +173,7 @@ protected:
         delete journal_;
         delete accounts_;
         delete data_;
-        std::filesystem::remove_all(root_);
+        delete folder_;
     }
     void SetUp() override { journal_->take(); }
 
@@ -207,7 +182,7 @@ protected:
     }
 
     std::unique_ptr<oracle::Session> session_ = oracle::CreateSession();
-    static inline std::string root_;
+    static inline servertest::TestFolder* folder_;
     static inline DataDirectory* data_;
     static inline Accounts* accounts_;
     static inline Journal* journal_;

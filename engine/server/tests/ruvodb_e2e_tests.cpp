@@ -1,6 +1,6 @@
 // End-to-end: the real ruvodb program in a temporary data directory and a private socket
 // directory per test, reached through the embedded driver or a raw socket.
-#include "oracle/database.h"
+#include "server_fixture.h"
 #include "wire/frame_io.h"
 #include "wire/ora_failure.h"
 
@@ -8,179 +8,30 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace std::chrono_literals;
 using ruvo::oracle::DatabaseError;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 mode_t modeOf(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// One run of the ruvodb program with its own environment; stdout and stderr go to files.
-class RuvodbProcess {
-public:
-    RuvodbProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                  const std::string& logDir, const std::string& stdinText = std::string(), bool detachTerminal = false)
-        : log_(logDir + "/ruvodb-" + std::to_string(++runs_)) {
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            std::string key = entry.substr(0, entry.find('='));
-            if (!env.count(key)) envStrings.push_back(entry);
-        }
-        for (const auto& [key, value] : env)
-            if (value != kUnset) envStrings.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (auto& s : envStrings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argStrings{RUVODB_PATH};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argStrings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-
-        const std::string inPath = log_ + ".in";
-        std::ofstream(inPath) << stdinText;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (log_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (log_ + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | (detachTerminal ? POSIX_SPAWN_SETSID : 0));
-        if (posix_spawn(&pid_, RUVODB_PATH, &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-    ~RuvodbProcess() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // Exit status, or -1 when it has not ended within the time.
-    int wait(std::chrono::milliseconds limit = 20s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!exited_) {
-            int status = 0;
-            pid_t r = ::waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                exited_ = true;
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
-        return status_;
-    }
-    void signal(int sig) { ::kill(pid_, sig); }
-    std::string err() const { return readFile(log_ + ".err"); }
-    pid_t pid() const { return pid_; }
-
-    static inline const std::string kUnset = "\x01unset";
-
-private:
-    static inline int runs_ = 0;
-    std::string log_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int status_ = -1;
-};
-
-int connectTo(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-qint32 errorNumber(const std::function<void()>& f, QString* message = nullptr) {
-    try {
-        f();
-    } catch (const DatabaseError& e) {
-        if (message) *message = e.description;
-        return e.number;
-    }
-    return 0;
-}
-
 }  // namespace
 
-class Ruvodb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ruvodb-e2e-XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        runtime_ = root_ + "/run";  // missing: the server creates it
-        data_ = root_ + "/data";
-        ::setenv("RUVODB_RUNTIME_DIR", runtime_.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    std::map<std::string, std::string> env(const std::string& password = "manager") const {
-        return {{"RUVODB_RUNTIME_DIR", runtime_}, {"RUVODB_PASSWORD", password}};
-    }
-    int init(const std::string& password = "manager") {
-        RuvodbProcess p({"--data", data_, "--init"}, env(password), root_);
-        return p.wait();
-    }
-    // Starts serving and waits until the socket accepts connections.
-    std::unique_ptr<RuvodbProcess> serve(const std::string& service = "ORCL") {
-        auto p = std::make_unique<RuvodbProcess>(std::vector<std::string>{"--data", data_, "--service", service}, env(),
-                                                 root_);
-        const std::string socket = runtime_ + "/" + service + ".sock";
-        for (int k = 0; k < 1000; ++k) {
-            if (int fd = connectTo(socket); fd >= 0) {
-                ::close(fd);
-                return p;
-            }
-            if (p->wait(0ms) >= 0) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        ADD_FAILURE() << "ruvodb did not start: " << p->err();
-        return p;
-    }
-    std::shared_ptr<ruvo::oracle::Database> open(const QString& connect = QStringLiteral("system/manager"),
-                                                 const QString& service = QStringLiteral("ORCL")) {
-        return session_->OpenDatabase(service, connect, ruvo::oracle::kDbOracleMode);
-    }
-
-    std::string root_, runtime_, data_;
-    std::unique_ptr<ruvo::oracle::Session> session_ = ruvo::oracle::CreateSession();
-};
+using Ruvodb = ruvo::servertest::RuvodbTest;
+using ruvo::servertest::connectTo;
+using ruvo::servertest::errorNumber;
+using ruvo::servertest::RuvodbProcess;
 
 TEST_F(Ruvodb, InitCreatesAPrivateDirectoryOnceAndNeedsAPassword) {
     ASSERT_EQ(init(), 0);
@@ -481,4 +332,42 @@ TEST_F(Ruvodb, TablesQueriesTransactionsAndAccountsThroughTheServer) {
     auto restarted = serve();
     auto after = open(QStringLiteral("scott/tiger"));
     EXPECT_EQ(countRows(*after), 2);
+}
+
+namespace {
+
+// Whether any file below `folder` holds `text` (logs, the database and its journal alike).
+bool anyFileContains(const std::string& folder, const std::string& text) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        if (content.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Ruvodb, PasswordsKeepTheCaseTheyWereTypedInQuotedOrNot) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto admin = open();
+    admin->ExecuteSQL(QStringLiteral("CREATE USER scott IDENTIFIED BY TigerUnquoted7"));
+    admin->ExecuteSQL(QStringLiteral("create user \"Mixed\" identified by \"Quoted Pass\""));
+    QString message;
+    EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user bob identified by 'literal'")); }, &message), 988);
+    EXPECT_EQ(message, QStringLiteral("ORA-00988: missing or invalid password(s)"));
+
+    EXPECT_EQ(open(QStringLiteral("scott/TigerUnquoted7"))->Connect(), QStringLiteral("SCOTT"));
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("scott/TIGERUNQUOTED7")); }), 1017);
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("scott/tigerunquoted7")); }), 1017);
+    EXPECT_EQ(open(QStringLiteral("\"Mixed\"/Quoted Pass"))->Connect(), QStringLiteral("Mixed"));
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("bob/literal")); }), 1017);
+
+    server->signal(SIGTERM);
+    ASSERT_EQ(server->wait(), 0);
+    // Only salted hashes are kept: no log, database or journal file holds a password.
+    EXPECT_FALSE(anyFileContains(root_, "TigerUnquoted7"));
+    EXPECT_FALSE(anyFileContains(root_, "Quoted Pass"));
 }

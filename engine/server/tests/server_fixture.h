@@ -1,0 +1,89 @@
+// What the server tests share: a private temporary folder per test holding the data directory
+// and the socket directory (RUVODB_RUNTIME_DIR points into it, so a test never meets another
+// server), raw socket connections, the Oracle error number of a failing driver call, and the real
+// ruvodb program run in that folder for the end-to-end tests.
+#pragma once
+
+#include "oracle/database.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace ruvo::servertest {
+
+// /tmp/ruvodb-<tag>-XXXXXX, removed with its contents when the object goes. The socket directory
+// `runtime()` is not created: the server makes it itself, with mode 0700.
+class TestFolder {
+public:
+    explicit TestFolder(const std::string& tag);
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string runtime() const { return root_ + "/run"; }
+    std::string data() const { return root_ + "/data"; }
+
+private:
+    std::string root_;
+};
+
+// A connected Unix-domain socket, or -1.
+int connectTo(const std::string& socketPath);
+
+// The database error number a call throws (0 when it does not), with its text and position.
+qint32 errorNumber(const std::function<void()>& call, QString* message = nullptr, qint32* position = nullptr);
+
+// One run of the ruvodb program with its own environment; stdout and stderr go to files.
+class RuvodbProcess {
+public:
+    RuvodbProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                  const std::string& logDir, const std::string& stdinText = std::string(), bool detachTerminal = false);
+    ~RuvodbProcess();
+    RuvodbProcess(const RuvodbProcess&) = delete;
+    RuvodbProcess& operator=(const RuvodbProcess&) = delete;
+
+    // Exit status (128 + signal when killed), or -1 when it has not ended within the time.
+    int wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    void signal(int sig);
+    std::string out() const;
+    std::string err() const;
+    pid_t pid() const { return pid_; }
+
+    // An environment value that removes the variable instead of setting it.
+    static inline const std::string kUnset = "\x01unset";
+
+private:
+    static inline int runs_ = 0;
+    std::string log_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+// A test with its own folder, a data directory made by `ruvodb --init` and servers started on it,
+// reached through the embedded driver.
+class RuvodbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    std::map<std::string, std::string> env(const std::string& password = "manager") const;
+    int init(const std::string& password = "manager");
+    // Starts serving and waits until the socket accepts connections.
+    std::unique_ptr<RuvodbProcess> serve(const std::string& service = "ORCL");
+    std::shared_ptr<oracle::Database> open(const QString& connect = QStringLiteral("system/manager"),
+                                           const QString& service = QStringLiteral("ORCL"));
+
+    std::unique_ptr<TestFolder> folder_;
+    std::string root_, runtime_, data_;
+    std::unique_ptr<oracle::Session> session_ = oracle::CreateSession();
+};
+
+}  // namespace ruvo::servertest
