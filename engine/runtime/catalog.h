@@ -45,6 +45,10 @@ public:
     // Every unit of an owner, in name order (for dependents' revalidation and listings).
     virtual std::vector<StoredUnit> list(const std::string& owner) const = 0;
     virtual uint64_t generation() const = 0;
+    // The outcome of compiling a stored unit again (on its next use after it became INVALID):
+    // its status and errors. Its source is unchanged and the caller's open transaction is not
+    // committed, so a catalog that commits on store() overrides this.
+    virtual void recordCompilation(const StoredUnit& unit) { store(unit); }
 };
 
 class InMemoryCatalog : public Catalog {
