@@ -9,10 +9,12 @@
 #include "runtime/int_nodes.h"
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
+#include "runtime/sql_nodes.h"
 #include "values/functions.h"
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace ruvo::engine {
@@ -26,6 +28,7 @@ struct Symbol {
     const ExceptionDef* exception = nullptr;
     std::vector<RoutinePtr> overloads;
     CompiledUnitPtr unit;  // Package
+    std::shared_ptr<CursorQuery> cursor;  // Cursor: its query; `slot` holds its state
 };
 
 struct Scope {
@@ -350,11 +353,11 @@ private:
     // types take any length.
     TypePtr resolveType(const ast::TypeRef& t, bool sized = false) {
         if (t.attribute == ast::TypeRef::Attribute::Type) {
+            if (TypePtr c = tableColumnType(t)) return c;
             XExprPtr e = nameChain(t, t.name);
             return e->type;
         }
-        if (t.attribute == ast::TypeRef::Attribute::RowType)
-            fail(t, pls(201, "identifier '" + joinName(t.name) + "' must be declared"));
+        if (t.attribute == ast::TypeRef::Attribute::RowType) return rowType(t);
         if (TypePtr b = builtinType(t, sized)) return b;
         const ast::QualifiedName& q = t.name;
         if (q.size() == 1) {
@@ -377,6 +380,31 @@ private:
             if (auto u2 = storedUnitOf(q[0], q[1]); u2 && u2->definedType) return u2->definedType;
         }
         notDeclared(t, full);
+    }
+
+    // table.column%TYPE, owner.table.column%TYPE (a PL/SQL item of the name wins).
+    TypePtr tableColumnType(const ast::TypeRef& t) {
+        const ast::QualifiedName& q = t.name;
+        if (!s_.sql || q.size() < 2 || q.size() > 3 || lookup(q[0]).sym || findLabelScope(q[0])) return nullptr;
+        auto columns = s_.sql->tableColumns(q.size() == 3 ? q[0] : s_.user, q[q.size() - 2]);
+        if (!columns) return nullptr;
+        for (auto& c : *columns)
+            if (c.name == q.back()) return typeOfColumn(c);
+        noComponent(t, q, q.size() - 1);
+    }
+
+    // cursor%ROWTYPE, table%ROWTYPE, owner.table%ROWTYPE.
+    TypePtr rowType(const ast::TypeRef& t) {
+        const ast::QualifiedName& q = t.name;
+        if (q.size() == 1) {
+            Found f = lookup(q[0]);
+            if (f.sym && f.sym->kind == Symbol::Kind::Cursor && f.sym->cursor && f.sym->cursor->rowType) return f.sym->cursor->rowType;
+        }
+        if (s_.sql && q.size() <= 2) {
+            auto columns = s_.sql->tableColumns(q.size() == 2 ? q[0] : s_.user, q.back());
+            if (columns) return recordOfColumns(joinName(q) + "%ROWTYPE", *columns);
+        }
+        notDeclared(t, joinName(q));
     }
 
     static TypePtr vc2coll() { return types::dbmsDebugVc2Coll(); }
@@ -465,7 +493,10 @@ private:
                 declaration(*d, scope, block, defined ? *defined : local, declaredInSpec);
             } catch (const CompileFail& f) {
                 errors_.push_back(CompileError{f.line, f.column, f.error});
-                ignored(*d, "PL/SQL: Item ignored");
+                if (d->kind == ast::DeclKind::Cursor && d->as<ast::CursorDecl>().query && f.error.message.rfind("PL/SQL: ORA-", 0) == 0)
+                    ignored(*d->as<ast::CursorDecl>().query, "PL/SQL: SQL Statement ignored");
+                else
+                    ignored(*d, "PL/SQL: Item ignored");
             }
         }
         SubList& subs = defined ? *defined : local;
@@ -556,8 +587,13 @@ private:
             break;
         }
         case K::Cursor: {
+            auto& c = d.as<ast::CursorDecl>();
             Symbol sym;
             sym.kind = Symbol::Kind::Cursor;
+            sym.level = scope.level;
+            sym.slot = newSlot();
+            sym.type = types::refCursor();
+            sym.cursor = cursorQuery(c, scope);
             scope.syms[d.name] = sym;
             break;
         }
@@ -816,25 +852,7 @@ private:
             x->lo = expr(*s.low);
             x->hi = expr(*s.high);
             x->reverse = s.reverse;
-            Scope loopScope;
-            loopScope.parent = scope_;
-            loopScope.level = scope_->level;
-            if (!st.labels.empty()) loopScope.label = st.labels.front();
-            Symbol sym;
-            sym.kind = Symbol::Kind::Var;
-            sym.level = loopScope.level;
-            sym.slot = newSlot();
-            sym.type = types::plsInteger();
-            sym.constant = true;
-            loopScope.syms[s.variable] = sym;
-            routine_->vars.push_back(VarInfo{s.variable, sym.slot, sym.type, s.line, s.endLine});
-            x->slot = sym.slot;
-            Scope* saved = scope_;
-            scope_ = &loopScope;
-            x->labelId = loopLabel(st);
-            compileList(s.body, x->body);
-            endLoop(st);
-            scope_ = saved;
+            x->slot = loopBody(st, s.variable, types::plsInteger(), s.endLine, s.body, *x);
             return x;
         }
         case K::Exit:
@@ -884,6 +902,55 @@ private:
             return compileBlock(*s.block, *scope_, st.labels.empty() ? std::string() : st.labels.front());
         }
         case K::Sql: return sqlStatement(st.as<ast::SqlStmt>().sql);
+        case K::ForCursor: return cursorFor(st.as<ast::ForCursorStmt>());
+        case K::Open: {
+            auto x = std::make_unique<OpenCursorStmt>();
+            const std::vector<ast::Argument>* args = nullptr;
+            auto q = cursorRef(*st.as<ast::OpenStmt>().cursor, x->cursor, args);
+            if (x->cursor.variable) fail(st, pls(221, "'" + describe(*st.as<ast::OpenStmt>().cursor) + "' is not a procedure or is undefined"));
+            x->source = namedSource(st, q, args);
+            return x;
+        }
+        case K::OpenFor: {
+            auto& s = st.as<ast::OpenForStmt>();
+            auto x = std::make_unique<OpenCursorStmt>();
+            const std::vector<ast::Argument>* args = nullptr;
+            cursorRef(*s.cursor, x->cursor, args);
+            if (!x->cursor.variable) fail(*s.cursor, pls(382, "expression is of wrong type"));
+            if (s.query) {
+                x->source.cursor = inlineQuery(*s.query);
+            } else {
+                x->source.dynamicText = expr(*s.dynamicText);
+                x->source.usingValues = usingValues(s.usingBinds);
+            }
+            return x;
+        }
+        case K::Fetch: {
+            auto& s = st.as<ast::FetchStmt>();
+            auto x = std::make_unique<FetchStmt>();
+            const std::vector<ast::Argument>* args = nullptr;
+            auto q = cursorRef(*s.cursor, x->cursor, args);
+            int columns = q && q->rowType ? int(q->rowType->fields.size()) : -1;
+            x->into = rowTargets(st, s.into, s.bulkCollect, columns);
+            if (s.limit) x->limit = expr(*s.limit);
+            return x;
+        }
+        case K::Close: {
+            auto x = std::make_unique<CloseStmt>();
+            const std::vector<ast::Argument>* args = nullptr;
+            cursorRef(*st.as<ast::CloseStmt>().cursor, x->cursor, args);
+            return x;
+        }
+        case K::ExecuteImmediate: {
+            auto& s = st.as<ast::ExecuteImmediateStmt>();
+            if (!s_.sql) fail(st, OraError(942, "ORA-00942: table or view does not exist"));
+            auto x = std::make_unique<ExecuteImmediateStmt>();
+            x->text = expr(*s.text);
+            x->usingValues = usingValues(s.usingBinds);
+            if (!s.returningInto.empty()) fail(st, pls(999, "implementation restriction (may be temporary) RETURNING INTO of dynamic SQL"));
+            x->into = rowTargets(st, s.into, s.bulkCollect, -1);
+            return x;
+        }
         case K::Goto: fail(st, pls(999, "implementation restriction (may be temporary) GOTO"));
         default:
             fail(st, OraError(942, "ORA-00942: table or view does not exist"));
@@ -891,66 +958,348 @@ private:
     }
 
     XStmtPtr sqlStatement(const ast::SqlStatement& sql) {
-        auto x = std::make_unique<SqlStmt>();
-        x->sql = &sql;
         using K = ast::SqlKind;
+        if (s_.sql) {
+            // SELECT expressions INTO … FROM dual needs no table: evaluated here when it can be.
+            if (sql.kind == K::Select && !sql.into.empty() && !sql.bulkCollect) {
+                size_t errors = errors_.size();
+                try {
+                    if (auto x = dualSelect(sql)) return x;
+                } catch (const CompileFail&) {
+                }
+                errors_.erase(errors_.begin() + long(errors), errors_.end());
+            }
+            return executedSql(sql);
+        }
         if (sql.kind == K::Commit || sql.kind == K::Rollback || sql.kind == K::Savepoint ||
             sql.kind == K::SetTransaction) {
+            auto x = std::make_unique<SqlStmt>();
+            x->sql = &sql;
             x->noop = true;
             return x;
         }
-        if (sql.kind == K::Select) {
-            // SELECT e1, e2 [INTO ...] FROM dual: evaluate the expressions ourselves.
-            const auto& t = sql.tokens;
-            size_t from = t.size();
-            int depth = 0;
-            for (size_t i = 1; i < t.size(); ++i) {
-                if (t[i].isSymbol("(")) depth++;
-                if (t[i].isSymbol(")")) depth--;
-                if (depth == 0 && t[i].isWord("FROM")) { from = i; break; }
-            }
-            bool dual = from + 2 <= t.size() && (t[from + 1].isWord("DUAL") ||
-                        (t[from + 1].kind == TokenKind::QuotedIdentifier && t[from + 1].text == "DUAL"));
-            size_t whereAt = from + 2;
-            if (dual && whereAt < t.size() && !t[whereAt].isWord("WHERE")) dual = false;
-            if (dual) {
-                inSql_ = true;
-                struct Reset {
-                    bool& flag;
-                    ~Reset() { flag = false; }
-                } reset{inSql_};
-                if (whereAt < t.size()) {
-                    std::vector<ast::ExprPtr> cond = parseSelectList(sql, whereAt + 1, t.size());
-                    if (cond.size() == 1) {
-                        x->where = condition(*cond[0]);
-                        keptExprs_.push_back(std::move(cond));
-                    }
-                }
-                std::vector<ast::ExprPtr> exprs = parseSelectList(sql, 1, from);
-                if (!exprs.empty()) {
-                    for (auto& e : exprs) x->selectList.push_back(expr(*e));
-                    keptExprs_.push_back(std::move(exprs));
-                    for (auto& i : sql.into) {
-                        XExprPtr target = expr(*i);
-                        if (!target->assignable()) fail(*i, pls(403, "expression cannot be used as an INTO-target of a SELECT/FETCH statement"));
-                        x->intoTypes.push_back(target->type ? target->type : types::null());
-                        x->into.push_back(std::move(target));
-                    }
-                    if (x->into.size() != x->selectList.size())
-                        fail(sql, OraError(913, sql.into.size() < x->selectList.size() ? "PL/SQL: ORA-00913: too many values" : "PL/SQL: ORA-00947: not enough values"));
-                    return x;
-                }
-            }
-            size_t at = from + 1 < t.size() ? from + 1 : 0;
-            fail(t.empty() ? static_cast<const ast::Node&>(sql) : tokenNode(t[at]), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
-        }
+        if (sql.kind == K::Select)
+            if (auto x = dualSelect(sql)) return x;
+        fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+    }
+
+    // Where Oracle reports a missing table: the name after FROM / INTO / UPDATE.
+    ast::Node tableTokenNode(const ast::SqlStatement& sql) {
+        const auto& t = sql.tokens;
+        if (t.empty()) return static_cast<const ast::Node&>(sql);
         size_t at = 0;
-        for (size_t i = 0; i < sql.tokens.size(); ++i)
-            if (sql.tokens[i].isWord("INTO") || sql.tokens[i].isWord("FROM") || sql.tokens[i].isWord("UPDATE")) {
-                at = i + 1 < sql.tokens.size() ? i + 1 : i;
-                if (!sql.tokens[i].isWord("UPDATE")) break;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i].isWord("INTO") || t[i].isWord("FROM") || t[i].isWord("UPDATE")) {
+                at = i + 1 < t.size() ? i + 1 : i;
+                if (!t[i].isWord("UPDATE")) break;
             }
-        fail(sql.tokens.empty() ? static_cast<const ast::Node&>(sql) : tokenNode(sql.tokens[at]), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+        return tokenNode(t[at]);
+    }
+
+    // Where Oracle reports an invalid identifier: the first place the name is written.
+    ast::Node identifierNode(const ast::SqlStatement& sql, const std::string& message) {
+        std::vector<std::string> parts;
+        for (size_t q = message.find('"'); q != std::string::npos; q = message.find('"', q)) {
+            size_t e = message.find('"', q + 1);
+            if (e == std::string::npos) break;
+            parts.push_back(message.substr(q + 1, e - q - 1));
+            q = e + 1;
+            if (q >= message.size() || message[q] != '.') break;
+        }
+        const auto& t = sql.tokens;
+        for (size_t i = 0; !parts.empty() && i < t.size(); ++i) {
+            bool match = true;
+            for (size_t k = 0; k < parts.size() && match; ++k)
+                match = i + 2 * k < t.size() && t[i + 2 * k].text == parts[k] && (k == 0 || t[i + 2 * k - 1].isSymbol("."));
+            if (match) return tokenNode(t[i]);
+        }
+        return static_cast<const ast::Node&>(sql);
+    }
+
+    // The SQL layer's verdict on a statement at compile time; its columns when it is a query.
+    std::vector<SqlColumn> describeSql(const ast::SqlStatement& sql, const SqlBinds& binds) {
+        try {
+            return s_.sql->describe(sql, binds.buffer);
+        } catch (const OraError& e) {
+            ast::Node at = e.code == 942 ? tableTokenNode(sql) : e.code == 904 ? identifierNode(sql, e.message)
+                                                                                : static_cast<const ast::Node&>(sql);
+            fail(at, OraError(e.code, "PL/SQL: " + e.formatted()));
+        }
+    }
+
+    // The PL/SQL items named in a SQL statement: variables, parameters, record fields, package
+    // variables, label- or subprogram-qualified names. Whether such a name really stands for
+    // the item (and not for a column) is the SQL layer's decision.
+    void collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
+        const auto& t = sql.tokens;
+        auto isWord = [&](size_t i) {
+            return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::QuotedIdentifier);
+        };
+        std::set<std::string> seen;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (!isWord(i) || (i > 0 && t[i - 1].isSymbol("."))) continue;
+            ast::QualifiedName q{t[i].text};
+            size_t start = i;
+            while (i + 2 < t.size() && t[i + 1].isSymbol(".") && isWord(i + 2)) {
+                q.push_back(t[i + 2].text);
+                i += 2;
+            }
+            if (i + 1 < t.size() && (t[i + 1].isSymbol("(") || t[i + 1].isSymbol("."))) continue;
+            std::string key = joinName(q);
+            if (seen.count(key) || !mayNameVariable(q)) continue;
+            XExprPtr x;
+            try {
+                x = nameChain(tokenNode(t[start]), q);
+            } catch (const CompileFail&) {
+                continue;
+            }
+            if (!x->assignable()) continue;
+            seen.insert(key);
+            out.buffer.names.push_back(key);
+            out.exprs.push_back(std::move(x));
+        }
+    }
+
+    bool mayNameVariable(const ast::QualifiedName& q) {
+        Found f = lookup(q[0]);
+        if (f.sym) return f.sym->kind == Symbol::Kind::Var || f.sym->kind == Symbol::Kind::Package;
+        if (q.size() < 2) return false;
+        if (findLabelScope(q[0]) || isOwnName(q[0])) return true;
+        CompiledUnitPtr u = storedUnit(q[0]);
+        return u && u->publicScope;
+    }
+
+    XStmtPtr executedSql(const ast::SqlStatement& sql) {
+        auto x = std::make_unique<SqlExecStmt>();
+        x->sql = &sql;
+        x->query = sql.kind == ast::SqlKind::Select;
+        collectBinds(sql, x->binds);
+        std::vector<SqlColumn> columns = describeSql(sql, x->binds);
+        if (!sql.into.empty()) {
+            if (!x->query && !sql.returning) fail(sql, OraError(933, "PL/SQL: ORA-00933: SQL command not properly ended"));
+            x->into = rowTargets(sql, sql.into, sql.bulkCollect, int(columns.size()));
+        } else if (x->query) {
+            fail(sql, pls(428, "an INTO clause is expected in this SELECT statement"));
+        }
+        return x;
+    }
+
+    // INTO targets of a SELECT, FETCH, RETURNING or EXECUTE IMMEDIATE; `columns` is the row's
+    // width when known (-1 when not).
+    RowTargets rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk, int columns) {
+        RowTargets rt;
+        rt.bulk = bulk;
+        for (auto& i : into) {
+            XExprPtr target = expr(*i);
+            if (!target->assignable())
+                fail(*i, pls(403, "expression '" + describe(*i) + "' cannot be used as an INTO-target of a SELECT/FETCH statement"));
+            TypePtr type = target->type ? target->type : types::null();
+            if (bulk && type->kind != TKind::Coll) fail(*i, pls(497, "cannot mix between single row and multi-row (BULK) in INTO list"));
+            rt.types.push_back(type);
+            rt.targets.push_back(std::move(target));
+        }
+        if (rt.targets.size() == 1) {
+            const TypePtr& t = rt.types[0];
+            rt.record = bulk ? t->element && t->element->kind == TKind::Rec : t->kind == TKind::Rec;
+        }
+        int width = rt.record ? int((bulk ? rt.types[0]->element : rt.types[0])->fields.size()) : int(rt.targets.size());
+        if (columns >= 0 && width != columns)
+            fail(at, width < columns ? OraError(913, "PL/SQL: ORA-00913: too many values") : OraError(947, "PL/SQL: ORA-00947: not enough values"));
+        return rt;
+    }
+
+    std::vector<XExprPtr> usingValues(const std::vector<ast::UsingBind>& binds) {
+        std::vector<XExprPtr> out;
+        for (auto& b : binds) {
+            if (b.mode != ast::UsingBind::Mode::In) fail(b, pls(999, "implementation restriction (may be temporary) OUT binds of dynamic SQL"));
+            out.push_back(expr(*b.value));
+        }
+        return out;
+    }
+
+    // CURSOR c [(params)] IS query: the parameters are variables seen by the query alone.
+    std::shared_ptr<CursorQuery> cursorQuery(const ast::CursorDecl& c, Scope& scope) {
+        auto q = std::make_shared<CursorQuery>();
+        q->name = c.name;
+        q->level = scope.level;
+        Scope params;
+        params.parent = &scope;
+        params.level = scope.level;
+        for (auto& p : c.params) {
+            ParamInfo pi;
+            pi.name = p.name;
+            pi.type = resolveType(p.type);
+            pi.slot = newSlot();
+            if (p.defaultValue) pi.defaultValue = expr(*p.defaultValue);
+            Symbol sym;
+            sym.kind = Symbol::Kind::Var;
+            sym.level = scope.level;
+            sym.slot = pi.slot;
+            sym.type = pi.type;
+            sym.constant = true;
+            params.syms[p.name] = sym;
+            q->params.push_back(std::move(pi));
+        }
+        if (c.query) {
+            if (!s_.sql) fail(tableTokenNode(*c.query), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+            Scope* saved = scope_;
+            scope_ = &params;
+            struct Restore {
+                Scope*& s;
+                Scope* v;
+                ~Restore() { s = v; }
+            } restore{scope_, saved};
+            q->sql = c.query.get();
+            collectBinds(*c.query, q->binds);
+            q->rowType = recordOfColumns(c.name + "%ROWTYPE", describeSql(*c.query, q->binds));
+        } else if (c.hasReturn) {
+            q->rowType = resolveType(c.returnType);
+        }
+        return q;
+    }
+
+    // An inline query of a FOR loop or OPEN … FOR, compiled in the current scope.
+    std::shared_ptr<CursorQuery> inlineQuery(const ast::SqlStatement& sql) {
+        if (!s_.sql) fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+        auto q = std::make_shared<CursorQuery>();
+        q->sql = &sql;
+        q->level = level_;
+        collectBinds(sql, q->binds);
+        q->rowType = recordOfColumns("", describeSql(sql, q->binds));
+        return q;
+    }
+
+    // The cursor an OPEN, FETCH, CLOSE or attribute names: an explicit cursor (its query
+    // returned, its arguments in `args`) or a cursor variable.
+    std::shared_ptr<CursorQuery> cursorRef(const ast::Expr& e, CursorRef& ref, const std::vector<ast::Argument>*& args) {
+        const ast::Expr* name = &e;
+        if (e.kind == ast::ExprKind::Call) {
+            name = e.as<ast::CallExpr>().callee.get();
+            args = &e.as<ast::CallExpr>().args;
+        }
+        if (name->kind == ast::ExprKind::Name) {
+            Found f = lookup(name->as<ast::NameExpr>().name);
+            if (f.sym && f.sym->kind == Symbol::Kind::Cursor) {
+                ref.slot = varExpr(e, *f.sym);
+                return f.sym->cursor;
+            }
+        }
+        XExprPtr x = expr(*name);
+        if (!x->type || x->type->kind != TKind::Cursor || !x->assignable()) fail(e, pls(456, "item '" + describe(*name) + "' is not a cursor"));
+        if (args && !args->empty()) fail(e, pls(306, "wrong number or types of arguments in call to '" + describe(*name) + "'"));
+        ref.slot = std::move(x);
+        ref.variable = true;
+        return nullptr;
+    }
+
+    // OPEN c(args) / FOR r IN c(args): the arguments matched to the cursor's parameters.
+    CursorSource namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q, const std::vector<ast::Argument>* args) {
+        CursorSource src;
+        if (!q || !q->sql) fail(at, pls(201, "identifier '" + (q ? q->name : std::string()) + "' must be declared"));
+        src.cursor = q;
+        src.hops = level_ - q->level;
+        src.args.resize(q->params.size());
+        size_t n = args ? args->size() : 0;
+        if (n > q->params.size()) fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+        for (size_t i = 0; i < n; ++i) {
+            const ast::Argument& a = (*args)[i];
+            size_t k = i;
+            if (!a.name.empty()) {
+                k = q->params.size();
+                for (size_t j = 0; j < q->params.size(); ++j)
+                    if (q->params[j].name == a.name) k = j;
+                if (k == q->params.size()) fail(a, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+            }
+            src.args[k] = expr(*a.value);
+        }
+        for (size_t i = 0; i < q->params.size(); ++i)
+            if (!src.args[i] && !q->params[i].defaultValue) fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+        return src;
+    }
+
+    XStmtPtr cursorFor(const ast::ForCursorStmt& s) {
+        auto x = std::make_unique<CursorForStmt>();
+        if (s.query) {
+            x->source.cursor = inlineQuery(*s.query);
+        } else {
+            const std::vector<ast::Argument>* args = nullptr;
+            auto q = cursorRef(*s.cursor, x->cursor, args);
+            if (x->cursor.variable) fail(*s.cursor, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
+            x->source = namedSource(s, q, args);
+        }
+        x->recordType = x->source.cursor->rowType;
+        x->recordSlot = loopBody(s, s.record, x->recordType, s.endLine, s.body, *x);
+        return x;
+    }
+
+    // The body of a FOR loop in a scope of its own that declares the loop's index or record
+    // (read-only, a slot of the routine); returns that slot.
+    int loopBody(const ast::Stmt& st, const std::string& variable, const TypePtr& type, int endLine,
+                 const ast::StmtList& body, LoopBase& loop) {
+        Scope loopScope;
+        loopScope.parent = scope_;
+        loopScope.level = scope_->level;
+        if (!st.labels.empty()) loopScope.label = st.labels.front();
+        Symbol sym;
+        sym.kind = Symbol::Kind::Var;
+        sym.level = loopScope.level;
+        sym.slot = newSlot();
+        sym.type = type;
+        sym.constant = true;
+        loopScope.syms[variable] = sym;
+        routine_->vars.push_back(VarInfo{variable, sym.slot, sym.type, st.line, endLine});
+        Scope* saved = scope_;
+        scope_ = &loopScope;
+        loop.labelId = loopLabel(st);
+        compileList(body, loop.body);
+        endLoop(st);
+        scope_ = saved;
+        return sym.slot;
+    }
+
+    // SELECT e1, e2 INTO … FROM dual [WHERE c]: evaluated by the engine; null when the
+    // statement is not of that shape.
+    XStmtPtr dualSelect(const ast::SqlStatement& sql) {
+        auto x = std::make_unique<SqlStmt>();
+        x->sql = &sql;
+        const auto& t = sql.tokens;
+        size_t from = t.size();
+        int depth = 0;
+        for (size_t i = 1; i < t.size(); ++i) {
+            if (t[i].isSymbol("(")) depth++;
+            if (t[i].isSymbol(")")) depth--;
+            if (depth == 0 && t[i].isWord("FROM")) { from = i; break; }
+        }
+        bool dual = from + 2 <= t.size() && (t[from + 1].isWord("DUAL") ||
+                    (t[from + 1].kind == TokenKind::QuotedIdentifier && t[from + 1].text == "DUAL"));
+        size_t whereAt = from + 2;
+        if (dual && whereAt < t.size() && !t[whereAt].isWord("WHERE")) dual = false;
+        if (!dual) return nullptr;
+        inSql_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inSql_};
+        if (whereAt < t.size()) {
+            std::vector<ast::ExprPtr> cond = parseSelectList(sql, whereAt + 1, t.size());
+            if (cond.size() == 1) {
+                x->where = condition(*cond[0]);
+                keptExprs_.push_back(std::move(cond));
+            }
+        }
+        std::vector<ast::ExprPtr> exprs = parseSelectList(sql, 1, from);
+        if (exprs.empty()) return nullptr;
+        for (auto& e : exprs) x->selectList.push_back(expr(*e));
+        keptExprs_.push_back(std::move(exprs));
+        for (auto& i : sql.into) {
+            XExprPtr target = expr(*i);
+            if (!target->assignable()) fail(*i, pls(403, "expression cannot be used as an INTO-target of a SELECT/FETCH statement"));
+            x->intoTypes.push_back(target->type ? target->type : types::null());
+            x->into.push_back(std::move(target));
+        }
+        if (x->into.size() != x->selectList.size())
+            fail(sql, OraError(913, sql.into.size() < x->selectList.size() ? "PL/SQL: ORA-00913: too many values" : "PL/SQL: ORA-00947: not enough values"));
+        return x;
     }
 
     ast::Node tokenNode(const Token& t) {
@@ -1433,7 +1782,15 @@ private:
                 x->attr = a.attribute;
                 return x;
             }
-            fail(e, pls(201, "identifier '" + describe(*a.object) + "' must be declared"));
+            static const std::map<std::string, CursorAttr> attrs{{"FOUND", CursorAttr::Found}, {"NOTFOUND", CursorAttr::NotFound},
+                                                                 {"ISOPEN", CursorAttr::IsOpen}, {"ROWCOUNT", CursorAttr::RowCount}};
+            auto it = attrs.find(a.attribute);
+            if (it == attrs.end()) fail(e, pls(201, "identifier '" + describe(*a.object) + "' must be declared"));
+            auto x = node<CursorAttrExpr>(e, it->second == CursorAttr::RowCount ? types::number() : types::boolean());
+            const std::vector<ast::Argument>* args = nullptr;
+            cursorRef(*a.object, x->cursor, args);
+            x->attr = it->second;
+            return x;
         }
         case K::Unary: {
             auto& u = e.as<ast::UnaryExpr>();

@@ -1,11 +1,14 @@
 // plsqlrun: runs a SQL*Plus-style script through one engine session, printing each unit's
-// DBMS_OUTPUT and its error text exactly as a client would see them. The conformance suite and
-// the benchmarks compare against this output, so its format is fixed:
+// DBMS_OUTPUT and its error text exactly as a client would see them. The session has the whole
+// SQL layer over a private in-memory database, so scripts create tables, fill and query them
+// from PL/SQL, and nothing outlives the run. The conformance suite and the benchmarks compare
+// against this output, so its format is fixed:
 //   plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-
 // exit 0 when every unit succeeded, 1 when one failed, 2 on a usage or file error.
 // --idle-debug-hook installs a debugger hook that never stops, to measure what an attached but
 // idle debugger costs.
 #include "runtime/session.h"
+#include "sql/sql_session.h"
 #include "syntax/script.h"
 
 #include <chrono>
@@ -73,8 +76,14 @@ int main(int argc, char** argv) {
     }
     std::string script = buf.str();
 
-    InMemoryCatalog catalog;
-    Session session(user, catalog);
+    std::unique_ptr<SqlSession> sql;
+    try {
+        sql = std::make_unique<SqlSession>(":memory:", user);
+    } catch (const OraError& e) {
+        std::cerr << "plsqlrun: " << e.formatted() << "\n";
+        return 2;
+    }
+    Session& session = sql->session();
     session.enableOutput();
     IdleHook hook;
     if (idleHook) session.setDebugHook(&hook);
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
     for (const ScriptUnit& unit : splitScript(script)) {
         if (unit.kind == ScriptUnit::Kind::SqlPlusCommand) continue;
         auto start = std::chrono::steady_clock::now();
-        RunResult r = session.run(unit.text);
+        RunResult r = sql->run(unit.text);
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
         while (auto line = session.nextOutputLine()) std::cout << *line << '\n';
         if (!r.ok) {

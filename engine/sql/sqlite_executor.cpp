@@ -55,6 +55,57 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
     return runPrepared(statement, p, dml);
 }
 
+bool SqliteExecutor::isQueryOrDml(const ast::SqlStatement& statement) {
+    using K = ast::SqlKind;
+    const auto& t = statement.tokens;
+    switch (statement.kind) {
+    case K::Select: case K::Insert: case K::Update: case K::Delete: return true;
+    case K::Other:
+        return !t.empty() && (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") ||
+                              t[0].isWord("UPDATE") || t[0].isWord("DELETE") || t[0].isSymbol("("));
+    default: return false;
+    }
+}
+
+SqlColumn SqliteExecutor::columnOf(const ColumnInfo& c) {
+    return SqlColumn{c.name, c.dataType, c.length, c.precision, c.scale};
+}
+
+std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& statement, const SqlBindValues& binds) {
+    if (!isQueryOrDml(statement)) return {};
+    Prepared& p = prepared(statement, binds);
+    sqlite3_stmt* st = p.statement.get();
+    std::vector<SqlColumn> out;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        SqlColumn c;
+        c.name = size_t(i) < p.translation.columns.size() ? p.translation.columns[size_t(i)] : sqlite3_column_name(st, i);
+        // A plain column keeps its table's Oracle type; an expression has none.
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (table && origin) {
+            std::string t = table;
+            size_t dollar = t.find('$');
+            if (dollar != std::string::npos)
+                if (const Relation* r = schema_.relation(t.substr(0, dollar), t.substr(dollar + 1)))
+                    if (const ColumnInfo* info = r->column(origin)) {
+                        SqlColumn typed = columnOf(*info);
+                        typed.name = c.name;
+                        c = typed;
+                    }
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::string& owner, const std::string& name) {
+    const Relation* r = schema_.relation(owner == db_.user() ? std::string() : owner, name);
+    if (!r) return std::nullopt;
+    std::vector<SqlColumn> out;
+    for (auto& c : r->columns) out.push_back(columnOf(c));
+    return out;
+}
+
 SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& statement, const SqlBindValues& binds) {
     auto it = cache_.find(&statement);
     if (it != cache_.end() && it->second.generation == db_.generation() && sameSignature(it->second.signature, statement.tokens))

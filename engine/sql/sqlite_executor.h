@@ -28,6 +28,8 @@ public:
     SqliteExecutor(Database& db, Schema& schema, Catalog& catalog) : db_(db), schema_(schema), catalog_(catalog) {}
 
     SqlResult execute(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
+    std::vector<SqlColumn> describe(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
+    std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner, const std::string& name) override;
 
     DdlHooks hooks;
 
@@ -70,6 +72,8 @@ private:
     size_t callSavepoints_ = 0;
 
     Prepared& prepared(const ast::SqlStatement& statement, const SqlBindValues& binds);
+    static bool isQueryOrDml(const ast::SqlStatement& statement);
+    SqlColumn columnOf(const ColumnInfo& c);
     void bindValues(Prepared& p, const SqlBindValues& binds);
     SqlResult runPrepared(const ast::SqlStatement& statement, Prepared& p, bool dml);
     void transactionControl(const ast::SqlStatement& statement);

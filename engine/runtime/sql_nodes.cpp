@@ -1,0 +1,328 @@
+// Run-time side of embedded SQL; see sql_nodes.h.
+#include "runtime/sql_nodes.h"
+
+#include "syntax/parser.h"
+
+#include <algorithm>
+
+namespace ruvo::engine {
+
+namespace {
+
+SqlExecutor& executorOf(Frame& f) {
+    if (!f.session->sql) throw oraError(942);
+    return *f.session->sql;
+}
+
+// SQL% attributes follow every SELECT INTO and DML, also one that failed on its row count.
+void setImplicitCursor(SessionState& s, int found, long long rows) {
+    s.sqlFound = found;
+    s.sqlRowCount = rows;
+}
+
+Value rowRecord(const TypePtr& type, const std::vector<Value>& row) {
+    auto rec = std::make_shared<Record>();
+    rec->type = type;
+    rec->fields.reserve(type->fields.size());
+    for (size_t i = 0; i < type->fields.size(); ++i)
+        rec->fields.push_back(i < row.size() ? coerce(row[i], *type->fields[i].type) : Value());
+    return Value::ofRec(std::move(rec));
+}
+
+}  // namespace
+
+TypePtr typeOfColumn(const SqlColumn& c) {
+    const std::string& t = c.dataType;
+    if (t.empty()) return types::null();
+    auto made = std::make_shared<TypeInfo>();
+    if (t == "NUMBER" || t == "INTEGER" || t == "FLOAT" || t == "DECIMAL") {
+        if (t != "INTEGER" && c.precision < 0 && c.scale < 0) return types::number();
+        made->kind = TKind::Num;
+        made->name = "NUMBER";
+        made->precision = c.precision > 0 ? int(c.precision) : 0;
+        made->hasScale = t == "INTEGER" || c.precision > 0 || c.scale >= 0;
+        made->scale = c.scale > 0 ? int(c.scale) : 0;
+        return made;
+    }
+    if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return types::date();
+    if (t == "CHAR" || t == "NCHAR") {
+        made->kind = TKind::Char;
+        made->name = "CHAR";
+        made->maxLen = int32_t(c.length > 0 ? c.length : 1);
+        return made;
+    }
+    made->kind = TKind::Str;
+    made->name = "VARCHAR2";
+    if (t == "VARCHAR2" || t == "VARCHAR" || t == "NVARCHAR2") made->maxLen = int32_t(c.length);
+    return made;
+}
+
+TypePtr recordOfColumns(const std::string& name, const std::vector<SqlColumn>& columns) {
+    auto rec = std::make_shared<TypeInfo>();
+    rec->kind = TKind::Rec;
+    rec->name = name;
+    for (auto& c : columns) rec->fields.push_back(FieldInfo{c.name, typeOfColumn(c), {}});
+    return rec;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binds and targets
+
+void SqlBinds::read(Frame& f, Lease& lease) const {
+    SqlBindValues* out = &buffer;
+    if (busy) {
+        lease.local.names = buffer.names;
+        out = &lease.local;
+    } else {
+        busy = true;
+    }
+    lease.values = out;
+    out->values.resize(exprs.size());
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        Value tmp;
+        const Value& v = exprs[i]->evalRef(f, tmp);
+        if (&v == &tmp) out->values[i] = std::move(tmp);
+        else out->values[i] = v;
+    }
+}
+
+void RowTargets::assign(Frame& f, const std::vector<Value>& row) const {
+    if (record) {
+        targets[0]->store(f, rowRecord(types[0], row));
+        return;
+    }
+    for (size_t i = 0; i < targets.size() && i < row.size(); ++i) targets[i]->store(f, coerce(row[i], *types[i]));
+}
+
+void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from, size_t to) const {
+    for (size_t t = 0; t < targets.size(); ++t) {
+        const TypePtr& collType = types[t];
+        Value coll = makeEmptyCollection(collType);
+        Collection& c = coll.mutableColl();
+        const TypePtr& element = collType->element;
+        for (size_t r = from; r < to; ++r) {
+            if (record) c.append(rowRecord(element, rows[r]));
+            else c.append(t < rows[r].size() ? coerce(rows[r][t], *element) : Value());
+        }
+        targets[t]->store(f, std::move(coll));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements of the implicit cursor
+
+Ctl SqlExecStmt::exec(Frame& f) const {
+    SessionState& s = *f.session;
+    SqlExecutor& executor = executorOf(f);
+    SqlBinds::Lease lease(binds);
+    binds.read(f, lease);
+    SqlResult r;
+    try {
+        r = executor.execute(*sql, *lease.values);
+    } catch (const OraError& e) {
+        if (e.code == 1403) setImplicitCursor(s, 0, 0);
+        else if (e.code == 1422) setImplicitCursor(s, 1, 1);
+        throw;
+    }
+    if (!query && sql->kind != ast::SqlKind::Insert && sql->kind != ast::SqlKind::Update &&
+        sql->kind != ast::SqlKind::Delete)
+        return Ctl::Normal;
+    setImplicitCursor(s, r.rowsAffected > 0 ? 1 : 0, r.rowsAffected);
+    if (into.empty()) return Ctl::Normal;
+    if (into.bulk) into.assignBulk(f, r.rows, 0, r.rows.size());
+    else if (!r.rows.empty()) into.assign(f, r.rows.front());
+    return Ctl::Normal;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursors
+
+std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
+    SqlExecutor& executor = executorOf(f);
+    auto state = std::make_shared<CursorState>();
+    if (dynamicText) {
+        Value text = dynamicText->eval(f);
+        auto parsed = parseDynamicSql(text.isNull() ? std::string() : strOf(text));
+        SqlBindValues binds = parsed->binds;
+        for (auto& u : usingValues) binds.values.push_back(u->eval(f));
+        if (binds.values.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
+        state->rows = executor.execute(parsed->unit->as<ast::SqlUnit>().sql, binds).rows;
+    } else {
+        Frame& home = *f.atLevel(hops);
+        for (size_t i = 0; i < cursor->params.size(); ++i) {
+            const ParamInfo& p = cursor->params[i];
+            Value v = i < args.size() && args[i] ? args[i]->eval(f) : p.defaultValue ? p.defaultValue->eval(home) : Value();
+            home.slots[p.slot] = coerce(std::move(v), *p.type);
+        }
+        SqlBinds::Lease lease(cursor->binds);
+        cursor->binds.read(home, lease);
+        state->rows = executor.execute(*cursor->sql, *lease.values).rows;
+    }
+    state->open = true;
+    return state;
+}
+
+CursorState* CursorRef::state(Frame& f) const {
+    Value* v = slot->locate(f, false);
+    if (!v || v->kind() != VKind::Cursor) return nullptr;
+    return &v->cursor();
+}
+
+CursorState& CursorRef::openState(Frame& f) const {
+    CursorState* c = state(f);
+    if (!c || !c->open) throw oraError(1001);
+    return *c;
+}
+
+Ctl OpenCursorStmt::exec(Frame& f) const {
+    if (!cursor.variable) {
+        if (CursorState* c = cursor.state(f); c && c->open) throw oraError(6511);
+    }
+    auto state = source.run(f);
+    cursor.slot->store(f, Value::ofCursor(std::move(state)));
+    return Ctl::Normal;
+}
+
+Ctl FetchStmt::exec(Frame& f) const {
+    CursorState& c = cursor.openState(f);
+    if (into.bulk) {
+        // %NOTFOUND turns TRUE with the fetch that returns fewer rows than asked for.
+        size_t n = c.rows.size() - c.next;
+        bool full = false;
+        if (limit) {
+            Value l = limit->eval(f);
+            if (l.isNull()) throw valueError();
+            int32_t lim = intOf(l);
+            if (lim <= 0) throw oraError(1722);
+            full = n >= size_t(lim);
+            n = std::min(n, size_t(lim));
+        }
+        into.assignBulk(f, c.rows, c.next, c.next + n);
+        c.next += n;
+        c.rowCount += (long long)n;
+        c.found = full ? 1 : 0;
+        return Ctl::Normal;
+    }
+    if (c.next >= c.rows.size()) {
+        c.found = 0;
+        return Ctl::Normal;
+    }
+    into.assign(f, c.rows[c.next]);
+    c.next++;
+    c.rowCount++;
+    c.found = 1;
+    return Ctl::Normal;
+}
+
+Ctl CloseStmt::exec(Frame& f) const {
+    CursorState& c = cursor.openState(f);
+    c.open = false;
+    c.rows.clear();
+    c.rows.shrink_to_fit();
+    return Ctl::Normal;
+}
+
+Value CursorAttrExpr::eval(Frame& f) const {
+    if (attr == CursorAttr::IsOpen) {
+        CursorState* c = cursor.state(f);
+        return Value::ofBool(c && c->open);
+    }
+    CursorState& c = cursor.openState(f);
+    if (attr == CursorAttr::RowCount) return Value::ofNum(Number(int64_t(c.rowCount)));
+    if (c.found < 0) return Value();
+    return Value::ofBool((c.found == 1) == (attr == CursorAttr::Found));
+}
+
+Ctl CursorForStmt::exec(Frame& f) const {
+    CursorState* named = nullptr;
+    std::shared_ptr<CursorState> state;
+    if (cursor.slot) {
+        if (CursorState* c = cursor.state(f); c && c->open) throw oraError(6511);
+        state = source.run(f);
+        cursor.slot->store(f, Value::ofCursor(state));
+        named = state.get();
+    } else {
+        state = source.run(f);
+    }
+    struct Closer {
+        CursorState& c;
+        ~Closer() {
+            c.open = false;
+            c.rows.clear();
+        }
+    } closer{*state};
+    Ctl out = Ctl::Normal;
+    while (state->next < state->rows.size()) {
+        f.slots[recordSlot] = rowRecord(recordType, state->rows[state->next]);
+        state->next++;
+        state->rowCount++;
+        state->found = 1;
+        Ctl c = body.run(f);
+        if (leave(f, c, out)) return out;
+    }
+    if (named) named->found = 0;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dynamic SQL
+
+std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text) {
+    auto parsed = std::make_shared<ExecuteImmediateStmt::Parsed>();
+    parsed->text = text;
+    ParseResult pr = parseUnit(text);
+    if (!pr.unit || pr.unit->kind != ast::UnitKind::Sql || pr.unit->as<ast::SqlUnit>().sql.tokens.empty())
+        throw OraError(900, "invalid SQL statement");
+    for (auto& t : pr.unit->as<ast::SqlUnit>().sql.tokens) {
+        if (t.isSymbol(";")) throw OraError(911, "invalid character");
+        if (t.kind != TokenKind::Bind) continue;
+        std::string name = ":" + t.text;
+        if (std::find(parsed->binds.names.begin(), parsed->binds.names.end(), name) == parsed->binds.names.end())
+            parsed->binds.names.push_back(name);
+    }
+    parsed->unit = std::shared_ptr<ast::Unit>(std::move(pr.unit));
+    return parsed;
+}
+
+Ctl ExecuteImmediateStmt::exec(Frame& f) const {
+    SessionState& s = *f.session;
+    SqlExecutor& executor = executorOf(f);
+    Value t = text->eval(f);
+    std::string sqlText = t.isNull() ? std::string() : strOf(t);
+    // Trailing blanks and a final newline are harmless; a trailing ';' is not (ORA-00911).
+    while (!sqlText.empty() && (sqlText.back() == ' ' || sqlText.back() == '\n' || sqlText.back() == '\r' || sqlText.back() == '\t'))
+        sqlText.pop_back();
+    std::shared_ptr<Parsed> parsed = last && last->text == sqlText ? last : parseDynamicSql(sqlText);
+    last = parsed;
+    SqlBindValues binds;
+    binds.names = parsed->binds.names;
+    if (usingValues.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
+    if (usingValues.size() > binds.names.size()) throw OraError(1006, "bind variable does not exist");
+    for (auto& u : usingValues) binds.values.push_back(u->eval(f));
+    const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
+    SqlResult r = executor.execute(sql, binds);
+    using K = ast::SqlKind;
+    const bool query = sql.kind == K::Select;
+    if (query || sql.kind == K::Insert || sql.kind == K::Update || sql.kind == K::Delete)
+        setImplicitCursor(s, r.rowsAffected > 0 ? 1 : 0, r.rowsAffected);
+    if (into.empty()) return Ctl::Normal;
+    if (into.bulk) {
+        into.assignBulk(f, r.rows, 0, r.rows.size());
+        return Ctl::Normal;
+    }
+    if (r.rows.empty()) {
+        setImplicitCursor(s, 0, 0);
+        throw oraError(1403);
+    }
+    if (r.rows.size() > 1) {
+        setImplicitCursor(s, 1, 1);
+        throw oraError(1422);
+    }
+    if (!into.record && r.rows.front().size() != into.targets.size())
+        throw OraError(into.targets.size() < r.rows.front().size() ? 913 : 947,
+                       into.targets.size() < r.rows.front().size() ? "too many values" : "not enough values");
+    into.assign(f, r.rows.front());
+    return Ctl::Normal;
+}
+
+}  // namespace ruvo::engine
