@@ -14,6 +14,13 @@ namespace ruvo::engine::dbgpkg {
 
 namespace {
 bool isNative(const Frame& f) { return f.routine && f.routine->native; }
+// A package's initialisation (its variables' defaults and BEGIN section) runs in the package's
+// instance frame, whose lines the compiled code does not tell apart between specification and
+// body; the debugger passes over it rather than show a line of the wrong unit.
+bool isInstantiation(const Frame& f) {
+    const UnitInfo& u = *f.routine->unit;
+    return f.routine->name.empty() && !u.anonymous && (u.type == UnitType::Package || u.type == UnitType::PackageBody);
+}
 }  // namespace
 
 void TargetHook::arm(bool immediate) {
@@ -105,12 +112,13 @@ void TargetHook::onLine(Frame& frame) {
         startProgram(frame);
     }
     attend();
+    if (isInstantiation(frame)) return;
     if (&frame == lastFrame_ && frame.line == lastLine_) return;
     lastFrame_ = &frame;
     lastLine_ = frame.line;
     if (flags_ == 0 && breakpoints_.empty()) return;
     if (int bp = breakpointAt(frame)) return stopAt(frame, rules::kReasonBreakpoint, bp);
-    if (int reason = rules::lineStop(flags_, frame.session->depth, pauseDepth_, &frame == fresh_))
+    if (int reason = rules::lineStop(flags_, debug::stackDepth(*frame.session), pauseDepth_, &frame == fresh_))
         stopAt(frame, reason);
     if (&frame == fresh_) fresh_ = nullptr;
 }
@@ -153,7 +161,7 @@ void TargetHook::stopAt(Frame& frame, int reason, int breakpoint, int oer) {
         return;
     case Outcome::Resume: break;
     }
-    pauseDepth_ = frame.session->depth;
+    pauseDepth_ = debug::stackDepth(*frame.session);
     fresh_ = nullptr;
     if (reason == rules::kReasonInterpreterStarting) {
         lastFrame_ = nullptr;

@@ -58,8 +58,9 @@ inline const char* const kBlock =
 // A stop position as the agent reads it from its binds; NULL reads as "".
 struct Pos {
     std::string ret, line, term, brkn, stck, rsn, name, owner, ns;
-    // "unit:line:reason", the unit empty for the anonymous block.
-    std::string where() const { return name + ":" + line + ":" + rsn; }
+    // "namespace/unit:line:reason" (both empty for the anonymous block), "end:reason" once the
+    // program has terminated.
+    std::string where() const { return term == "1" ? "end:" + rsn : ns + "/" + name + ":" + line + ":" + rsn; }
 };
 
 inline std::string text(const Value& v) { return v.isNull() ? std::string() : strOf(v); }
