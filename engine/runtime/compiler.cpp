@@ -122,8 +122,8 @@ public:
         auto r = newRoutine("", 0, block.line);
         Scope scope;
         scope.level = 0;
-        if (!labels.empty()) scope.label = labels.front();
-        enterRoutine(*r, [&] { r->body = compileBlock(block, scope); });
+        // The label names the block's own scope, so label.name reaches its declarations.
+        enterRoutine(*r, [&] { r->body = compileBlock(block, scope, labels.empty() ? std::string() : labels.front()); });
         r->defined = true;
         return r;
     }
@@ -1061,10 +1061,10 @@ private:
     }
 
     bool mayNameVariable(const ast::QualifiedName& q) {
+        if (q.size() >= 2 && (findLabelScope(q[0]) || isOwnName(q[0]))) return true;
         Found f = lookup(q[0]);
         if (f.sym) return f.sym->kind == Symbol::Kind::Var || f.sym->kind == Symbol::Kind::Package;
         if (q.size() < 2) return false;
-        if (findLabelScope(q[0]) || isOwnName(q[0])) return true;
         CompiledUnitPtr u = storedUnit(q[0]);
         return u && u->publicScope;
     }
