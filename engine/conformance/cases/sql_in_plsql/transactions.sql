@@ -1,0 +1,69 @@
+CREATE TABLE log_t (n NUMBER);
+CREATE TABLE nn (n NUMBER NOT NULL);
+
+BEGIN
+  INSERT INTO log_t VALUES (1);
+  SAVEPOINT a;
+  INSERT INTO log_t VALUES (2);
+  SAVEPOINT b;
+  INSERT INTO log_t VALUES (3);
+  ROLLBACK TO SAVEPOINT a;
+  INSERT INTO log_t VALUES (4);
+  COMMIT;
+END;
+/
+
+BEGIN
+  INSERT INTO log_t VALUES (5);
+  RAISE_APPLICATION_ERROR(-20001, 'boom');
+END;
+/
+
+BEGIN
+  INSERT INTO log_t VALUES (6);
+  BEGIN
+    INSERT INTO nn SELECT CASE WHEN n = 4 THEN NULL ELSE n END FROM log_t;
+  EXCEPTION
+    WHEN OTHERS THEN
+      DBMS_OUTPUT.PUT_LINE(SQLERRM);
+  END;
+END;
+/
+
+DECLARE
+  s VARCHAR2(100);
+  n PLS_INTEGER;
+BEGIN
+  FOR r IN (SELECT n FROM log_t ORDER BY n) LOOP
+    s := s || r.n || ' ';
+  END LOOP;
+  SELECT COUNT(*) INTO n FROM nn;
+  DBMS_OUTPUT.PUT_LINE('log_t: ' || s || '- nn: ' || n);
+  ROLLBACK;
+  SELECT COUNT(*) INTO n FROM log_t;
+  DBMS_OUTPUT.PUT_LINE('after rollback: ' || n);
+END;
+/
+
+CREATE OR REPLACE PROCEDURE add_row(p NUMBER) IS
+BEGIN
+  INSERT INTO log_t VALUES (p);
+  IF p > 100 THEN
+    RAISE VALUE_ERROR;
+  END IF;
+END;
+/
+
+BEGIN
+  add_row(7);
+  add_row(700);
+END;
+/
+
+DECLARE
+  n PLS_INTEGER;
+BEGIN
+  SELECT COUNT(*) INTO n FROM log_t WHERE n > 4;
+  DBMS_OUTPUT.PUT_LINE('rows above 4: ' || n);
+END;
+/
