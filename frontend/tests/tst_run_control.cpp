@@ -18,6 +18,25 @@ QStringList ContinueFields(const QString& line, const QString& terminated, const
             QString(), QString(), reason, name, owner, QString(), key};
 }
 
+// A controller on a recording view in a private program folder, on a free port with a short
+// reply time-out, optionally with the scripted agents installed as MIREL and NUBIS. Commands
+// named in failingCommands are answered with ERR by those agents for this run only.
+struct ControllerRun {
+    explicit ControllerRun(bool withAgents = true, const QByteArray& failingCommands = {}) {
+        if (withAgents) folder.InstallScriptedAgents();
+        if (!failingCommands.isEmpty()) qputenv("RUVO_SCRIPTED_AGENT_FAIL", failingCommands);
+        controller.conf.PORT = test::FreePort();
+        controller.conf.SESS_TIMEOUT = 5;
+        QObject::connect(&controller, &DebuggerController::runEnded, [this] { ended = true; });
+    }
+    ~ControllerRun() { qunsetenv("RUVO_SCRIPTED_AGENT_FAIL"); }
+
+    test::ProgramFolder folder;
+    test::RecordingView view;
+    DebuggerController controller{view};
+    bool ended = false;
+};
+
 }  // namespace
 
 class TestRunControl : public QObject {
@@ -71,76 +90,58 @@ private slots:
     }
 
     void stopIsShownAtItsLine() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        QCOMPARE(controller.DispatchContinue(ContinueFields("4", "0", "3", "PKG", "SCOTT", "SCOTT@@PKG_2")), 0);
-        QCOMPARE(view.log, QStringList{"SCOTT.PKG 4行目: ブレークポイント。"});
-        QCOMPARE(view.goToLines, QStringList{"SCOTT@@PKG_2:4"});
+        ControllerRun run(false);
+        QCOMPARE(run.controller.DispatchContinue(ContinueFields("4", "0", "3", "PKG", "SCOTT", "SCOTT@@PKG_2")), 0);
+        QCOMPARE(run.view.log, QStringList{"SCOTT.PKG 4行目: ブレークポイント。"});
+        QCOMPARE(run.view.goToLines, QStringList{"SCOTT@@PKG_2:4"});
     }
 
     void endOfProgramCancelsTheRun() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.dbmsOutputEnabled = true;
-        QCOMPARE(controller.DispatchContinue(ContinueFields("0", "1", "8", "", "", "")), 100);
-        QCOMPARE(view.log, QStringList{"終了。"});
-        QCOMPARE(view.boxes, QStringList{"終了: 終了しました。"});
-        QCOMPARE(view.modes.constLast(), 0);
-        QVERIFY(!controller.dbmsOutputEnabled);
-        QVERIFY(view.goToLines.isEmpty());
+        ControllerRun run(false);
+        run.controller.dbmsOutputEnabled = true;
+        QCOMPARE(run.controller.DispatchContinue(ContinueFields("0", "1", "8", "", "", "")), 100);
+        QCOMPARE(run.view.log, QStringList{"終了。"});
+        QCOMPARE(run.view.boxes, QStringList{"終了: 終了しました。"});
+        QCOMPARE(run.view.modes.constLast(), 0);
+        QVERIFY(!run.controller.dbmsOutputEnabled);
+        QVERIFY(run.view.goToLines.isEmpty());
     }
 
     void noReplyAndNoRunShowsNothing() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        QCOMPARE(controller.DispatchContinue(QStringList(13)), 0);
-        QVERIFY(view.log.isEmpty());
-        QCOMPARE(view.timeoutQuestions, 0);
+        ControllerRun run(false);
+        QCOMPARE(run.controller.DispatchContinue(QStringList(13)), 0);
+        QVERIFY(run.view.log.isEmpty());
+        QCOMPARE(run.view.timeoutQuestions, 0);
     }
 
     void stepWithoutRunReportsAndSettlesIdle() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.DbgStepOver();
-        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
-        QCOMPARE(controller.NowMode(), 0);
+        ControllerRun run(false);
+        run.controller.DbgStepOver();
+        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
+        QCOMPARE(run.controller.NowMode(), 0);
     }
 
     void blankScriptIsRefused() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.DbgStart(QStringLiteral("   "));
-        QCOMPARE(view.status, QStringLiteral("ソースがありません。"));
-        QVERIFY(view.modes.isEmpty());
+        ControllerRun run(false);
+        run.controller.DbgStart(QStringLiteral("   "));
+        QCOMPARE(run.view.status, QStringLiteral("ソースがありません。"));
+        QVERIFY(run.view.modes.isEmpty());
     }
 
     void startWithoutAgentsFails() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.conf.PORT = test::FreePort();
-        controller.DbgStart(QStringLiteral("begin null; end;"));
-        QCOMPARE(view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
-                                        "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
-        QCOMPARE(controller.NowMode(), 0);
+        ControllerRun run(false);
+        run.controller.DbgStart(QStringLiteral("begin null; end;"));
+        QCOMPARE(run.view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
+                                            "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
+        QCOMPARE(run.controller.NowMode(), 0);
     }
 
     // The scripted agents answer every command with success and DBG_SYNC at once, so the start
     // runs its whole sequence, then the automatic step in reads a reply without a position.
     void startSequenceAgainstScriptedAgents() {
-        test::ProgramFolder folder;
-        folder.InstallScriptedAgents();
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 5;
-        controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.NowMode() == 1, 10000);
+        ControllerRun run;
+        run.controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
         const QStringList expected = {
             "TCP/IPポートを開いています...",
             "ターゲットプロセスとデバッグプロセスを開始しています...",
@@ -154,78 +155,63 @@ private slots:
             "ターゲットセッションでPL/SQLを発行しています...",
             "デバッグを開始しました。",
         };
-        QCOMPARE(view.log.mid(0, expected.size()), expected);
-        QCOMPARE(view.tabs, QStringList{"LOCALSOURCE"});
-        QCOMPARE(controller.units().at(0).lines, (QStringList{"", "begin", "  null;", "end;"}));
-        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
-        QVERIFY(folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
-        controller.DbgCancel();
-        QCOMPARE(controller.NowMode(), 0);
-        QVERIFY(!controller.channel().agent(AgentRole::Target));
-        QVERIFY(!controller.channel().agent(AgentRole::Debug));
+        QCOMPARE(run.view.log.mid(0, expected.size()), expected);
+        QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
+        QCOMPARE(run.controller.units().at(0).lines, (QStringList{"", "begin", "  null;", "end;"}));
+        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
+        run.controller.DbgCancel();
+        QCOMPARE(run.controller.NowMode(), 0);
+        QVERIFY(!run.controller.channel().agent(AgentRole::Target));
+        QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
     }
 
     void dbmsOutputFollowsEachStep() {
-        test::ProgramFolder folder;
-        folder.InstallScriptedAgents();
-        test::RecordingView view;
-        DebuggerController controller(view);
-        controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 5;
-        controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.NowMode() == 1, 10000);
-        QVERIFY(controller.dbmsOutputEnabled);
-        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
-        view.log.clear();
-        controller.DbgStepOver();
-        QCOMPARE(view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
-        QCOMPARE(controller.NowMode(), 1);
+        ControllerRun run;
+        run.controller.DbgStart(QStringLiteral("begin null; end;"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
+        QVERIFY(run.controller.dbmsOutputEnabled);
+        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
+        run.view.log.clear();
+        run.controller.DbgStepOver();
+        QCOMPARE(run.view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
+        QCOMPARE(run.controller.NowMode(), 1);
         // The result file is read once and removed.
         QVERIFY(QDir(QStringLiteral("VAR")).entryList({QStringLiteral("RESULT.DAT*")}).isEmpty());
-        controller.conf.DBG_GETDBMSOUTPUT = 0;
-        view.log.clear();
-        controller.DbgStepOver();
-        QVERIFY(view.log.isEmpty());
-        controller.DbgCancel();
+        run.controller.conf.DBG_GETDBMSOUTPUT = 0;
+        run.view.log.clear();
+        run.controller.DbgStepOver();
+        QVERIFY(run.view.log.isEmpty());
+        run.controller.DbgCancel();
     }
 
     void refusedTargetSessionIsRetriedFiveTimes() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        RunStartFailingAt("SSN_BEGIN", folder, view);
-        for (int n = 1; n <= 5; ++n) QVERIFY(view.log.contains(QStringLiteral("リトライ中(%1)...").arg(n)));
-        QVERIFY(!view.log.contains(QStringLiteral("リトライ中(6)...")));
-        const int failure = view.log.indexOf(
+        ControllerRun run(true, "SSN_BEGIN");
+        RunUntilEnded(run);
+        for (int n = 1; n <= 5; ++n) QVERIFY(run.view.log.contains(QStringLiteral("リトライ中(%1)...").arg(n)));
+        QVERIFY(!run.view.log.contains(QStringLiteral("リトライ中(6)...")));
+        const int failure = run.view.log.indexOf(
             QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
         QVERIFY(failure > 0);
-        QCOMPARE(view.log.at(failure + 1), QStringLiteral("強制終了。"));
+        QCOMPARE(run.view.log.at(failure + 1), QStringLiteral("強制終了。"));
     }
 
     void failingBlockShowsTheErrorFileAndEnds() {
-        test::ProgramFolder folder;
-        test::RecordingView view;
-        RunStartFailingAt("PLSQL_BEGIN", folder, view);
-        const int failure = view.log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
+        ControllerRun run(true, "PLSQL_BEGIN");
+        RunUntilEnded(run);
+        const int failure = run.view.log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
         QVERIFY(failure > 0);
-        QCOMPARE(view.log.at(failure + 1), QStringLiteral("<error file>"));
-        QCOMPARE(view.log.constLast(), QStringLiteral("強制終了。"));
+        QCOMPARE(run.view.log.at(failure + 1), QStringLiteral("<error file>"));
+        QCOMPARE(run.view.log.constLast(), QStringLiteral("強制終了。"));
     }
 
 private:
-    // A start against scripted agents that refuse one command; returns when the run has ended.
-    void RunStartFailingAt(const char* command, test::ProgramFolder& folder, test::RecordingView& view) {
-        folder.InstallScriptedAgents();
-        qputenv("RUVO_SCRIPTED_AGENT_FAIL", command);
-        DebuggerController controller(view);
-        bool ended = false;
-        connect(&controller, &DebuggerController::runEnded, [&] { ended = true; });
-        controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 5;
-        controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        qunsetenv("RUVO_SCRIPTED_AGENT_FAIL");
-        QCOMPARE(controller.NowMode(), 0);
-        QVERIFY(!controller.channel().agent(AgentRole::Target));
+    // Starts a run that is expected to fail and returns when it has ended with both agents gone.
+    static void RunUntilEnded(ControllerRun& run) {
+        run.controller.DbgStart(QStringLiteral("begin null; end;"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 20000);
+        QCOMPARE(run.controller.NowMode(), 0);
+        QVERIFY(!run.controller.channel().agent(AgentRole::Target));
     }
 };
 
