@@ -9,6 +9,7 @@
 #include "oracle/database_error.h"
 #include "password_prompt.h"
 #include "show_errors.h"
+#include "stub_call.h"
 
 #include <cstdio>
 #include <fstream>
@@ -145,6 +146,29 @@ void Client::runStatement(const ScriptItem& statement) {
     printServerOutput();
     out_ << epilogue;
     if (failure) statementFailed(failure);
+}
+
+void Client::debugStatement(std::string_view statement) {
+    if (!connection_.isOpen()) {
+        clientError("SP2-0640: Not connected");
+        return;
+    }
+    const Logon& logon = connection_.logon();
+    const StubOutcome outcome =
+        DebugThroughStub(connection_.databaseObject(), QString::fromStdString(std::string(statement)),
+                         QString::fromStdString(logon.user), QString::fromStdString(logon.password.value_or("")),
+                         QString::fromStdString(logon.service.empty() ? std::string("ORCL") : logon.service));
+    if (outcome.succeeded) {
+        out_ << "\nDEBUG result: " << outcome.result << '\n';
+    } else {
+        out_ << "ERROR:\n" << outcome.error.description.toStdString() << '\n'
+             << "(" << outcome.error.source.toStdString() << ", error " << outcome.error.number << ")\n";
+    }
+    std::string text = outcome.statement.toStdString();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    out_ << "Statement as run:\n" << text << '\n';
+    printServerOutput();
+    if (!outcome.succeeded) statementFailed(outcome.error.number == 0 ? 1 : outcome.error.number);
 }
 
 bool Client::compiledWithErrors(const UnitName& unit) {

@@ -34,6 +34,9 @@ public:
 
     // Runs a statement with the classic tool's report (rows, feedback or error, DBMS_OUTPUT).
     void runStatement(const ScriptItem& statement);
+    // DEBUG: hands the statement to the RUVO stub, which debugs it in this session; prints the
+    // result or the error, and the statement as it ran.
+    void debugStatement(std::string_view statement);
     // @file (against the current directory) or @@file (beside the running script).
     // False when the file could not be read.
     bool runScript(std::string_view path, bool besideCurrentScript);

@@ -75,6 +75,15 @@ void executeCommand(Client& client, std::string_view arguments) {
     client.runStatement(ScriptItem{ScriptItem::Kind::Plsql, "BEGIN " + std::string(call) + "; END;", 0});
 }
 
+void debugCommand(Client& client, std::string_view arguments) {
+    std::string_view statement = trim(arguments);
+    if (statement.empty()) {
+        client.clientError("SP2-0042: Usage: DEBUG statement");
+        return;
+    }
+    client.debugStatement(statement);
+}
+
 void exitCommand(Client& client, std::string_view arguments) {
     const auto words = upperWords(arguments);
     const bool hasCode = !words.empty() && words[0] != "COMMIT" && words[0] != "ROLLBACK";
@@ -207,6 +216,7 @@ constexpr std::array kCommands = {
     ClientCommand{"@@", 2, nestedStartCommand},
     ClientCommand{"START", 3, startCommand},
     ClientCommand{"CONNECT", 4, connectCommand},
+    ClientCommand{"DEBUG", 5, debugCommand},
     ClientCommand{"DEFINE", 3, ignoredCommand},
     ClientCommand{"UNDEFINE", 5, ignoredCommand},
     ClientCommand{"COLUMN", 3, ignoredCommand},

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "oracle/database_error.h"
 
+#include <QCoreApplication>
 #include <unistd.h>
 
 #include <cstring>
@@ -27,6 +28,8 @@ void hidePassword(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace ruvo::ruvosql;
+    // The event loop serves the debugger's calls on this session while DEBUG waits (see stub_call.h).
+    QCoreApplication application(argc, argv);
     std::string error;
     auto options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     hidePassword(argc, argv);

@@ -61,6 +61,7 @@ void SqlConnection::open(const Logon& logon) {
     if (!session_) session_ = oracle::CreateSession();
     database_ = session_->OpenDatabase(toQString(logon.service), toQString(logon.user + "/" + logon.password.value_or("")),
                                        oracle::kDbOracleMode);
+    logon_ = logon;
 }
 
 void SqlConnection::close() {

@@ -33,6 +33,10 @@ public:
     void close();
     bool isOpen() const { return database_ != nullptr; }
     std::string user() const;
+    // The logon of the open session, password included (the DEBUG command hands it to the debugger).
+    const Logon& logon() const { return logon_; }
+    // The session's database object itself, for exporting it to the debugger; null when closed.
+    std::shared_ptr<oracle::Database> databaseObject() const { return database_; }
 
     // A SQL statement or PL/SQL unit that returns no rows; the number of rows it processed.
     long long execute(const std::string& statement);
@@ -54,6 +58,7 @@ private:
 
     std::unique_ptr<oracle::Session> session_;
     std::shared_ptr<oracle::Database> database_;
+    Logon logon_;
 };
 
 // A SQL text literal: the text in single quotes, quotes inside doubled.

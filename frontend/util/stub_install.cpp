@@ -1,0 +1,80 @@
+// Installing and uninstalling the stub, and opening the help; see stub_install.h. The unregistering
+// BRISEL is waited for (a few seconds at most) before its file is deleted, so that the bus
+// registration is gone by the time the command reports success.
+#include "util/stub_install.h"
+
+#include "log/log.h"
+#include "process/process.h"
+#include "util/file_system.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace ruvo::frontend {
+
+namespace {
+
+constexpr int kUnregisterWaitMs = 5000;
+constexpr qint32 kShowNormal = 1;
+
+QSettings RuvoSettings() { return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO")); }
+
+qint32 Start(const QString& commandLine, ProcessHandle& handle) {
+    qint32 processId = 0, threadId = 0, threadHandle = 0;
+    return Exec(commandLine, processId, threadId, handle, threadHandle);
+}
+
+}  // namespace
+
+QString StubFolder(const QString& programFolder) {
+    QString folder = RuvoSettings().value(QStringLiteral("Install/Dir"), QString()).toString();
+    if (folder.isEmpty()) folder = programFolder;
+    return AppendIfMissing(folder, u'/');
+}
+
+bool InstallStub(const QString& programFolder) {
+    const QString folder = StubFolder(programFolder);
+    const QString installed = folder + QStringLiteral("BRISEL");
+    SetFileWritable(installed);
+    QFile::remove(installed);
+    if (QFile::copy(folder + QStringLiteral("BRISEL.EX_"), installed)) {
+        QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    ProcessHandle handle;  // not waited for: the installer window stays open on its own
+    Start(u'"' + installed + u'"', handle);
+    return true;
+}
+
+bool UninstallStub(const QString& programFolder) {
+    const QString folder = StubFolder(programFolder);
+    const QString installed = folder + QStringLiteral("BRISEL");
+    SetFileWritable(installed);
+    ProcessHandle handle;
+    if (Start(u'"' + installed + QStringLiteral("\" /UNREGSERVER"), handle) != 0) handle.Wait(kUnregisterWaitMs);
+    if (!QFile::remove(installed)) return false;
+    QSettings settings = RuvoSettings();
+    settings.clear();
+    settings.sync();
+    return true;
+}
+
+bool OpenHelp(const QString& programFolder) {
+    return ShellOpen(AppendIfMissing(programFolder, u'/') + QStringLiteral("help"), QStringLiteral("index.html"),
+                     QString(), kShowNormal);
+}
+
+void ShowUninstallResult(QWidget* parent, bool uninstalled) {
+    QMessageBox box(uninstalled ? QMessageBox::Information : QMessageBox::Critical, QCoreApplication::applicationName(),
+                    uninstalled ? kUninstalledText : kUninstallFailedText, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void ShowHelpMissing(QWidget* parent) {
+    QMessageBox box(QMessageBox::Information, kHelpTitle, kHelpMissingText, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace ruvo::frontend

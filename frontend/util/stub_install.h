@@ -1,0 +1,37 @@
+// TOVRA's commands around the host-tool stub and the help (module M84 and the logic of the three
+// menu handlers): installing copies BRISEL.EX_ to BRISEL in the stub folder and starts it, which
+// registers it with the session bus and opens its installer window; uninstalling has BRISEL
+// remove its registration, deletes it and deletes the per-user RUVO settings; the help is
+// help/index.html beside TOVRA, opened by the desktop. The main window wires these to its menu
+// items under its own re-entry gates and shows the messages below.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ruvo::frontend {
+
+inline const QString kUninstalledText = QStringLiteral("アンインストールしました。");
+inline const QString kUninstallFailedText = QStringLiteral("アンインストールに失敗しました。");
+inline const QString kHelpTitle = QStringLiteral("ヘルプ");
+inline const QString kHelpMissingText = QStringLiteral(
+    "ヘルプがインストールされていません。\r\nTOVRA.EXEのあるフォルダの中に、HELPフォルダがあるか確認してください。");
+
+// The folder of BRISEL with a trailing "/": the per-user install setting (RUVO / Install / Dir),
+// or TOVRA's own folder when it is empty.
+QString StubFolder(const QString& programFolder);
+
+// Every step runs whatever the previous one did; always true.
+bool InstallStub(const QString& programFolder);
+// True when BRISEL was deleted and the settings removed; a missing BRISEL fails and keeps them.
+bool UninstallStub(const QString& programFolder);
+// Asks the desktop to open help/index.html below TOVRA's folder; false when it could not.
+bool OpenHelp(const QString& programFolder);
+
+// The uninstall command's message: information or error icon, the program's default title.
+void ShowUninstallResult(QWidget* parent, bool uninstalled);
+// The help command's message when OpenHelp failed.
+void ShowHelpMissing(QWidget* parent);
+
+}  // namespace ruvo::frontend

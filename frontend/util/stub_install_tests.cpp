@@ -1,0 +1,139 @@
+// Tests of TOVRA's stub installation and help commands, in a scratch program folder whose
+// BRISEL.EX_ is a small script that records how it was started (the real BRISEL is tested with the
+// stub). The help test checks the request that reaches the desktop, not a browser.
+#include "util/stub_install.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace ruvo::frontend {
+namespace {
+
+// Receives the desktop's open requests in place of a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class StubInstallTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tst_stub_install";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid() && config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        folder = program.path() + u'/';
+    }
+
+    // A BRISEL.EX_ in `where` that appends "<its name> <arguments>" to runs.log beside it.
+    static void writeRecordingStub(const QString& where) {
+        QFile stub(where + QStringLiteral("BRISEL.EX_"));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/runs.log\"\n");
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The runs recorded in `where` once `lines` of them exist (a few seconds at most).
+    static QStringList runs(const QString& where, int lines) {
+        QElapsedTimer clock;
+        clock.start();
+        QStringList found;
+        while (clock.elapsed() < 5000) {
+            QFile log(where + QStringLiteral("runs.log"));
+            if (log.open(QIODevice::ReadOnly))
+                found = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            if (found.size() >= lines) break;
+            QThread::msleep(20);
+        }
+        return found;
+    }
+
+    static QSettings settings() { return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO")); }
+
+    QTemporaryDir program;
+    QTemporaryDir config;
+    QString folder;
+};
+
+TEST_F(StubInstallTest, InstallWithoutSettingCopiesAndStartsBriselInTovrasFolder) {
+    writeRecordingStub(folder);
+    EXPECT_TRUE(InstallStub(program.path()));
+    const QString installed = folder + QStringLiteral("BRISEL");
+    EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL ")}) << "started once, without a switch";
+}
+
+TEST_F(StubInstallTest, InstallReplacesAReadOnlyBriselInTheSetFolder) {
+    QTemporaryDir elsewhere;
+    const QString stubFolder = elsewhere.path() + u'/';
+    settings().setValue(QStringLiteral("Install/Dir"), elsewhere.path());  // no trailing slash
+    writeRecordingStub(stubFolder);
+    QFile old(stubFolder + QStringLiteral("BRISEL"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    old.setPermissions(QFile::ReadOwner);
+
+    EXPECT_TRUE(InstallStub(program.path()));
+    QFile replaced(stubFolder + QStringLiteral("BRISEL"));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().startsWith("#!/bin/sh"));
+    EXPECT_EQ(runs(stubFolder, 1).size(), 1);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("BRISEL")));
+}
+
+TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
+    writeRecordingStub(folder);
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
+    settings().setValue(QStringLiteral("Install/Dir"), program.path());
+    QFile(folder + QStringLiteral("BRISEL")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);  // read-only
+
+    EXPECT_TRUE(UninstallStub(program.path()));
+    EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL /UNREGSERVER")});
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("BRISEL")));
+    EXPECT_TRUE(settings().allKeys().isEmpty());
+}
+
+TEST_F(StubInstallTest, UninstallWithoutBriselFailsAndKeepsTheSettings) {
+    settings().setValue(QStringLiteral("Install/Dir"), program.path());
+    EXPECT_FALSE(UninstallStub(program.path()));
+    EXPECT_EQ(settings().value(QStringLiteral("Install/Dir")).toString(), program.path());
+}
+
+TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    EXPECT_FALSE(OpenHelp(program.path())) << "no help folder";
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("help")));
+    EXPECT_FALSE(OpenHelp(program.path())) << "a help folder without index.html";
+    QFile index(folder + QStringLiteral("help/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_TRUE(OpenHelp(program.path()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(recorder.opened.first().toLocalFile()), folder + QStringLiteral("help/index.html"));
+}
+
+}  // namespace
+}  // namespace ruvo::frontend
+
+#include "stub_install_tests.moc"

@@ -1,0 +1,24 @@
+// The statement texts the stub rewrites or composes: the host's statement laid out one statement
+// per line before it runs under the debugger (so the debugger's line numbers match what the
+// developer sees), and the two harmless blocks that stand in for a statement that does not
+// compile, carrying the compiler's message as comments.
+#pragma once
+
+#include <QString>
+
+namespace ruvo::stub {
+
+// Drops every CR and LF (nothing takes their place), then ends the line after each ';' that is
+// outside single quotes.
+QString FormatSQL(const QString& sql);
+
+// The block that runs in place of a statement that did not compile: two comment lines, the
+// error's description as comment lines (its first line therefore starts with four hyphens), and
+// an empty block.
+QString ParseErrorBlock(const QString& description);
+
+// The last resort when even ParseErrorBlock does not compile (a description that breaks out of
+// its comments cannot, but the database decides).
+QString ParseErrorFallbackBlock();
+
+}  // namespace ruvo::stub
