@@ -75,8 +75,8 @@ protected:
         std::filesystem::create_directories(dir_);
         const std::string path = (dir_ / "db.sqlite").string();
         target = std::make_unique<SessionThread>(path, "SCOTT");
+        ok(*target, kPackageSpec);  // the first session sets the database up alone
         debugger = std::make_unique<SessionThread>(path, "SCOTT");
-        ok(*target, kPackageSpec);
         ok(*target, kPackageBody);
     }
     void TearDown() override {
