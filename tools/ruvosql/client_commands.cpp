@@ -78,7 +78,7 @@ void executeCommand(Client& client, std::string_view arguments) {
 void debugCommand(Client& client, std::string_view arguments) {
     std::string_view statement = trim(arguments);
     if (statement.empty()) {
-        client.clientError("SP2-0042: Usage: DEBUG statement");
+        client.clientError("Usage: DEBUG statement");
         return;
     }
     client.debugStatement(statement);
