@@ -28,10 +28,60 @@ std::optional<UnitType> unitTypeNamed(const std::string& n) {
     return std::nullopt;
 }
 
+// How long a status record waits for another session's write to end before it gives up.
+constexpr int kStatusBusyTimeoutMs = 50;
+
+void clearUnitRows(Database& db, const char* table, const StoredUnit& unit) {
+    auto st = db.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    bindText(st.get(), 1, unit.owner);
+    bindText(st.get(), 2, unit.name);
+    bindText(st.get(), 3, unitTypeName(unit.type));
+    db.run(st.get());
+}
+
 int messageNumber(const std::string& text) {
     if (text.size() > 4 && text[3] == '-' && (text.rfind("PLS", 0) == 0 || text.rfind("ORA", 0) == 0 || text.rfind("PLW", 0) == 0))
         return std::atoi(text.c_str() + 4);
     return 0;
+}
+
+void writeErrors(Database& db, const StoredUnit& unit) {
+    clearUnitRows(db, "ruvo_errors", unit);
+    auto err = db.prepare("INSERT INTO ruvo_errors VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    int seq = 0;
+    for (auto& e : unit.errors) {
+        bindText(err.get(), 1, unit.owner);
+        bindText(err.get(), 2, unit.name);
+        bindText(err.get(), 3, unitTypeName(unit.type));
+        sqlite3_bind_int(err.get(), 4, ++seq);
+        sqlite3_bind_int(err.get(), 5, e.line);
+        sqlite3_bind_int(err.get(), 6, e.column);
+        bindText(err.get(), 7, e.text);
+        bindText(err.get(), 8, e.text.rfind("PLW-", 0) == 0 ? "WARNING" : "ERROR");
+        sqlite3_bind_int(err.get(), 9, messageNumber(e.text));
+        db.run(err.get());
+    }
+}
+
+// Dependencies: the names of the owner's objects that the source mentions.
+void writeDependencies(Database& db, const StoredUnit& unit) {
+    clearUnitRows(db, "ruvo_dependencies", unit);
+    std::set<std::string> words;
+    for (auto& t : tokenize(unit.source))
+        if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) words.insert(t.text);
+    auto objects = db.prepare("SELECT DISTINCT name FROM ruvo_objects WHERE owner = ?1 AND name <> ?2");
+    bindText(objects.get(), 1, unit.owner);
+    bindText(objects.get(), 2, unit.name);
+    auto dep = db.prepare("INSERT INTO ruvo_dependencies VALUES (?1, ?2, ?3, ?4)");
+    while (sqlite3_step(objects.get()) == SQLITE_ROW) {
+        std::string ref = textColumn(objects.get(), 0);
+        if (!words.count(ref)) continue;
+        bindText(dep.get(), 1, unit.owner);
+        bindText(dep.get(), 2, unit.name);
+        bindText(dep.get(), 3, unitTypeName(unit.type));
+        bindText(dep.get(), 4, ref);
+        db.run(dep.get());
+    }
 }
 
 }  // namespace
@@ -50,6 +100,10 @@ std::vector<std::string> sourceLines(const std::string& source) {
     }
     return lines;
 }
+
+SqliteCatalog::SqliteCatalog(Database& db, Schema& schema) : db_(db), schema_(schema) {}
+
+SqliteCatalog::~SqliteCatalog() { writePendingRecords(); }
 
 std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const std::string& name, UnitType type) const {
     auto st = db_.prepare("SELECT source, status FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
@@ -110,31 +164,10 @@ void SqliteCatalog::write(const StoredUnit& unit) {
     bindText(put.get(), 6, unit.source);
     db_.run(put.get());
 
-    auto clear = [&](const char* table) {
-        auto st = db_.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
-        bindText(st.get(), 1, unit.owner);
-        bindText(st.get(), 2, unit.name);
-        bindText(st.get(), 3, type);
-        db_.run(st.get());
-    };
-    clear("ruvo_errors");
-    auto err = db_.prepare("INSERT INTO ruvo_errors VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    int seq = 0;
-    for (auto& e : unit.errors) {
-        bindText(err.get(), 1, unit.owner);
-        bindText(err.get(), 2, unit.name);
-        bindText(err.get(), 3, type);
-        sqlite3_bind_int(err.get(), 4, ++seq);
-        sqlite3_bind_int(err.get(), 5, e.line);
-        sqlite3_bind_int(err.get(), 6, e.column);
-        bindText(err.get(), 7, e.text);
-        bindText(err.get(), 8, e.text.rfind("PLW-", 0) == 0 ? "WARNING" : "ERROR");
-        sqlite3_bind_int(err.get(), 9, messageNumber(e.text));
-        db_.run(err.get());
-    }
+    writeErrors(db_, unit);
     if (!changed) return;
 
-    clear("ruvo_source");
+    clearUnitRows(db_, "ruvo_source", unit);
     auto line = db_.prepare("INSERT INTO ruvo_source VALUES (?1, ?2, ?3, ?4, ?5)");
     int n = 0;
     for (auto& text : sourceLines(unit.source)) {
@@ -146,30 +179,67 @@ void SqliteCatalog::write(const StoredUnit& unit) {
         db_.run(line.get());
     }
 
-    // Dependencies: the names of the owner's objects that the source mentions.
-    clear("ruvo_dependencies");
-    std::set<std::string> words;
-    for (auto& t : tokenize(unit.source))
-        if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) words.insert(t.text);
-    auto objects = db_.prepare("SELECT DISTINCT name FROM ruvo_objects WHERE owner = ?1 AND name <> ?2");
-    bindText(objects.get(), 1, unit.owner);
-    bindText(objects.get(), 2, unit.name);
-    auto dep = db_.prepare("INSERT INTO ruvo_dependencies VALUES (?1, ?2, ?3, ?4)");
-    while (sqlite3_step(objects.get()) == SQLITE_ROW) {
-        std::string ref = textColumn(objects.get(), 0);
-        if (!words.count(ref)) continue;
-        bindText(dep.get(), 1, unit.owner);
-        bindText(dep.get(), 2, unit.name);
-        bindText(dep.get(), 3, type);
-        bindText(dep.get(), 4, ref);
-        db_.run(dep.get());
-    }
+    writeDependencies(db_, unit);
     if (exists && unit.type != UnitType::PackageBody && unit.type != UnitType::TypeBody) {
-        schema_.invalidateDependents(unit.owner, unit.name);
+        invalidateDependants(db_, unit.owner, unit.name);
         auto body = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID' WHERE owner = ?1 AND name = ?2 AND type IN ('PACKAGE BODY', 'TYPE BODY')");
         bindText(body.get(), 1, unit.owner);
         bindText(body.get(), 2, unit.name);
         db_.run(body.get());
+    }
+}
+
+void invalidateDependants(Database& db, const std::string& owner, const std::string& name) {
+    // A body's dependants depend on its specification, so invalidation passes through
+    // specifications and standalone units only; indexes are not compiled units.
+    auto st = db.prepare(
+        "WITH RECURSIVE hit(owner, name, type) AS ("
+        " SELECT owner, name, type FROM ruvo_dependencies WHERE owner = ?1 AND referenced = ?2 AND name <> ?2 AND type <> 'INDEX'"
+        " UNION SELECT d.owner, d.name, d.type FROM ruvo_dependencies d JOIN hit h ON d.owner = h.owner AND d.referenced = h.name"
+        " WHERE h.type NOT IN ('PACKAGE BODY', 'TYPE BODY') AND d.name <> h.name AND d.type <> 'INDEX')"
+        " UPDATE ruvo_objects SET status = 'INVALID' WHERE (owner, name, type) IN (SELECT owner, name, type FROM hit)");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
+    db.run(st.get());
+    db.bumpGeneration();
+}
+
+void SqliteCatalog::recordCompilation(const StoredUnit& unit) {
+    std::erase_if(pendingRecords_, [&](const StoredUnit& u) { return u.owner == unit.owner && u.name == unit.name && u.type == unit.type; });
+    pendingRecords_.push_back(unit);
+    writePendingRecords();
+}
+
+void SqliteCatalog::writePendingRecords() const {
+    if (pendingRecords_.empty() || sqlite3_txn_state(db_.handle(), "main") != SQLITE_TXN_NONE) return;
+    std::vector<StoredUnit> records = std::move(pendingRecords_);
+    pendingRecords_.clear();
+    try {
+        if (!statusConnection_) {
+            statusConnection_ = std::make_unique<Database>(sqlite3_db_filename(db_.handle(), "main"), db_.user());
+            sqlite3_busy_timeout(statusConnection_->handle(), kStatusBusyTimeoutMs);
+        }
+        Database& db = *statusConnection_;
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            auto put = db.prepare("UPDATE ruvo_objects SET status = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
+            for (const StoredUnit& unit : records) {
+                bindText(put.get(), 1, unit.owner);
+                bindText(put.get(), 2, unit.name);
+                bindText(put.get(), 3, unitTypeName(unit.type));
+                bindText(put.get(), 4, unit.valid ? "VALID" : "INVALID");
+                db.run(put.get());
+                if (sqlite3_changes(db.handle()) == 0) continue;  // dropped meanwhile
+                writeErrors(db, unit);
+                writeDependencies(db, unit);
+            }
+            db.commit();
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    } catch (const OraError&) {
+        // Busy, or the file cannot be opened again: nothing is recorded, nothing is lost.
     }
 }
 
@@ -181,7 +251,7 @@ bool SqliteCatalog::drop(const std::string& owner, const std::string& name, Unit
         schema_.removeObject(owner, name, unitTypeName(type));
         if (type == UnitType::Package) schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));
         if (type == UnitType::Type) schema_.removeObject(owner, name, unitTypeName(UnitType::TypeBody));
-        if (type != UnitType::PackageBody && type != UnitType::TypeBody) schema_.invalidateDependents(owner, name);
+        if (type != UnitType::PackageBody && type != UnitType::TypeBody) invalidateDependants(db_, owner, name);
         db_.commit();
     } catch (...) {
         db_.rollback();
@@ -203,6 +273,9 @@ std::vector<StoredUnit> SqliteCatalog::list(const std::string& owner) const {
     return out;
 }
 
-uint64_t SqliteCatalog::generation() const { return db_.generation(); }
+uint64_t SqliteCatalog::generation() const {
+    writePendingRecords();
+    return db_.generation();
+}
 
 }  // namespace ruvo::engine
