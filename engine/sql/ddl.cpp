@@ -1,9 +1,12 @@
 // DDL statements; see ddl.h.
 #include "sql/ddl.h"
 
+#include "sql/codec.h"
 #include "sql/database.h"
 #include "sql/schema.h"
+#include "sql/sqlite_catalog.h"
 #include "sql/translator.h"
+#include "values/functions.h"
 #include "values/number.h"
 
 #include <climits>
@@ -470,7 +473,7 @@ private:
             if (existing) {
                 db_.exec("DROP VIEW " + sqliteName(owner, view));
                 schema_.touchObject(owner, view, "VIEW");
-                schema_.invalidateDependents(owner, view);
+                invalidateDependants(db_, owner, view);
             } else {
                 schema_.addObject(owner, view, "VIEW");
             }
@@ -504,7 +507,7 @@ private:
             transaction([&] {
                 db_.exec("DROP VIEW " + r->sqlite);
                 schema_.removeObject(owner, view, "VIEW");
-                schema_.invalidateDependents(owner, view);
+                invalidateDependants(db_, owner, view);
             });
             return;
         }
@@ -562,7 +565,7 @@ private:
             db_.run(st.get());
         }
         schema_.removeObject(owner, table, "TABLE");
-        schema_.invalidateDependents(owner, table);
+        invalidateDependants(db_, owner, table);
     }
 
     UnitType unitKind() {
@@ -594,7 +597,9 @@ private:
         } catch (const OraError&) {
             throw OraError(940, "invalid ALTER command");
         }
+        const size_t nameStart = pos_;
         auto [owner, unit] = objectName();
+        const std::string shown = pos_ - nameStart > 1 ? owner + "." + unit : unit;
         expectWord("COMPILE");
         acceptWord("DEBUG");
         bool specOnly = false;
@@ -606,11 +611,33 @@ private:
         }
         while (acceptWord("REUSE") || acceptWord("SETTINGS")) {}
         finish();
-        if (!catalog_.find(owner, unit, type)) throw OraError(4043, "object " + unit + " does not exist");
+        const bool exists = catalog_.find(owner, unit, type).has_value();
+        const bool foreign = owner != db_.user();
+        // One's own units, and any unit for the administrators (ALTER ANY PROCEDURE).
+        if (foreign && exists && db_.user() != "SYSTEM" && db_.user() != "SYS") throw OraError(1031, "insufficient privileges");
+        if (!exists) throw OraError(4043, "object " + shown + " does not exist");
+        if (foreign) return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
         if (!hooks_.recompile) throw OraError(3001, "unimplemented feature");
         hooks_.recompile(owner, unit, type);
         if (type == UnitType::Package && !specOnly && catalog_.find(owner, unit, UnitType::PackageBody))
             hooks_.recompile(owner, unit, UnitType::PackageBody);
+    }
+
+    // A unit compiles in its owner's name, which this session cannot take: another schema's unit
+    // is marked INVALID, and every session drops its compiled copy and compiles it again on its
+    // next use, recording the outcome as a compilation here would.
+    void markForCompilation(const std::string& owner, const std::string& unit, UnitType type, bool withBody) {
+        transaction([&] {
+            auto st = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID', last_ddl = ?4 WHERE owner = ?1 AND name = ?2 "
+                                  "AND (type = ?3 OR (?5 AND type = 'PACKAGE BODY'))");
+            bindText(st.get(), 1, owner);
+            bindText(st.get(), 2, unit);
+            bindText(st.get(), 3, unitTypeName(type));
+            std::string now = sqlcodec::dateBlob(sysdate());
+            sqlite3_bind_blob(st.get(), 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st.get(), 5, withBody ? 1 : 0);
+            db_.run(st.get());
+        });
     }
 
     void truncate() {
