@@ -74,14 +74,21 @@ void revalidate(SessionState& s) {
         if (u->owner == "SYS" && findNativePackage(u->name)) continue;
         auto spec = s.catalog->find(u->owner, u->name, u->type);
         std::string now;
+        // A unit compiled with errors may compile now that something changed; one the catalog
+        // marked INVALID (something it depends on changed) compiles again.
+        bool invalidated = !u->valid();
         if (spec) {
             now = spec->source;
+            invalidated = invalidated || !spec->valid;
             if (u->type == UnitType::Package) {
                 auto body = s.catalog->find(u->owner, u->name, UnitType::PackageBody);
-                if (body) now += "\n/\n" + body->source;
+                if (body) {
+                    now += "\n/\n" + body->source;
+                    invalidated = invalidated || (!body->valid && u->package && u->package->hasBody);
+                }
             }
         }
-        if (!spec || now != u->sourceText) stale.insert(u.get());
+        if (!spec || now != u->sourceText || invalidated) stale.insert(u.get());
     }
     bool changed = true;
     while (changed) {
@@ -133,6 +140,31 @@ CompiledUnitPtr nativePackageUnit(SessionState& s, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+bool sameErrors(const std::vector<StoredError>& a, const std::vector<StoredError>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].line != b[i].line || a[i].column != b[i].column || a[i].text != b[i].text) return false;
+    return true;
+}
+
+// What compiling a stored unit on use came to, for ALL_OBJECTS and ALL_ERRORS: a unit that was
+// INVALID turns VALID, or keeps its new errors. A package's specification and body are told apart.
+void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit* body, const CompiledUnit& u) {
+    const size_t specErrors = u.type == UnitType::Package ? std::min(u.specErrorCount, u.errors.size()) : u.errors.size();
+    auto record = [&](const StoredUnit& unit, size_t from, size_t to) {
+        StoredUnit outcome = unit;
+        outcome.errors = storedErrors(std::vector<CompileError>(u.errors.begin() + long(from), u.errors.begin() + long(to)));
+        outcome.valid = outcome.errors.empty();
+        if (outcome.valid != unit.valid || !sameErrors(outcome.errors, unit.errors)) s.catalog->recordCompilation(outcome);
+    };
+    record(spec, 0, specErrors);
+    if (body && u.package && u.package->hasBody) record(*body, specErrors, u.errors.size());
+}
+
+}  // namespace
+
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
     revalidate(s);
     if (owner == s.user || owner == "SYS")
@@ -157,6 +189,7 @@ CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const 
             throw;
         }
         compiling.erase(guard);
+        recordCompilation(s, *stored, body ? &*body : nullptr, *u);
         s.units[key] = u;
         return u;
     }
@@ -235,6 +268,8 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     SessionState& s = *state_;
     RunResult res;
     s.binds = binds;
+    // Each call sees the catalog as it is now: units other sessions replaced compile again.
+    revalidate(s);
     struct ClearBinds {
         SessionState& s;
         ~ClearBinds() { s.binds = nullptr; }
