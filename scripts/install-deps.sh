@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-bin
   fonts-noto-cjk
-  postgresql-15
+  postgresql-15 libpq-dev
 )
 
 missing=()
