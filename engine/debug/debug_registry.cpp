@@ -65,10 +65,10 @@ bool Registry::registerTarget(SessionState& s, const std::string& wantedId) {
         }
         auto target = std::make_shared<Target>(id);
         target->user = s.user;
+        target->timeoutSeconds = sd->timeoutSeconds;
         if (sd->target) {
             old = sd->target;
             targets_.erase(old->id);
-            target->timeoutSeconds = sd->timeoutSeconds;
         }
         targets_[id] = target;
         std::lock_guard roles(sd->roles);
