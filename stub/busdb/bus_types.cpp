@@ -20,8 +20,9 @@ BusParameterList ToBusParameters(oracle::Parameters& parameters) {
         const oracle::Parameter& p = parameters.at(i);
         if (p.IsArray() || p.IsCollection())
             oracle::throwInvalidCall(p.Name() + QStringLiteral(" cannot be passed to the host's database"));
-        const QVariant value = p.Value();
-        list.append(BusParameter{p.Name(), value.isNull(), value.toString(), p.IOType(), p.serverType()});
+        const QString text = p.Value().toString();
+        // An empty text is NULL, as the database sees it.
+        list.append(BusParameter{p.Name(), text.isEmpty(), text, p.IOType(), p.serverType()});
     }
     return list;
 }

@@ -35,9 +35,8 @@ public:
     // The list again with the values the statement left.
     BusParameterList values(BusParameterList list) const {
         for (BusParameter& p : list) {
-            const QVariant value = parameters_.item(p.name).Value();
-            p.isNull = value.isNull();
-            p.value = value.toString();
+            p.value = parameters_.item(p.name).Value().toString();
+            p.isNull = p.value.isEmpty();
         }
         return list;
     }
