@@ -153,11 +153,10 @@ protected:
 };
 
 TEST_F(RuvosqlEndToEnd, DemoSchemaLoadsFromACleanDirectoryWithoutAnError) {
-    GTEST_SKIP() << "ruvodb does not run SQL statements yet (ORA-03001); with the SQL layer in progress, stored "
-                    "PL/SQL does not yet see tables at compile time (PLS-00201 on employees.name%TYPE)";
     const Finished load = ruvosql({logon(), std::string("@") + DEMO_DIR + "/demo_schema.sql"});
     EXPECT_EQ(load.exitCode, 0) << load.out;
-    for (const char* bad : {"ERROR", "ORA-", "SP2-", "Warning"}) EXPECT_EQ(load.out.find(bad), std::string::npos) << load.out;
+    // An error stack starts a line; the package prints a handled ORA-20001 inside a line of its own.
+    for (const char* bad : {"ERROR", "\nORA-", "SP2-", "Warning"}) EXPECT_EQ(load.out.find(bad), std::string::npos) << load.out;
     for (const char* good : {"Table created.", "1 row created.", "Commit complete.", "Package created.",
                              "Package Body created.", "No errors.", "Takahashi Ren", "Handled ORA-20001: No employee with id 999",
                              "Handled invalid_raise for 40%", "3! = 6", "PL/SQL procedure successfully completed."})
@@ -229,7 +228,6 @@ TEST_F(RuvosqlEndToEnd, BlocksOutputAndErrorsAsTheClassicTool) {
 }
 
 TEST_F(RuvosqlEndToEnd, QueryResultsAsAlignedColumns) {
-    GTEST_SKIP() << "ruvodb does not run SQL statements yet (ORA-03001): tables and queries arrive with the SQL layer";
     const Finished run = script(
         "select 1 as n, 'x' as s, null as z from dual;\n"
         "select 1 from dual where 1 = 0;\n"
@@ -259,7 +257,6 @@ TEST_F(RuvosqlEndToEnd, WheneverSqlErrorEndsTheScript) {
 }
 
 TEST_F(RuvosqlEndToEnd, CompileErrorsAndShowErrors) {
-    GTEST_SKIP() << "ruvodb has no USER_ERRORS yet: the catalog views arrive with the SQL layer";
     const Finished run = script(
         "create or replace procedure ruvosql_broken is\n"
         "begin\n"
