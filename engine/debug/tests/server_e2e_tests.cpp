@@ -1,0 +1,168 @@
+// End to end through the real server: ruvodb serving a temporary data directory, a target and
+// a debugger connected through the embedded driver exactly as the two agents connect, each
+// blocking in its own statement while the other drives it.
+#include "agent_texts.h"
+#include "demo_program.h"
+
+#include <filesystem>
+
+#include "oracle/database.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <future>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace ruvo::engine::test {
+namespace {
+
+using oracle::Database;
+using oracle::DatabaseError;
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<std::string> all{RUVODB_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, RUVODB_PATH, nullptr, &attr, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
+bool accepting(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class ServerDebugging : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ruvo-dbgpkg-XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        ::setenv("RUVODB_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+        ::setenv("RUVODB_PASSWORD", "manager", 1);
+        pid_t init = spawn({"--data", root_ + "/data", "--init"});
+        int status = 0;
+        ::waitpid(init, &status, 0);
+        ASSERT_EQ(status, 0);
+        server_ = spawn({"--data", root_ + "/data"});
+        for (int k = 0; k < 500 && !accepting(root_ + "/run/ORCL.sock"); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        target_ = session_->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
+        debugger_ = session_->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
+    }
+    void TearDown() override {
+        target_.reset();
+        debugger_.reset();
+        if (server_ > 0) {
+            ::kill(server_, SIGTERM);
+            ::waitpid(server_, nullptr, 0);
+        }
+        std::filesystem::remove_all(root_);
+    }
+
+    // The agent's runtime-info parameters around one statement; "namespace/unit:line:reason".
+    std::string position(const std::string& block) {
+        oracle::Parameters& p = debugger_->parameters();
+        for (const char* name : {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns"})
+            p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        for (const char* name : {"pname", "powner"}) p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+        debugger_->ExecuteSQL(QString::fromStdString(block));
+        auto value = [&](const char* name) { return p.item(name).Value().toString().toStdString(); };
+        std::string where = value("pterm") == "1" ? "end:" + value("prsn")
+                                                  : value("pns") + "/" + value("pname") + ":" + value("pline") + ":" + value("prsn");
+        for (const char* name : {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns", "pname", "powner"}) p.Remove(name);
+        return where;
+    }
+
+    std::string root_;
+    pid_t server_ = -1;
+    std::unique_ptr<oracle::Session> session_ = oracle::CreateSession();
+    std::shared_ptr<Database> target_, debugger_;
+};
+
+TEST_F(ServerDebugging, TwoConnectionsStepBreakExecuteAndAbort) {
+    target_->ExecuteSQL(kPackageSpec);
+    target_->ExecuteSQL(kPackageBody);
+    oracle::Parameters& tp = target_->parameters();
+    tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+    target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+    const std::string id = tp.item("pret").Value().toString().toStdString();
+    EXPECT_EQ(tp.item("pmajor").Value().toString() + "." + tp.item("pminor").Value().toString(), "2.4");
+    for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
+
+    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
+    auto first = std::async(std::launch::async, [&] { return position(agent::kSync); });
+    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL(kBlock); });
+    EXPECT_EQ(first.get(), "/:1:2");
+
+    EXPECT_EQ(position(agent::cont(14)), "/:2:9");
+    debugger_->ExecuteSQL(" DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute"
+                          " ('begin dbms_output.enable(null); end;' ,-1 ,0 ,myvc2coll ,errm ); END;");
+    oracle::Parameters& dp = debugger_->parameters();
+    dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+    dp.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+    dp.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
+    debugger_->ExecuteSQL(QString::fromStdString(agent::setBreakpoint("2", "DBG_DEMO", "SYSTEM")));
+    EXPECT_EQ(dp.item("pret").Value().toString(), "0");
+    for (const char* name : {"pret", "pbrkpid", "pline"}) dp.Remove(name);
+
+    EXPECT_EQ(position(agent::kContException), "2/DBG_DEMO:12:3");
+    dp.Add("pcoll", QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection, "sys.dbms_debug_vc2coll");
+    dp.Add("pmsg", QString(4096, ' '), oracle::kIoInputOutput, oracle::kServerTypeVarchar2);
+    debugger_->ExecuteSQL(QString::fromStdString(agent::execute(agent::kFetchOutput, true)));
+    EXPECT_TRUE(dp.item("pmsg").Value().isNull() || dp.item("pmsg").Value().toString().isEmpty());
+    EXPECT_EQ(dp.item("pcoll").collection().Elements(), QList<QVariant>{QString("start")});
+    dp.Remove("pcoll");
+    dp.Remove("pmsg");
+
+    EXPECT_EQ(position(agent::cont(8192)), "end:21");
+    try {
+        run.get();
+        ADD_FAILURE() << "the aborted block succeeded";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.number, 1013);
+    }
+}
+
+TEST_F(ServerDebugging, ADebuggerConnectionThatDropsReleasesTheTarget) {
+    oracle::Parameters& tp = target_->parameters();
+    tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+    target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+    const std::string id = tp.item("pret").Value().toString().toStdString();
+    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
+    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL("begin\n  null;\n  null;\nend;\n"); });
+    EXPECT_EQ(position(agent::kSync), "/:1:2");
+    EXPECT_EQ(position(agent::cont(14)), "/:2:9");
+    debugger_->Close();
+    EXPECT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_NO_THROW(run.get());
+}
+
+}  // namespace
+}  // namespace ruvo::engine::test
