@@ -9,7 +9,9 @@
 #include "values/functions.h"
 #include "values/number.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 
 namespace ruvo::engine {
@@ -194,6 +196,10 @@ private:
         bool notNull = false, charSemantics = false;
     };
 
+    struct Constraint {
+        std::string name, type, columns;
+    };
+
     void columnType(Column& c) {
         std::string t = name();
         if (t == "DOUBLE" && acceptWord("PRECISION")) t = "FLOAT";
@@ -238,6 +244,72 @@ private:
         }
     }
 
+    // A column of CREATE TABLE or ALTER TABLE ADD: name, type, DEFAULT and column constraints.
+    Column columnDefinition(Translator& translator, std::vector<Constraint>& constraints, std::string& tableConstraints) {
+        Column c;
+        c.name = name();
+        columnType(c);
+        while (!atEnd() && !cur().isSymbol(",") && !cur().isSymbol(")")) {
+            std::string ccname;
+            if (acceptWord("CONSTRAINT")) ccname = name();
+            if (acceptWord("DEFAULT")) {
+                size_t start = pos_;
+                int depth = 0;
+                static const std::set<std::string> stops = {"CONSTRAINT", "NOT", "NULL", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES"};
+                while (!atEnd()) {
+                    if (cur().isSymbol("(")) depth++;
+                    else if (cur().isSymbol(")")) {
+                        if (depth == 0) break;
+                        depth--;
+                    } else if (depth == 0 && (cur().isSymbol(",") || (cur().kind == TokenKind::Identifier && stops.count(cur().text)))) break;
+                    ++pos_;
+                }
+                c.defaultSql = translator.expression(tk_, start, pos_);
+            } else if (acceptWord("NOT")) {
+                expectWord("NULL");
+                c.notNull = true;
+            } else if (acceptWord("NULL")) {
+            } else if (acceptWord("PRIMARY")) {
+                expectWord("KEY");
+                c.notNull = true;
+                tableConstraints += ", PRIMARY KEY (" + quoteIdentifier(c.name) + ")";
+                constraints.push_back({ccname, "P", c.name});
+            } else if (acceptWord("UNIQUE")) {
+                tableConstraints += ", UNIQUE (" + quoteIdentifier(c.name) + ")";
+                constraints.push_back({ccname, "U", c.name});
+            } else if (acceptWord("CHECK")) {
+                expectSym("(");
+                skipBalanced();
+                expectSym(")");
+            } else if (acceptWord("REFERENCES")) {
+                objectName();
+                if (acceptSym("(")) {
+                    skipBalanced();
+                    expectSym(")");
+                }
+                if (acceptWord("ON")) {
+                    expectWord("DELETE");
+                    if (!acceptWord("CASCADE")) {
+                        expectWord("SET");
+                        expectWord("NULL");
+                    }
+                }
+            } else if (acceptWord("ENABLE") || acceptWord("DISABLE")) {
+            } else {
+                throw OraError(907, "missing right parenthesis");
+            }
+        }
+        return c;
+    }
+
+    // The column as SQLite's CREATE TABLE or ADD COLUMN writes it.
+    static std::string columnSql(const Column& c) {
+        std::string sql = quoteIdentifier(c.name);
+        if (c.notNull) sql += " NOT NULL";
+        if (!c.defaultSql.empty()) sql += " DEFAULT (" + c.defaultSql + ")";
+        return sql;
+    }
+
     void createTable() {
         auto [owner, table] = objectName();
         Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
@@ -257,9 +329,6 @@ private:
         }
         expectSym("(");
         std::vector<Column> columns;
-        struct Constraint {
-            std::string name, type, columns;
-        };
         std::vector<Constraint> constraints;
         std::string tableConstraints;
         do {
@@ -288,60 +357,7 @@ private:
                 }
                 continue;
             }
-            Column c;
-            c.name = name();
-            columnType(c);
-            while (!atEnd() && !cur().isSymbol(",") && !cur().isSymbol(")")) {
-                std::string ccname;
-                if (acceptWord("CONSTRAINT")) ccname = name();
-                if (acceptWord("DEFAULT")) {
-                    size_t start = pos_;
-                    int depth = 0;
-                    static const std::set<std::string> stops = {"CONSTRAINT", "NOT", "NULL", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES"};
-                    while (!atEnd()) {
-                        if (cur().isSymbol("(")) depth++;
-                        else if (cur().isSymbol(")")) {
-                            if (depth == 0) break;
-                            depth--;
-                        } else if (depth == 0 && (cur().isSymbol(",") || (cur().kind == TokenKind::Identifier && stops.count(cur().text)))) break;
-                        ++pos_;
-                    }
-                    c.defaultSql = translator.expression(tk_, start, pos_);
-                } else if (acceptWord("NOT")) {
-                    expectWord("NULL");
-                    c.notNull = true;
-                } else if (acceptWord("NULL")) {
-                } else if (acceptWord("PRIMARY")) {
-                    expectWord("KEY");
-                    c.notNull = true;
-                    tableConstraints += ", PRIMARY KEY (" + quoteIdentifier(c.name) + ")";
-                    constraints.push_back({ccname, "P", c.name});
-                } else if (acceptWord("UNIQUE")) {
-                    tableConstraints += ", UNIQUE (" + quoteIdentifier(c.name) + ")";
-                    constraints.push_back({ccname, "U", c.name});
-                } else if (acceptWord("CHECK")) {
-                    expectSym("(");
-                    skipBalanced();
-                    expectSym(")");
-                } else if (acceptWord("REFERENCES")) {
-                    objectName();
-                    if (acceptSym("(")) {
-                        skipBalanced();
-                        expectSym(")");
-                    }
-                    if (acceptWord("ON")) {
-                        expectWord("DELETE");
-                        if (!acceptWord("CASCADE")) {
-                            expectWord("SET");
-                            expectWord("NULL");
-                        }
-                    }
-                } else if (acceptWord("ENABLE") || acceptWord("DISABLE")) {
-                } else {
-                    throw OraError(907, "missing right parenthesis");
-                }
-            }
-            columns.push_back(c);
+            columns.push_back(columnDefinition(translator, constraints, tableConstraints));
         } while (acceptSym(","));
         expectSym(")");
         while (!atEnd()) ++pos_;  // storage clauses (TABLESPACE …) mean nothing here
@@ -357,9 +373,7 @@ private:
         std::string sql = "CREATE TABLE " + sqliteName(owner, table) + " (";
         for (size_t i = 0; i < columns.size(); ++i) {
             auto& c = columns[i];
-            sql += (i ? ", " : "") + quoteIdentifier(c.name);
-            if (c.notNull) sql += " NOT NULL";
-            if (!c.defaultSql.empty()) sql += " DEFAULT (" + c.defaultSql + ")";
+            sql += (i ? ", " : "") + columnSql(c);
         }
         sql += tableConstraints + ")";
         transaction([&] {
@@ -590,7 +604,8 @@ private:
             }
             return;
         }
-        if (word("TABLE") || word("INDEX") || word("SEQUENCE") || word("VIEW") || word("USER")) throw OraError(3001, "unimplemented feature");
+        if (acceptWord("TABLE")) return alterTable();
+        if (word("INDEX") || word("SEQUENCE") || word("VIEW") || word("USER")) throw OraError(3001, "unimplemented feature");
         UnitType type;
         try {
             type = unitKind();
@@ -621,6 +636,124 @@ private:
         hooks_.recompile(owner, unit, type);
         if (type == UnitType::Package && !specOnly && catalog_.find(owner, unit, UnitType::PackageBody))
             hooks_.recompile(owner, unit, UnitType::PackageBody);
+    }
+
+    // ALTER TABLE ADD / DROP COLUMN / MODIFY (the column's type) / RENAME COLUMN. The units that
+    // use the table turn INVALID, as they do when it is dropped.
+    void alterTable() {
+        auto [owner, table] = objectName();
+        const Relation* r = schema_.relation(owner, table);
+        if (!r || r->owner != owner || r->type != "TABLE") throw OraError(942, "table or view does not exist");
+        const std::string sqlite = r->sqlite;
+        std::vector<std::string> existing;
+        for (auto& c : r->columns) existing.push_back(c.name);
+        auto columnId = [&](const std::string& c) -> int {
+            auto it = std::find(existing.begin(), existing.end(), c);
+            if (it == existing.end()) throw OraError(904, "\"" + c + "\": invalid identifier");
+            return int(it - existing.begin()) + 1;
+        };
+        // Each action: what it does, run when the whole statement has been read.
+        std::vector<std::function<void()>> actions;
+        auto list = [&](auto one) {
+            if (acceptSym("(")) {
+                do one();
+                while (acceptSym(","));
+                expectSym(")");
+            } else {
+                one();
+            }
+        };
+        Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
+        if (acceptWord("ADD")) {
+            list([&] {
+                std::vector<Constraint> constraints;
+                std::string tableConstraints;
+                Column c = columnDefinition(translator, constraints, tableConstraints);
+                if (!constraints.empty()) throw OraError(3001, "unimplemented feature");
+                if (std::find(existing.begin(), existing.end(), c.name) != existing.end())
+                    throw OraError(1430, "column being added already exists in table");
+                existing.push_back(c.name);
+                const int id = int(existing.size());
+                actions.push_back([=, this, owner = owner, table = table] {
+                    try {
+                        db_.exec("ALTER TABLE " + sqlite + " ADD COLUMN " + columnSql(c));
+                    } catch (const OraError&) {
+                        if (c.notNull) throw OraError(1758, "table must be empty to add mandatory (NOT NULL) column");
+                        throw;
+                    }
+                    recordColumn(owner, table, id, c);
+                });
+            });
+        } else if (acceptWord("DROP")) {
+            auto dropOne = [&] {
+                std::string c = name();
+                const int id = columnId(c);
+                actions.push_back([=, this, owner = owner, table = table] {
+                    db_.exec("ALTER TABLE " + sqlite + " DROP COLUMN " + quoteIdentifier(c));
+                    // Columns after it move up one place.
+                    for (const char* sql : {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3",
+                                            "UPDATE ruvo_columns SET column_id = -column_id WHERE owner = ?1 AND table_name = ?2 AND column_id > ?3",
+                                            "UPDATE ruvo_columns SET column_id = -column_id - 1 WHERE owner = ?1 AND table_name = ?2 AND column_id < 0"}) {
+                        auto st = db_.prepare(sql);
+                        bindText(st.get(), 1, owner);
+                        bindText(st.get(), 2, table);
+                        sqlite3_bind_int(st.get(), 3, id);
+                        db_.run(st.get());
+                    }
+                });
+            };
+            if (acceptWord("COLUMN")) dropOne();
+            else list(dropOne);
+        } else if (acceptWord("MODIFY")) {
+            list([&] {
+                Column c;
+                c.name = name();
+                const int id = columnId(c.name);
+                columnType(c);  // SQLite keeps any value in any column: only the declared type changes
+                if (word("NOT") || word("NULL") || word("DEFAULT")) throw OraError(3001, "unimplemented feature");
+                actions.push_back([=, this, owner = owner, table = table] {
+                    auto st = db_.prepare("UPDATE ruvo_columns SET data_type = ?4, data_length = ?5, data_precision = ?6, data_scale = ?7, "
+                                          "char_used = ?8 WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3");
+                    bindText(st.get(), 1, owner);
+                    bindText(st.get(), 2, table);
+                    sqlite3_bind_int(st.get(), 3, id);
+                    bindText(st.get(), 4, c.type);
+                    sqlite3_bind_int64(st.get(), 5, c.length);
+                    if (c.precision >= 0) sqlite3_bind_int64(st.get(), 6, c.precision);
+                    if (c.scale >= 0) sqlite3_bind_int64(st.get(), 7, c.scale);
+                    bindText(st.get(), 8, c.charSemantics ? "C" : "B");
+                    db_.run(st.get());
+                });
+            });
+        } else if (acceptWord("RENAME")) {
+            expectWord("COLUMN");
+            std::string from = name();
+            columnId(from);
+            expectWord("TO");
+            std::string to = name();
+            if (std::find(existing.begin(), existing.end(), to) != existing.end()) throw OraError(957, "duplicate column name");
+            actions.push_back([=, this, owner = owner, table = table] {
+                db_.exec("ALTER TABLE " + sqlite + " RENAME COLUMN " + quoteIdentifier(from) + " TO " + quoteIdentifier(to));
+                for (const char* sql : {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                                        "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
+                                        "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
+                    auto st = db_.prepare(sql);
+                    bindText(st.get(), 1, owner);
+                    bindText(st.get(), 2, table);
+                    bindText(st.get(), 3, from);
+                    bindText(st.get(), 4, to);
+                    db_.run(st.get());
+                }
+            });
+        } else {
+            throw OraError(3001, "unimplemented feature");
+        }
+        finish();
+        transaction([&] {
+            for (auto& action : actions) action();
+            schema_.touchObject(owner, table, "TABLE");
+            invalidateDependants(db_, owner, table);
+        });
     }
 
     // A unit compiles in its owner's name, which this session cannot take: another schema's unit

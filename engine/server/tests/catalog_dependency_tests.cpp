@@ -55,6 +55,33 @@ TEST_F(CatalogDependencies, ADroppedTableInvalidatesItsUsersThroughEveryLevelUnt
     EXPECT_EQ(errors(*a), Rows{});
 }
 
+TEST_F(CatalogDependencies, AlteringATableChangesItsColumnsAndInvalidatesItsUsers) {
+    ok(*a, "create or replace procedure r is x number; begin select max(n) into x from t; end;");
+    ok(*a, "alter table t add (s varchar2(10) default 'x', d date)");
+    EXPECT_EQ(statuses(*a), (Rows{"K PACKAGE VALID", "K PACKAGE BODY INVALID", "LONE PROCEDURE VALID", "P PROCEDURE INVALID",
+                                  "Q PROCEDURE INVALID", "R PROCEDURE INVALID"}));
+    ok(*a, "alter table t modify s varchar2(20 char)");
+    ok(*a, "alter table t rename column s to label");
+    ok(*a, "alter table t drop column n");
+    EXPECT_EQ(rows(*a, "select column_id || ' ' || column_name || ' ' || data_type || ' ' || data_length from user_tab_columns "
+                       "where table_name = 'T' order by column_id"),
+              (Rows{"1 LABEL VARCHAR2 20", "2 D DATE 7"}));
+    EXPECT_EQ(rows(*a, "select label from t"), Rows{"x"});
+    EXPECT_EQ(error(*a, "alter table t add label number"), "ORA-01430: column being added already exists in table");
+    EXPECT_EQ(error(*a, "alter table t drop column n"), "ORA-00904: \"N\": invalid identifier");
+    EXPECT_EQ(error(*a, "alter table t add m number not null"),
+              "ORA-01758: table must be empty to add mandatory (NOT NULL) column");
+    EXPECT_EQ(error(*a, "alter table nosuch add m number"), "ORA-00942: table or view does not exist");
+
+    // R reads column N, which is gone: it fails to compile on its next use, and compiles once N is back.
+    EXPECT_NE(error(*a, "begin r; end;").find("PLS-00905: object SCOTT.R is invalid"), std::string::npos);
+    EXPECT_EQ(rows(*a, "select status from user_objects where object_name = 'R'"), Rows{"INVALID"});
+    ok(*a, "alter table t add n number");
+    ok(*a, "begin r; p; end;");
+    EXPECT_EQ(rows(*a, "select object_name || ' ' || status from user_objects where object_name in ('P', 'R') order by 1"),
+              (Rows{"P VALID", "R VALID"}));
+}
+
 TEST_F(CatalogDependencies, AnotherSessionCompilesAReplacedUnitsUsersAgainOnTheirNextUse) {
     SqlSession& other = second();
     other.session().enableOutput();
