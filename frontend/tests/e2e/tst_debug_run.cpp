@@ -1,0 +1,158 @@
+// A whole debug run end to end: the real TOVRA window (offscreen) started on the demo script,
+// the real agents MIREL and NUBIS, a private ruvodb with the demo schema. The keys go to the
+// window as the developer presses them; every wait is on the window's own state with a generous
+// limit, because a step crosses three processes and a loaded machine may be slow.
+#include "real_programs.h"
+#include "test_support.h"
+#include "windows/main_window.h"
+#include "windows/source_view.h"
+
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+using namespace ruvo::frontend;
+
+namespace {
+
+constexpr int kRunMs = 60000;
+const QString kPackageBody = QStringLiteral("SYSTEM@@DEMO_PKG_2");
+
+// Stops of the demo script (docs/demo/debug_script.sql) and of DEMO_PKG's body as the database
+// numbers them (the body's first line is "PACKAGE BODY demo_pkg AS").
+constexpr int kFirstStop = 4;          // l_rounds  PLS_INTEGER := 0;
+constexpr int kLoopBody = 9;           // l_rounds := l_rounds + 1;
+constexpr int kFactorialCall = 10;     // l_total := l_total + demo_pkg.factorial(i);
+constexpr int kFactorialFirst = 43;    // IF n <= 1 THEN
+constexpr int kFactorialReturn1 = 44;  // RETURN 1;
+
+}  // namespace
+
+class TestDebugRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        database_ = std::make_unique<DemoDatabase>(QStringLiteral(RUVO_BIN_DIR), QStringLiteral(RUVO_DEMO_DIR));
+        QString error;
+        QVERIFY2(database_->Start(error), qPrintable(error));
+    }
+    void cleanupTestCase() { database_.reset(); }
+
+    void init() {
+        folder_ = std::make_unique<test::ProgramFolder>();
+        QString error;
+        QVERIFY2(InstallRealAgents(folder_->path(), QStringLiteral(RUVO_BIN_DIR), error), qPrintable(error));
+        boxes_ = std::make_unique<test::MessageBoxAcceptor>();
+        window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens() + QStringLiteral(" SCRIPT=") +
+                                             QStringLiteral(RUVO_DEMO_DIR) + QStringLiteral("/debug_script.sql"));
+        window_->controller().conf.PORT = test::FreePort();
+        window_->resize(900, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void cleanup() {
+        window_.reset();
+        boxes_.reset();
+        folder_.reset();
+    }
+
+    // F5, step in until the package body, step over, step out, then step over to the end.
+    void wholeRunThroughThePackage() {
+        StartOnDemoScript();
+        QCOMPARE(SelectedTab(*window_), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(ArrowLine(*window_), kFirstStop);
+        QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("無名ブロック %1行目").arg(kFirstStop)));
+
+        while (SelectedTab(*window_) == u"LOCALSOURCE" && ArrowLine(*window_) != kFactorialCall) Press(Qt::Key_F8);
+        QCOMPARE(ArrowLine(*window_), kFactorialCall);
+        Press(Qt::Key_F8);
+        QCOMPARE(SelectedTab(*window_), kPackageBody);
+        QCOMPARE(window_->sourceView().TabStrip1()->count(), 3);
+        QCOMPARE(ArrowLine(*window_), kFactorialFirst);
+        QVERIFY2(HasLineStartingWith(QStringLiteral("SYSTEM.DEMO_PKG %1行目").arg(kFactorialFirst)),
+                 qPrintable(LogPaneLines(*window_).join(u'\n')));
+
+        Press(Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(SelectedTab(*window_), kPackageBody);
+        QCOMPARE(ArrowLine(*window_), kFactorialReturn1);
+
+        // Out of factorial: the block stops at the first line it runs after the call.
+        Press(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(SelectedTab(*window_), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(ArrowLine(*window_), kLoopBody);
+
+        // Step over to the end: the block's own line and then the package's lines are printed on
+        // the way, each after the step that wrote it.
+        for (int steps = 0; window_->NowMode() == 1 && steps < 100; ++steps) Press(Qt::Key_F8, Qt::ShiftModifier);
+        const QStringList log = LogPaneLines(*window_);
+        const int own = log.indexOf(QStringLiteral("DBMS_OUTPUT> Takahashi Ren: 9"));
+        QVERIFY2(own > 0, qPrintable(log.join(u'\n')));
+        QCOMPARE(log.at(own - 1), QStringLiteral("無名ブロック 13行目"));
+        QCOMPARE(log.at(own + 1), QStringLiteral("無名ブロック 14行目"));
+        QVERIFY2(log.indexOf(QStringLiteral("DBMS_OUTPUT> demo_pkg.run(3), call 1 in this session")) > own,
+                 qPrintable(log.join(u'\n')));
+        QCOMPARE(log.constLast(), QStringLiteral("終了。"));
+        QCOMPARE(boxes_->boxes, QStringList{"終了: 終了しました。"});
+        ExpectRunGone();
+    }
+
+    // F12 while the program stands in the package body: the run ends at once and cleanly.
+    void stopInTheMiddle() {
+        StartOnDemoScript();
+        for (int steps = 0; SelectedTab(*window_) != kPackageBody && steps < 10; ++steps) Press(Qt::Key_F8);
+        QCOMPARE(SelectedTab(*window_), kPackageBody);
+        Press(Qt::Key_F12);
+        ExpectRunGone();
+        QCOMPARE(window_->sourceView().TabStrip1()->count(), 1);
+        QVERIFY(window_->sourceView().txtSource()->isVisibleTo(window_.get()));
+        QVERIFY(boxes_->boxes.isEmpty());
+    }
+
+    void syntaxErrorShowsTheDatabaseMessage() {
+        window_->sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null\nend;"));
+        Press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")), kRunMs);
+        const QStringList log = LogPaneLines(*window_);
+        const int failure = log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
+        QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
+        QVERIFY2(log.mid(failure + 1).join(u'\n').contains(QStringLiteral("PLS-00103")), qPrintable(log.join(u'\n')));
+        ExpectRunGone();
+    }
+
+private:
+    bool HasLineStartingWith(const QString& start) {
+        const QStringList log = LogPaneLines(*window_);
+        return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.startsWith(start); });
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window_.get(), key, modifiers);
+    }
+
+    // F5 on the script the command line loaded; returns once the first stop is shown.
+    void StartOnDemoScript() {
+        QVERIFY(window_->sourceView().txtSource()->toPlainText().contains(QStringLiteral("demo_pkg.run(l_rounds)")));
+        Press(Qt::Key_F5);
+        QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == 1, qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
+        QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("デバッグを開始しました。")));
+    }
+
+    // Mode 0, no agent left, and each agent ended on its own when told to stop.
+    void ExpectRunGone() {
+        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), 0, kRunMs);
+        QVERIFY(!window_->controller().channel().agent(AgentRole::Target));
+        QVERIFY(!window_->controller().channel().agent(AgentRole::Debug));
+        QVERIFY2(!folder_->LogContains(QStringLiteral("Term"), QStringLiteral("Force!")),
+                 qPrintable(folder_->LogLines().join(u'\n')));
+    }
+
+    std::unique_ptr<DemoDatabase> database_;
+    std::unique_ptr<test::ProgramFolder> folder_;
+    std::unique_ptr<test::MessageBoxAcceptor> boxes_;
+    std::unique_ptr<frmTOVRA> window_;
+};
+
+QTEST_MAIN(TestDebugRun)
+#include "tst_debug_run.moc"
