@@ -36,6 +36,10 @@ std::string oracleColumnPath(const std::string& sqliteName) {
 }  // namespace
 
 Database::Database(const std::string& path, std::string user) : user_(std::move(user)) {
+    // Memory statistics cost a global mutex on every SQLite allocation, and a statement run
+    // allocates its cursors each time; nothing here reads the statistics.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
