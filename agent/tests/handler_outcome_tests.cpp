@@ -8,7 +8,7 @@
 #include "log_lines.h"
 #include "protocol/protocol.h"
 #include "recording_driver.h"
-#include "sourcestore/sourcestore.h"
+#include "store_lines.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
@@ -27,6 +27,7 @@ using testing::AppearInOrder;
 using testing::Answer;
 using testing::Driver;
 using testing::InWorkFolder;
+using testing::StoredLines;
 
 const QString kNoObject = QStringLiteral("Object variable or With block variable not set");
 
@@ -75,30 +76,11 @@ protected:
         f.write(content);
     }
 
-    // The lines of a store record, as the front end reads them.
-    static QStringList StoredLines(const QString& key) {
-        CTextSourceDB store;
-        store.OpenDB(QStringLiteral("VAR/SOURCEDB.MDB"));
-        store.OpenSourceRecordset(key);
-        QStringList lines;
-        qint32 number = 0;
-        while (!store.Eof()) {
-            lines << store.FetchSource(number);
-            EXPECT_EQ(number, lines.size());
-        }
-        return lines;
-    }
-
-    // The front end's part of a block run: the block stored under ENTRYPOINT.
+    // The front end's part of a block run: a fresh store with the block under ENTRYPOINT.
     static void StoreBlock(const QStringList& lines) {
         CTextSourceDB store;
-        ASSERT_TRUE(store.CreateDB(QStringLiteral("VAR/SOURCEDB.MDB")));
-        store.OpenSourceNameRecordset();
-        store.AppendSourceName(QStringLiteral("ENTRYPOINT"), {}, {}, {});
-        store.CloseSourceNameRecordset();
-        ASSERT_TRUE(store.OpenSourceRecordset(QStringLiteral("ENTRYPOINT")));
-        store.ClearSourceRecordset();
-        for (qsizetype k = 0; k < lines.size(); ++k) store.AppendSource(qint32(k + 1), lines[k]);
+        ASSERT_TRUE(store.CreateDB(testing::kStorePath));
+        testing::StoreEntryPoint(store, lines);
     }
 };
 

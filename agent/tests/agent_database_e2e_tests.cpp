@@ -1,0 +1,499 @@
+// End to end with the real database: the test plays the front end. One ruvodb serves the suite
+// from a temporary data directory; each test starts MIREL and NUBIS from a temporary program folder
+// holding VAR/, talks to them frame by frame as the debug start sequence does, and checks replies,
+// work files, the source store and, from a third session of its own, what the debugged block left
+// in the database. Every wait is bounded and ends at the event it waits for.
+#include "log_lines.h"
+#include "oracle/database.h"
+#include "protocol/protocol.h"
+#include "store_lines.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <deque>
+#include <memory>
+
+namespace ruvo::agent {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using testing::AppearInOrder;
+using testing::StoredLines;
+using testing::WorkFolder;
+
+// Generous: the suite runs beside other tests on a loaded machine. Waits end at their event.
+constexpr int kWaitMs = 60000;
+const QString kService = QStringLiteral("AGENTE2E");
+const QString kPassword = QStringLiteral("e2e#Pass");
+const QString kUser = QStringLiteral("system");
+
+const char* const kSchema[] = {
+    "create table e2e_log (n number, note varchar2(40))",
+    "create or replace package e2e_pkg is\n"
+    "  g_count number := 0;\n"
+    "  procedure bump(p_by in number, p_note in varchar2);\n"
+    "  function twice(p_n in number) return number;\n"
+    "end e2e_pkg;",
+    "create or replace package body e2e_pkg is\n"
+    "  procedure bump(p_by in number, p_note in varchar2) is\n"
+    "    v_local number := p_by * 10;\n"
+    "  begin\n"
+    "    g_count := g_count + p_by;\n"
+    "    insert into e2e_log values (g_count, p_note);\n"
+    "  end bump;\n"
+    "  function twice(p_n in number) return number is\n"
+    "  begin\n"
+    "    return p_n * 2;\n"
+    "  end twice;\n"
+    "end e2e_pkg;",
+};
+
+// The debug script: it calls the package three times.
+QStringList DebugScript(const QString& note) {
+    return {QStringLiteral("declare"),
+            QStringLiteral("  v_total number := 1;"),
+            QStringLiteral("begin"),
+            QStringLiteral("  e2e_pkg.bump(2, '%1');").arg(note),
+            QStringLiteral("  v_total := v_total + e2e_pkg.twice(3);"),
+            QStringLiteral("  e2e_pkg.bump(v_total, '%1');").arg(note),
+            QStringLiteral("end;")};
+}
+
+const QString kPackageBodyKey = QStringLiteral("SYSTEM@@E2E_PKG_2");
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "agent_database_e2e_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+// The front end's end of one agent connection: frames out, payloads in (progress frames kept).
+class Channel {
+public:
+    explicit Channel(QTcpSocket* socket) : socket_(socket) {}
+
+    void Send(const QString& message) {
+        socket_->write(protocol::FrameMessage(message, QStringLiteral("TEST.SetCommand")).toUtf8());
+        socket_->waitForBytesWritten(kWaitMs);
+    }
+
+    // The next payload, or "<none>" when nothing came in time or the agent closed the connection.
+    QString Next(int waitMs = kWaitMs) {
+        QDeadlineTimer deadline(waitMs);
+        while (queue_.empty()) {
+            if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(int(deadline.remainingTime()))) break;
+            assembler_.FeedBytes(socket_->readAll(), [this](const QString& payload) {
+                queue_.push_back(payload);
+                return true;
+            });
+        }
+        if (queue_.empty()) return QStringLiteral("<none>");
+        const QString payload = queue_.front();
+        queue_.pop_front();
+        return payload;
+    }
+
+    QString Call(const QString& message) {
+        Send(message);
+        return Next();
+    }
+
+    bool Closed() {
+        return socket_->state() == QAbstractSocket::UnconnectedState || socket_->waitForDisconnected(kWaitMs);
+    }
+
+private:
+    QTcpSocket* socket_;
+    protocol::FrameAssembler assembler_{QStringLiteral("TEST.PostData")};
+    std::deque<QString> queue_;
+};
+
+QStringList Fields(const QString& payload) { return protocol::SplitFields(payload, int(payload.count(u'\t'))); }
+
+QString Join(const QList<QVariant>& fields) { return protocol::JoinFields(fields); }
+
+class AgentsOnDatabase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsureApplication();
+        root_ = new QTemporaryDir;
+        ASSERT_TRUE(root_->isValid());
+        // The test's own socket directory, inherited by the agents it starts.
+        qputenv("RUVODB_RUNTIME_DIR", root_->filePath(QStringLiteral("run")).toUtf8());
+        QProcess init;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RUVODB_PASSWORD"), kPassword);
+        init.setProcessEnvironment(environment);
+        init.start(QStringLiteral(RUVODB_PATH), {QStringLiteral("--data"), root_->filePath(QStringLiteral("data")),
+                                                 QStringLiteral("--init")});
+        ASSERT_TRUE(init.waitForFinished(kWaitMs));
+        ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+
+        server_ = new QProcess;
+        server_->start(QStringLiteral(RUVODB_PATH), {QStringLiteral("--data"), root_->filePath(QStringLiteral("data")),
+                                                     QStringLiteral("--service"), kService});
+        QDeadlineTimer deadline(kWaitMs);
+        QByteArray out;
+        while (!out.contains("serving") && server_->waitForReadyRead(int(deadline.remainingTime())))
+            out += server_->readAllStandardOutput();
+        ASSERT_TRUE(out.contains("serving")) << server_->readAllStandardError().toStdString();
+
+        auto database = ThirdSession();
+        for (const char* statement : kSchema) database->ExecuteSQL(QString::fromUtf8(statement));
+    }
+
+    static void TearDownTestSuite() {
+        if (server_) {
+            server_->terminate();
+            server_->waitForFinished(kWaitMs);
+            delete server_;
+            server_ = nullptr;
+        }
+        delete root_;
+        root_ = nullptr;
+    }
+
+    // A session of the test's own, beside the agents' two.
+    static std::shared_ptr<oracle::Database> ThirdSession() {
+        static std::unique_ptr<oracle::Session> session = oracle::CreateSession();
+        return session->OpenDatabase(kService, kUser + u'/' + kPassword, oracle::kDbOracleMode);
+    }
+
+    static int Rows(const QString& note) {
+        auto rows = ThirdSession()->CreateDynaset(
+            QStringLiteral("select count(*) as n from e2e_log where note = '") + note + u'\'', 12);
+        return rows->Fields(QStringLiteral("N")).toInt();
+    }
+
+    void SetUp() override {
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+        ASSERT_TRUE(listener_.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(store_.CreateDB(testing::kStorePath));
+        for (const QString& name : {QStringLiteral("MIREL"), QStringLiteral("NUBIS")}) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_AGENT_BINARY), folder_.filePath(name)));
+            QFile::setPermissions(folder_.filePath(name), QFile(QStringLiteral(RUVO_AGENT_BINARY)).permissions());
+        }
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&mirel_, &nubis_}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->kill();
+            process->waitForFinished(kWaitMs);
+        }
+        QDir::setCurrent(previous_);
+    }
+
+    // Starts both agents and takes their connections by the role each announces.
+    void StartAgents() {
+        for (QProcess* process : {&mirel_, &nubis_}) {
+            process->setProgram(folder_.filePath(process == &mirel_ ? QStringLiteral("MIREL") : QStringLiteral("NUBIS")));
+            process->setArguments({QStringLiteral("-DEBUG"), QString::number(listener_.serverPort())});
+            process->setWorkingDirectory(folder_.path());
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            process->start();
+            ASSERT_TRUE(process->waitForStarted(kWaitMs));
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!listener_.hasPendingConnections()) {
+                ASSERT_TRUE(listener_.waitForNewConnection(kWaitMs));
+            }
+            QTcpSocket* socket = listener_.nextPendingConnection();
+            auto channel = std::make_unique<Channel>(socket);
+            const QString role = channel->Next();
+            if (role == QStringLiteral("TARGET")) target_ = std::move(channel);
+            if (role == QStringLiteral("DEBUG")) debug_ = std::move(channel);
+        }
+        ASSERT_TRUE(target_ && debug_);
+    }
+
+    void StoreEntryPoint(const QStringList& lines) { testing::StoreEntryPoint(store_, lines); }
+
+    QString LogOnMessage() const { return Join({QStringLiteral("SSN_BEGIN"), kService, kUser, kPassword}); }
+
+    // Steps 1 to 11 of the normal-mode start: both sessions, the block running, the first stop.
+    // Answers the DBG_SYNC reply.
+    QString StartDebugRun(const QStringList& script, const QString& commitMode) {
+        EXPECT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+        EXPECT_EQ(target_->Call(QStringLiteral("SSN_ALT")), QStringLiteral("RE_RESULT\tSSN_ALT\t"));
+        const QStringList init = Fields(target_->Call(QStringLiteral("DBG_INIT")));
+        EXPECT_EQ(init.mid(0, 3), (QStringList{"RE_RESULT", "DBG_INIT", ""}));
+        const QString debugId = init.value(3);
+        EXPECT_FALSE(debugId.isEmpty());
+        EXPECT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+        EXPECT_EQ(debug_->Call(Join({QStringLiteral("SSN_ATTACH"), debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+        debug_->Send(QStringLiteral("DBG_SYNC"));
+        EXPECT_EQ(target_->Call(QStringLiteral("DBG_ON")), QStringLiteral("RE_RESULT\tDBG_ON\t"));
+        EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+        StoreEntryPoint(script);
+        EXPECT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+        target_->Send(Join({QStringLiteral("PLSQL_END"), commitMode}));
+        return debug_->Next();
+    }
+
+    // One continue command; its reply split into fields.
+    QStringList Continue(const QString& message) { return Fields(debug_->Call(message)); }
+
+    static QByteArray File(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Waits until the program has written the log line.
+    bool Logged(const QString& program, const std::string& line) {
+        QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired()) {
+            const auto log = folder_.LogOf(program);
+            if (std::find(log.begin(), log.end(), line) != log.end()) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    bool Ended(QProcess& process) {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(kWaitMs);
+    }
+
+    static inline QTemporaryDir* root_ = nullptr;
+    static inline QProcess* server_ = nullptr;
+    WorkFolder folder_;
+    QTcpServer listener_;
+    CTextSourceDB store_;
+    QProcess mirel_, nubis_;
+    std::unique_ptr<Channel> target_, debug_;
+    QString previous_;
+};
+
+TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
+    StartAgents();
+    const QStringList sync = Fields(StartDebugRun(DebugScript(QStringLiteral("COMMITTED")), QStringLiteral("2")));
+    ASSERT_EQ(sync.size(), 12) << sync.join(u'|').toStdString();
+    EXPECT_EQ(sync.mid(0, 4), (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
+
+    // The first step in stops in the anonymous block.
+    QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop.mid(0, 4), (QStringList{"RE_RESULT", "DBG_CONT_PARAM", "", "0"}));
+    EXPECT_EQ(stop[12], QStringLiteral("LOCALSOURCE"));
+
+    // The block as the debugger shows it goes to the store under LOCALSOURCE.
+    const QStringList anonymous = Fields(debug_->Call(QStringLiteral("DBG_SHOW_SOURCE\t\t\t")));
+    EXPECT_EQ(anonymous.value(0), QStringLiteral("RE_SHOW_SOURCE_BEGIN"));
+    QString end = debug_->Next();
+    while (end.startsWith(QStringLiteral("DATA\t"))) end = debug_->Next();
+    EXPECT_EQ(Fields(end).mid(0, 4), (QStringList{"RE_SHOW_SOURCE_END", "", "7", "LOCALSOURCE"}));
+    EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), DebugScript(QStringLiteral("COMMITTED")));
+
+    // A breakpoint in the package body, set and deleted; another one to run to.
+    const QStringList unused = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, "SYSTEM", "E2E_PKG", "2"})));
+    ASSERT_EQ(unused.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+    EXPECT_NE(unused.value(3), QStringLiteral("0"));
+    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", unused.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
+    const QStringList breakpoint = Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, "SYSTEM", "E2E_PKG", "2"})));
+    ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+
+    // Run to it (step over everything else: the breakpoint still stops the program).
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("5"));
+    EXPECT_EQ(stop[6], breakpoint.value(3));
+    EXPECT_EQ(stop[9], QStringLiteral("E2E_PKG"));
+    EXPECT_EQ(stop[10], QStringLiteral("SYSTEM"));
+    EXPECT_EQ(stop[11], QStringLiteral("2"));
+    EXPECT_EQ(stop[12], kPackageBodyKey);
+
+    // Frame and package variables, read and assigned.
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t2"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_local\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t20"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE\tp_by\t40\t0")), QStringLiteral("RE_SET_VALUE\t\t0"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t40"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\t\tE2E_PKG")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t0"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE_PACK\tg_count\t100\t\tE2E_PKG")),
+              QStringLiteral("RE_SET_VALUE\t\t0\t"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\tSYSTEM\tE2E_PKG")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t100"));
+    // A variable the frame does not have is the database's refusal, not a failure.
+    const QStringList missing = Fields(debug_->Call(QStringLiteral("DBG_GET_VALUE\tno_such\t0")));
+    EXPECT_EQ(missing.mid(0, 2), (QStringList{"RE_GET_VALUE", ""}));
+    EXPECT_NE(missing.value(2), QStringLiteral("0"));
+
+    // The call stack, top frame first.
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")), QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
+    EXPECT_EQ(File(QStringLiteral("VAR/BKTRC.DAT")).toStdString(),
+              "0\tSYSTEM@@E2E_PKG_2\t5\tBUMP\tSYSTEM\tE2E_PKG\t2\t\r\n"
+              "1\tLOCALSOURCE\t4\t\t\t\t\t\r\n");
+
+    // Execute in the stopped program's context, with and without the result binding.
+    EXPECT_EQ(debug_->Call(Join({"DBG_EXECUTE",
+                                 "declare pp sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('it''s', null, "
+                                 "to_char(e2e_pkg.g_count));\r\nbegin -- hand the lines over\r\n  :1 := pp;\r\nend;",
+                                 "1", ""})),
+              QStringLiteral("RE_RESULT\tDBG_EXECUTE\t"));
+    EXPECT_EQ(File(QStringLiteral("VAR/RESULT.DAT")), "vc(1)=it's\r\nvc(2)=\r\nvc(3)=100\r\n");
+    EXPECT_EQ(debug_->Call(Join({"DBG_EXECUTE", "begin e2e_pkg.g_count := e2e_pkg.g_count + 1; end;", "0",
+                                 "VAR/NOBIND.DAT"})),
+              QStringLiteral("RE_RESULT\tDBG_EXECUTE\t"));
+    EXPECT_EQ(File(QStringLiteral("VAR/NOBIND.DAT")), "");
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\t\tE2E_PKG")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t101"));
+    const QStringList failed = Fields(debug_->Call(Join({"DBG_EXECUTE", "begin no_such_thing; end;", "0", ""})));
+    EXPECT_EQ(failed.mid(0, 2), (QStringList{"RE_RESULT", "DBG_EXECUTE"}));
+    EXPECT_THAT(failed.value(2).toStdString(), StartsWith("ORA-"));
+
+    // The package body's source, fetched once into the store.
+    debug_->Send(QStringLiteral("DBG_SHOW_SOURCE\tSYSTEM\tE2E_PKG\t2"));
+    EXPECT_EQ(debug_->Next(), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
+    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 12, kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+    // As the dictionary keeps them: from "package body" on, each line with its line feed but the last.
+    QStringList body = QString::fromUtf8(kSchema[2]).mid(int(qstrlen("create or replace "))).split(u'\n');
+    for (qsizetype k = 0; k + 1 < body.size(); ++k) body[k] += u'\n';
+    EXPECT_EQ(StoredLines(kPackageBodyKey), body);
+    CTextSourceDB names;
+    names.OpenDB(testing::kStorePath);
+    names.OpenSourceNameRecordset();
+    EXPECT_EQ(names.SeekSourceName(kPackageBodyKey.toLower()),
+              (QStringList{kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+    names.CloseSourceNameRecordset();
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SHOW_SOURCE\t\tE2E_PKG\t2")), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
+    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 0, kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+
+    // Step over the assignment, then out of the procedure back into the block.
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t34"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[4], QStringLiteral("6"));
+    EXPECT_EQ(stop[12], kPackageBodyKey);
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t514"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[12], QStringLiteral("LOCALSOURCE"));
+    // Into the function with steps in, out again with a step out.
+    do stop = Continue(QStringLiteral("DBG_CONT"));
+    while (stop.size() == 13 && stop[5] != QStringLiteral("1") && stop[12] == QStringLiteral("LOCALSOURCE"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[12], kPackageBodyKey);
+    EXPECT_EQ(stop[9], QStringLiteral("E2E_PKG"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_n\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t3"));
+
+    // The breakpoint stops the second call too; then the program runs to its end.
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[4], QStringLiteral("5"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t7"));
+    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", breakpoint.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[5], QStringLiteral("1")) << "not terminated: " << stop.join(u'|').toStdString();
+
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "PLSQL_END|Commit!:0/"));
+    EXPECT_EQ(Rows(QStringLiteral("COMMITTED")), 2);
+
+    target_->Send(QStringLiteral("STOP"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("STOP"));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_EQ(debug_->Next(), QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")), Not(Contains(HasSubstr(kPassword.toStdString()))));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")), Not(Contains(HasSubstr(kPassword.toStdString()))));
+}
+
+TEST_F(AgentsOnDatabase, DebugRunRolledBack) {
+    StartAgents();
+    const QStringList sync = Fields(StartDebugRun(DebugScript(QStringLiteral("ROLLED BACK")), QStringLiteral("1")));
+    ASSERT_EQ(sync.mid(0, 3), (QStringList{"RE_RESULT", "DBG_SYNC", ""}));
+    // Run to the end without stopping.
+    QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[5], QStringLiteral("1"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "PLSQL_END|Rollback!:0/"));
+    EXPECT_EQ(Rows(QStringLiteral("ROLLED BACK")), 0);
+    target_->Send(QStringLiteral("STOP"));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
+}
+
+TEST_F(AgentsOnDatabase, FailingBlockIsReportedAndRunsAgain) {
+    StartAgents();
+    ASSERT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+    EXPECT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\tALREADY_SET"));
+    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+    StoreEntryPoint({QStringLiteral("begin"), QStringLiteral("  insert into e2e_log values (1, 'FAILED');"),
+                     QStringLiteral("  raise_application_error(-20042, 'e2e failure');"), QStringLiteral("end;")});
+    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
+    EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(), StartsWith("ORA-20042: e2e failure"));
+    EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(), ::testing::EndsWith("\r\n"));
+    ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "PLSQL_END|Commit!:0/"));
+    EXPECT_EQ(Rows(QStringLiteral("FAILED")), 0);
+
+    // The block stays begun: a corrected block runs on the next end without a new begin.
+    StoreEntryPoint({QStringLiteral("begin"), QStringLiteral("  insert into e2e_log values (1, 'SECOND RUN');"),
+                     QStringLiteral("end;")});
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    QDeadlineTimer deadline(kWaitMs);
+    while (Rows(QStringLiteral("SECOND RUN")) == 0 && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_EQ(Rows(QStringLiteral("SECOND RUN")), 1);
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
+    EXPECT_TRUE(AppearInOrder(folder_.LogOf(QStringLiteral("MIREL")),
+                              {"PLSQL_END|Rollback:False", "PLSQL_END|Commit:True",
+                               "PLSQL_END|:内部エラー: BEGINの前にENDが呼ばれました。"}));
+    target_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(nubis_));
+}
+
+// STOP reaches the debug agent while it waits inside DBG_SYNC: it is handled once the database
+// call returns (the target's first stop), after the DBG_SYNC reply; the agent then aborts the
+// program on its way out, and the target's block ends with the abort.
+TEST_F(AgentsOnDatabase, StopWhileWaitingForTheFirstStop) {
+    StartAgents();
+    ASSERT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+    ASSERT_EQ(target_->Call(QStringLiteral("SSN_ALT")), QStringLiteral("RE_RESULT\tSSN_ALT\t"));
+    const QString debugId = Fields(target_->Call(QStringLiteral("DBG_INIT"))).value(3);
+    ASSERT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+    ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+    debug_->Send(QStringLiteral("DBG_SYNC"));
+    ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_SYNC,LENB=16"));
+    debug_->Send(QStringLiteral("STOP"));
+
+    ASSERT_EQ(target_->Call(QStringLiteral("DBG_ON")), QStringLiteral("RE_RESULT\tDBG_ON\t"));
+    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+    StoreEntryPoint(DebugScript(QStringLiteral("ABORTED")));
+    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+    target_->Send(QStringLiteral("PLSQL_END\t2"));
+
+    EXPECT_THAT(debug_->Next().toStdString(), StartsWith("RE_RESULT\tDBG_SYNC\t\t0\t"));
+    EXPECT_EQ(debug_->Next(), QStringLiteral("STOP"));
+    // The abort on the way out is answered while the front end still listens.
+    EXPECT_THAT(debug_->Next().toStdString(), StartsWith("RE_RESULT\tDBG_CONT_PARAM\t\t0\t"));
+    EXPECT_TRUE(Ended(nubis_));
+    EXPECT_TRUE(debug_->Closed());
+
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
+    EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(), StartsWith("ORA-"));
+    target_->Send(QStringLiteral("STOP"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(target_->Closed());
+    EXPECT_EQ(Rows(QStringLiteral("ABORTED")), 0);
+}
+
+}  // namespace
+}  // namespace ruvo::agent
