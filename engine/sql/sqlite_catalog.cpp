@@ -215,12 +215,15 @@ void SqliteCatalog::writePendingRecords() const {
     std::vector<StoredUnit> records = std::move(pendingRecords_);
     pendingRecords_.clear();
     try {
-        if (!statusConnection_) {
-            statusConnection_ = std::make_unique<Database>(sqlite3_db_filename(db_.handle(), "main"), db_.user());
+        // An in-memory database has no second connection, nor another session to disturb.
+        const char* file = sqlite3_db_filename(db_.handle(), "main");
+        const bool inMemory = !file || !*file;
+        if (!inMemory && !statusConnection_) {
+            statusConnection_ = std::make_unique<Database>(file, db_.user());
             sqlite3_busy_timeout(statusConnection_->handle(), kStatusBusyTimeoutMs);
         }
-        Database& db = *statusConnection_;
-        db.exec("BEGIN IMMEDIATE");
+        Database& db = inMemory ? db_ : *statusConnection_;
+        db.exec("SAVEPOINT ruvo_compilation");
         try {
             auto put = db.prepare("UPDATE ruvo_objects SET status = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
             for (const StoredUnit& unit : records) {
@@ -233,9 +236,9 @@ void SqliteCatalog::writePendingRecords() const {
                 writeErrors(db, unit);
                 writeDependencies(db, unit);
             }
-            db.commit();
+            db.exec("RELEASE ruvo_compilation");
         } catch (...) {
-            db.rollback();
+            sqlite3_exec(db.handle(), "ROLLBACK TO ruvo_compilation; RELEASE ruvo_compilation", nullptr, nullptr, nullptr);
             throw;
         }
     } catch (const OraError&) {
