@@ -298,10 +298,10 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), DebugScript(QStringLiteral("COMMITTED")));
 
     // A breakpoint in the package body, set and deleted; another one to run to.
-    const QStringList unused = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, "SYSTEM", "E2E_PKG", "2"})));
-    ASSERT_EQ(unused.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
-    EXPECT_NE(unused.value(3), QStringLiteral("0"));
-    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", unused.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
+    const QStringList removed = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, "SYSTEM", "E2E_PKG", "2"})));
+    ASSERT_EQ(removed.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+    EXPECT_NE(removed.value(3), QStringLiteral("0"));
+    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", removed.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
     const QStringList breakpoint = Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, "SYSTEM", "E2E_PKG", "2"})));
     ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
 
