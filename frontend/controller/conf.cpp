@@ -46,7 +46,7 @@ bool SetDefaultConf(Conf& conf) {
     conf.DBUSER = QStringLiteral("USER");
     conf.DBPWD.clear();
     conf.DBID = QStringLiteral("ORCL");
-    conf.PORT = 60001;
+    conf.PORT = kDefaultPort;
     conf.GUI_LINECOLOR = 1;
     conf.SESS_TIMEOUT = 30;
     conf.DBG_GETDBMSOUTPUT = 1;

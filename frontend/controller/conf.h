@@ -8,6 +8,7 @@
 namespace ruvo::frontend {
 
 inline const QString kConfFileName = QStringLiteral("TOVRA.INI");
+inline constexpr qint32 kDefaultPort = 60001;
 
 struct Conf {
     QString DBUSER;

@@ -18,6 +18,10 @@ void DebuggerController::SetMode(int mode) {
     mode_ = mode;
 }
 
+void DebuggerController::ReturnToStopped() {
+    SetMode(channel_.agent(AgentRole::Debug) ? 1 : 0);
+}
+
 void DebuggerController::ClearSourceTable() {
     units_.Clear();
     sourceDb_.reset();

@@ -48,6 +48,8 @@ public:
     // ---- Modes ----
     void SetMode(int mode);
     int NowMode() const { return mode_; }
+    // The end of a command run while stopped: mode 1, or 0 when the run ended under the command.
+    void ReturnToStopped();
 
     // ---- Start-up and close ----
     // Empties the program-unit table to entry 0 and drops the source store.

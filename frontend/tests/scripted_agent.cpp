@@ -2,10 +2,14 @@
 // the role its file name gives (MIREL: TARGET, NUBIS: DEBUG), answers every command with a
 // successful RE_RESULT (DBG_INIT with the identifier 42), and stops on STOP with the agent's
 // acknowledgement. A DBG_EXECUTE with the bind flag and a result path writes two collection
-// elements there ("line 1" and "a=b"), as DBMS_OUTPUT lines would come back. Two environment
-// variables script its faults:
+// elements there ("line 1" and "a=b"), as DBMS_OUTPUT lines would come back. Environment
+// variables script its faults and its answers:
 //   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
+//   RUVO_SCRIPTED_AGENT_REPLIES      lines "COMMAND=field|field|…": the next request of that
+//                                    command is answered with these fields, each line once, in order
+//   RUVO_SCRIPTED_AGENT_RECORD       a file to which every request is appended, one per line
+//                                    (CR and LF inside a request written as \r and \n)
 #include "protocol/protocol.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,18 @@ int main(int argc, char* argv[]) {
     const bool target = QFileInfo(args.at(0)).fileName() == u"MIREL";
     const QStringList failing = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_FAIL").split(u',', Qt::SkipEmptyParts);
     const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
+    QStringList scripted = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_REPLIES").split(u'\n', Qt::SkipEmptyParts);
+    const QString record = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_RECORD");
+    // The scripted reply for a command, taken off the list; empty when there is none.
+    const auto scriptedReply = [&scripted](const QString& command) {
+        for (qsizetype i = 0; i < scripted.size(); ++i) {
+            if (!scripted.at(i).startsWith(command + u'=')) continue;
+            QList<QVariant> fields;
+            for (const QString& field : scripted.takeAt(i).mid(command.size() + 1).split(u'|')) fields << field;
+            return JoinFields(fields);
+        }
+        return QString();
+    };
 
     QTcpSocket socket;
     FrameAssembler assembler(QStringLiteral("scripted_agent"));
@@ -32,6 +48,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
         assembler.FeedBytes(socket.readAll(), [&](const QString& payload) {
             const QString command = GetFirstField(payload);
+            if (!record.isEmpty()) {
+                QFile requests(record);
+                QString line = payload;
+                line.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+                if (requests.open(QIODevice::Append)) requests.write((line + u'\n').toUtf8());
+            }
             if (command == msg::STOP) {
                 if (ignoreStop) return true;
                 send(msg::STOP);
@@ -40,6 +62,10 @@ int main(int argc, char* argv[]) {
                 return false;
             }
             if (command == msg::PLSQL_END && payload.contains(u'\t') == false) return true;  // empty block
+            if (const QString reply = scriptedReply(command); !reply.isEmpty()) {
+                send(reply);
+                return true;
+            }
             QList<QVariant> reply{msg::RE_RESULT, command, failing.contains(command) ? status::ERR : QString()};
             if (command == msg::DBG_INIT) reply << QStringLiteral("42");
             const QStringList fields = SplitFields(payload, 3);

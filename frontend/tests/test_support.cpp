@@ -5,6 +5,8 @@
 #include "log/log.h"
 #include "util/script_files.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -60,6 +62,20 @@ MessageBoxAcceptor::MessageBoxAcceptor() : timer_(new QTimer) {
 }
 
 MessageBoxAcceptor::~MessageBoxAcceptor() { delete timer_; }
+
+bool ConfirmOtherSettingsWithoutColouring(QAction* item) {
+    bool disabled = false;
+    QTimer::singleShot(0, [&disabled] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        disabled = !dialog->findChild<QCheckBox*>(QStringLiteral("chkGetDbmsOutput"))->isEnabled() &&
+                   !dialog->findChild<QCheckBox*>(QStringLiteral("chkCommitAfterDebug"))->isEnabled();
+        dialog->findChild<QCheckBox*>(QStringLiteral("chkLineColor"))->setChecked(false);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    });
+    item->trigger();
+    return disabled;
+}
 
 quint16 FreePort() {
     QTcpServer probe;

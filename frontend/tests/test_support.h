@@ -7,9 +7,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QAction;
 class QTimer;
 
 namespace ruvo::frontend::test {
+
+// A command line with a connection, so that the main window starts without its connection dialog.
+inline const QString kConnectionArgs = QStringLiteral("DBUSER=u DBPWD=p DBID=svc");
 
 class ProgramFolder {
 public:
@@ -38,6 +42,10 @@ public:
 private:
     QTimer* timer_;
 };
+
+// Opens the other-settings dialog through `item`, unticks the line colouring and confirms; true
+// when the dialog had its DBMS_OUTPUT and commit boxes disabled.
+bool ConfirmOtherSettingsWithoutColouring(QAction* item);
 
 // A port nobody listens on right now.
 quint16 FreePort();

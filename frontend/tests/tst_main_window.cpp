@@ -10,7 +10,10 @@
 #include "windows/source_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -30,7 +33,7 @@ class TestMainWindow : public QObject {
 private slots:
     void controlsAndMenusByName() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         for (const char* name : {"Toolbar1", "TabStrip1", "txtSource", "lvwSource", "txtLog", "txtValueName", "cmdGetValue",
                                  "cmdSetValue", "txtValue", "lblNULL"})
             QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
@@ -47,9 +50,26 @@ private slots:
         QVERIFY(window.sourceView().isLineColourInstalled());
     }
 
+    // Without a connection on the command line the connection dialog asks before the window shows.
+    void connectionDialogAtStartWithoutConnection() {
+        test::ProgramFolder folder;
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            shown << dialog->objectName();
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtDbUser"))->setText(QStringLiteral("typed"));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        });
+        frmTOVRA window{QStringLiteral("DBGID=123")};
+        QCOMPARE(shown, QStringList{QStringLiteral("frmConfConn")});
+        QCOMPARE(window.controller().conf.DBUSER, QStringLiteral("typed"));
+        QCOMPARE(window.controller().startup.AttachMode, 1);
+    }
+
     void modesEnableTheirCommands() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         QCOMPARE(window.NowMode(), 0);
         QVERIFY(Action(window, "debug_start")->isEnabled());
         QVERIFY(!Action(window, "step_in")->isEnabled());
@@ -60,9 +80,9 @@ private slots:
         QVERIFY(Action(window, "step_in")->isEnabled());
         QVERIFY(Action(window, "itemDebugStepOver")->isEnabled());
         QVERIFY(!Action(window, "itemFileOpen")->isEnabled());
-        // Commands of windows not built yet stay off in every mode.
-        QVERIFY(!Action(window, "itemDebugExecute")->isEnabled());
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("cmdGetValue"))->isEnabled());
+        QVERIFY(Action(window, "itemDebugExecute")->isEnabled());
+        QVERIFY(Action(window, "itemDebugBackTrace")->isEnabled());
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("cmdGetValue"))->isEnabled());
 
         window.controller().SetMode(2);
         QVERIFY(!Action(window, "step_in")->isEnabled());
@@ -74,7 +94,7 @@ private slots:
 
     void logPaneLines() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         window.DispLog(QStringLiteral("一行目"));
         window.DispLog(QString());
         window.DispLog(QStringLiteral("DBMS_OUTPUT> x"));
@@ -87,7 +107,7 @@ private slots:
 
     void arrowVisitedLinesAndColouring() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         SourceView& view = window.sourceView();
         ProgramUnitTable& units = window.controller().units();
         const int index = units.Append(QStringLiteral("S@@P_2"));
@@ -148,7 +168,7 @@ private slots:
 
     void lineColouringFollowsTheSetting() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         QVERIFY(window.sourceView().isLineColourInstalled());
         window.controller().conf.GUI_LINECOLOR = 0;
         window.sourceView().SetLineColor();
@@ -169,7 +189,7 @@ private slots:
         QFETCH(int, setting);
         QFETCH(int, twips);
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         window.controller().conf.GUI_LINEWIDTH = setting;
         window.sourceView().InitSourceList();
         QCOMPARE(window.sourceView().lvwSource()->columnWidth(2), twips / 15);
@@ -208,7 +228,7 @@ private slots:
 
     void blankScriptShowsStatus() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         window.sourceView().txtSource()->setPlainText(QStringLiteral("   "));
         Action(window, "debug_start")->trigger();
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblNULL"))->text(), QStringLiteral("ソースがありません。"));
@@ -217,7 +237,7 @@ private slots:
 
     void layoutInTwips() {
         test::ProgramFolder folder;
-        frmTOVRA window{QString()};
+        frmTOVRA window{test::kConnectionArgs};
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* source = window.sourceView().txtSource();

@@ -3,11 +3,20 @@
 // those controls, so the layout's T is simply its height.
 #include "windows/main_window.h"
 
+#include "controller/settings_dialogs.h"
 #include "controller/work_files.h"
 #include "log/log.h"
 #include "util/file_dialog.h"
 #include "util/script_files.h"
+#include "util/version_dialog.h"
+#ifdef RUVO_HAS_STUB_INSTALL
+#include "util/stub_install.h"
+#endif
+#include "windows/backtrace_window.h"
+#include "windows/execute_dialog.h"
+#include "windows/source_loader.h"
 #include "windows/source_view.h"
+#include "windows/variables.h"
 #include "windows/toolbar_icons.h"
 #include "windows/twips.h"
 
@@ -15,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -31,19 +41,13 @@
 #include <cmath>
 
 namespace ruvo::frontend {
-namespace {
 
-const QString kApplicationTitle = QStringLiteral("TOVRA");
-
-// A fixed-pitch font with Japanese glyphs, falling back to the system's monospace font.
 QFont SourceFont() {
     QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
     font.setStyleHint(QFont::Monospace);
     font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     return font;
 }
-
-}  // namespace
 
 frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
     : QMainWindow(parent), controller_(*this) {
@@ -69,8 +73,14 @@ frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
     lblNULL_ = new QLabel(central_);
     lblNULL_->setObjectName(QStringLiteral("lblNULL"));
     lblNULL_->setAutoFillBackground(true);
-    // The variable commands come with their own issue.
-    pending_ << cmdGetValue_ << cmdSetValue_;
+    connect(cmdGetValue_, &QPushButton::clicked, this, [this] {
+        CSection section;
+        if (section.TryEnter(&cmdGetValueGate_)) cmdGetValue_Click();
+    });
+    connect(cmdSetValue_, &QPushButton::clicked, this, [this] {
+        CSection section;
+        if (section.TryEnter(&cmdSetValueGate_)) cmdSetValue_Click();
+    });
 
     const QFont font = SourceFont();
     for (QWidget* w : {static_cast<QWidget*>(sourceView_->txtSource()), static_cast<QWidget*>(sourceView_->lvwSource()),
@@ -127,12 +137,26 @@ void frmTOVRA::BuildMenus() {
 
     mnuConf_ = menuBar()->addMenu(QStringLiteral("設定(&C)"));
     mnuConf_->setObjectName(QStringLiteral("mnuConf"));
-    AddPending(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."));
-    AddPending(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."));
-    AddPending(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."));
+    AddItem(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."), {}, &itemConfConnGate_,
+            [this] { frmConfConn(controller_.conf, this).exec(); });
+    AddItem(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."), {}, &itemConfPortGate_,
+            [this] { frmConfPort(controller_.conf, this).exec(); });
+    AddItem(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."), {}, &itemConfOtherGate_,
+            [this] {
+                frmConfOther(controller_.conf, NowMode(),
+                             [this](bool on) { on ? sourceView_->SetLineColor() : sourceView_->UnsetLineColor(); }, this)
+                    .exec();
+            });
     mnuConf_->addSeparator();
+#ifdef RUVO_HAS_STUB_INSTALL
+    AddItem(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."), {},
+            &itemInstallBriselGate_, [] { InstallStub(QDir::currentPath()); });
+    AddItem(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."), {},
+            &itemUninstallBriselGate_, [this] { ShowUninstallResult(this, UninstallStub(QDir::currentPath())); });
+#else
     AddPending(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."));
     AddPending(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."));
+#endif
 
     mnuDebug_ = menuBar()->addMenu(QStringLiteral("デバッグ(&D)"));
     mnuDebug_->setObjectName(QStringLiteral("mnuDebug"));
@@ -154,21 +178,44 @@ void frmTOVRA::BuildMenus() {
                 QKeySequence(Qt::SHIFT | Qt::Key_F5), &itemDebugGoUntilExceptionGate_,
                 [this] { controller_.DbgGoUntilException(); });
     mnuDebug_->addSeparator();
-    itemDebugVariable_ = AddPending(mnuDebug_, QStringLiteral("itemDebugVariable"), QStringLiteral("変数(&V)..."));
-    itemDebugExecute_ =
-        AddPending(mnuDebug_, QStringLiteral("itemDebugExecute"), QStringLiteral("コンテキスト内実行(&E)..."));
-    itemDebugGetError_ = AddPending(mnuDebug_, QStringLiteral("itemDebugGetError"), QStringLiteral("例外情報の取得(&G)"));
+    // The value row is the variable window of this front end: the item takes the developer there.
+    itemDebugVariable_ = AddItem(mnuDebug_, QStringLiteral("itemDebugVariable"), QStringLiteral("変数(&V)..."), {},
+                                 &itemDebugVariableGate_, [this] { txtValueName_->setFocus(); });
+    itemDebugExecute_ = AddItem(mnuDebug_, QStringLiteral("itemDebugExecute"), QStringLiteral("コンテキスト内実行(&E)..."),
+                                {}, &itemDebugExecuteGate_, [this] { frmExecute(controller_, this).exec(); });
+    itemDebugGetError_ = AddItem(mnuDebug_, QStringLiteral("itemDebugGetError"), QStringLiteral("例外情報の取得(&G)"), {},
+                                 &itemDebugGetErrorGate_, [this] { itemDebugGetError_Click(); });
     mnuDebug_->addSeparator();
-    itemDebugBackTrace_ = AddPending(mnuDebug_, QStringLiteral("itemDebugBackTrace"), QStringLiteral("バックトレース(&B)"));
+    // A checkable item has toggled its mark before its handler runs: the mark before the click
+    // is the opposite of the one it shows now.
+    itemDebugBackTrace_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugBackTrace"), QStringLiteral("バックトレース(&B)"), {},
+                &itemDebugBackTraceGate_, [this] {
+                    if (itemDebugBackTrace_->isChecked()) return ShowBackTrace();
+                    if (backTrace_) backTrace_->close();
+                    setBackTraceIsChecked(false);
+                });
     itemDebugBackTrace_->setCheckable(true);
     itemDebugSourceLoader_ =
-        AddPending(mnuDebug_, QStringLiteral("itemDebugSourceLoader"), QStringLiteral("ソースのロード(&L)"));
+        AddItem(mnuDebug_, QStringLiteral("itemDebugSourceLoader"), QStringLiteral("ソースのロード(&L)"), {},
+                &itemLoadSourceGate_, [this] {
+                    if (itemDebugSourceLoader_->isChecked()) return ShowSourceLoader();
+                    if (sourceLoader_) sourceLoader_->close();
+                    setSourceLoaderIsChecked(false);
+                });
     itemDebugSourceLoader_->setCheckable(true);
 
     mnuHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+#ifdef RUVO_HAS_STUB_INSTALL
+    AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {}, &itemTorisetsuGate_, [this] {
+        if (!OpenHelp(QDir::currentPath())) ShowHelpMissing(this);
+    });
+#else
     AddPending(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"));
-    AddPending(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"));
+#endif
+    AddItem(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"), {}, &itemVersionGate_,
+            [this] { itemVersion_Click(); });
 }
 
 void frmTOVRA::BuildToolbar() {
@@ -239,6 +286,8 @@ void frmTOVRA::ApplyMode(int mode) {
         SetUsable(toolButtons_.value(QStringLiteral("debug_start")), true);
         SetUsable(itemDebugStart_, true);
         for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
+        if (backTrace_) backTrace_->hide();
+        if (sourceLoader_) sourceLoader_->hide();
     } else if (mode == 1) {
         for (QAction* action : runCommands + stoppedCommands) SetUsable(action, true);
         SetUsable(cmdGetValue_, true);
@@ -246,7 +295,10 @@ void frmTOVRA::ApplyMode(int mode) {
         sourceView_->TabStrip1()->setEnabled(true);
         SetUsable(itemFileOpen_, false);
         for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
-        // The backtrace and source loader windows open here once they exist.
+        if (controller_.startup.DbgOffMode != 1) {
+            if (controller_.conf.DISP_BACKTRACE == 1) ShowBackTrace();
+            if (controller_.conf.DISP_SOURCELOADER == 1) ShowSourceLoader();
+        }
         activateWindow();
     } else if (mode == 2) {
         sourceView_->TabStrip1()->setEnabled(false);
@@ -259,9 +311,7 @@ void frmTOVRA::ApplyMode(int mode) {
 void frmTOVRA::Form_Load(const QString& commandLine) {
     try {
         LoadConf(controller_.conf);
-        // Without DBUSER, DBPWD or DBID the connection dialog would ask; it comes with the
-        // settings dialogs, until then the settings file's connection is used.
-        ReadConnectionArgs(commandLine, controller_.conf);
+        if (!ReadConnectionArgs(commandLine, controller_.conf)) frmConfConn(controller_.conf, nullptr).exec();
         ApplyDisplayFlags();
         RestoreWindowGeometry();
         sourceView_->SetLineColor();
@@ -459,8 +509,107 @@ void frmTOVRA::EnsureSourceShown(QString& sourceKey, QString& owner, QString& pr
 void frmTOVRA::GoToLine(const QString& sourceKey, qint32 line, bool arrow) {
     sourceView_->GoToLine(sourceKey, line, arrow);
 }
-// No backtrace window exists yet, so there is nothing to refresh.
-void frmTOVRA::RefreshBackTrace() {}
+void frmTOVRA::RefreshBackTrace() {
+    // Every stop starts again from the frame where the program stopped, window or not.
+    controller_.selectedFrame = 0;
+    if (backTrace_) backTrace_->RefreshBackTrace();
+}
+
+// ---- Tool windows -------------------------------------------------------------------------------
+
+bool frmTOVRA::BackTraceIsChecked() const { return itemDebugBackTrace_->isChecked(); }
+
+void frmTOVRA::setBackTraceIsChecked(bool fSet) {
+    itemDebugBackTrace_->setChecked(fSet);
+    controller_.conf.DISP_BACKTRACE = fSet ? 1 : 0;
+}
+
+bool frmTOVRA::SourceLoaderIsChecked() const { return itemDebugSourceLoader_->isChecked(); }
+
+void frmTOVRA::setSourceLoaderIsChecked(bool fSet) {
+    itemDebugSourceLoader_->setChecked(fSet);
+    controller_.conf.DISP_SOURCELOADER = fSet ? 1 : 0;
+}
+
+void frmTOVRA::ShowBackTrace() {
+    if (!backTrace_) backTrace_ = new frmBackTrace(*this);
+    backTrace_->ShowBackTrace(this);
+}
+
+void frmTOVRA::ShowSourceLoader() {
+    if (!sourceLoader_) sourceLoader_ = new frmSourceLoader(*this);
+    sourceLoader_->show();
+}
+
+// ---- Value row ----------------------------------------------------------------------------------
+
+QString frmTOVRA::GetSelectedUnitName() {
+    ISourceDB* store = controller_.sourceDb();
+    if (!store)
+        throw Error(91, QStringLiteral("GetSelectedUnitName"),
+                    QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+    QTabBar* tabs = sourceView_->TabStrip1();
+    store->OpenSourceNameRecordset();
+    const QStringList record = store->SeekSourceName(tabs->tabData(tabs->currentIndex()).toString());
+    store->CloseSourceNameRecordset();
+    return record.value(2);
+}
+
+void frmTOVRA::cmdGetValue_Click() {
+    try {
+        controller_.SetMode(2);
+        const ValueExchange exchange = [this](const QStringList& message) {
+            return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
+        };
+        QString value;
+        const QString message =
+            GetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(), txtValueName_->text(), value);
+        if (!message.isEmpty()) {
+            DispStatus(message, Qt::red, Qt::white);
+        } else {
+            txtValue_->setText(value);
+            DispStatus(QStringLiteral("取得しました。"), QColor(), QColor());
+        }
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("cmdGetValue_Click"), e);
+    }
+    controller_.ReturnToStopped();
+}
+
+void frmTOVRA::cmdSetValue_Click() {
+    try {
+        controller_.SetMode(2);
+        const ValueExchange exchange = [this](const QStringList& message) {
+            return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
+        };
+        const QString message = SetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(),
+                                            txtValueName_->text(), txtValue_->text());
+        if (!message.isEmpty())
+            DispStatus(message, Qt::red, Qt::white);
+        else
+            DispStatus(QStringLiteral("設定しました。"), QColor(), QColor());
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("cmdSetValue_Click"), e);
+    }
+    controller_.ReturnToStopped();
+}
+
+// ---- Debug and help menus -----------------------------------------------------------------------
+
+void frmTOVRA::itemDebugGetError_Click() {
+    QString message;
+    controller_.DoExecuteInContext(
+        QStringLiteral("begin raise_application_error(-20001, 'この例外は以下の例外情報を取得するためにRUVOによって生成されました。'); end;"),
+        false, QString(), message);
+    QMessageBox::information(this, QStringLiteral("例外情報の取得"), message);
+}
+
+void frmTOVRA::itemVersion_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString text = VersionDialogText(QDir::currentPath(), controller_.conf);
+    QApplication::restoreOverrideCursor();
+    QMessageBox(QMessageBox::NoIcon, QStringLiteral("Version"), text, QMessageBox::Ok, this).exec();
+}
 
 // ---- Questions ----------------------------------------------------------------------------------
 
@@ -482,8 +631,10 @@ bool frmTOVRA::AskOtherPort(qint32 port) {
     return box.exec() == QMessageBox::Yes;
 }
 
-// The port dialog comes with the settings dialogs; until then there is no other port to choose.
-bool frmTOVRA::ShowConfPortDialog() { return false; }
+bool frmTOVRA::ShowConfPortDialog() {
+    frmConfPort(controller_.conf, this).exec();
+    return true;
+}
 
 void frmTOVRA::SetBusyCursor(bool busy) {
     if (busy == busyCursor_) return;

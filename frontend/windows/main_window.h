@@ -5,17 +5,22 @@
 // program: start-up reads the settings and the command line, closing saves them and stops the
 // agents.
 //
-// Commands that belong to windows and dialogs not built yet (settings dialogs, variables,
-// execute in context, backtrace, source loader, version, help, stub installation) are present in
-// their menus but stay disabled; SetMode leaves them alone.
+// The backtrace window and the source loader are tool windows owned by this window, loaded on
+// demand and shown again at every stop while their settings ask for them. In a build without the
+// stub installation code, its commands and the help are present in their menus but stay disabled;
+// SetMode leaves them alone.
 #pragma once
 
 #include "controller/debugger_controller.h"
 #include "controller/debugger_view.h"
 #include "controller/section_gate.h"
+#include "windows/backtrace_window.h"
+#include "windows/source_loader.h"
 
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 
@@ -30,6 +35,11 @@ class QToolBar;
 namespace ruvo::frontend {
 
 class SourceView;
+
+// The title of the front end's own message boxes.
+inline const QString kApplicationTitle = QStringLiteral("TOVRA");
+// A fixed-pitch font with Japanese glyphs, falling back to the system's monospace font.
+QFont SourceFont();
 
 class frmTOVRA : public QMainWindow, public IDebuggerView {
     Q_OBJECT
@@ -66,6 +76,27 @@ public:
 
     void LayoutMainWindow();
     void ClearSourceText();
+
+    // Menu check marks that also set "DISP.BACKTRACE" / "DISP.SOURCELOADER".
+    bool BackTraceIsChecked() const;
+    void setBackTraceIsChecked(bool fSet);
+    bool SourceLoaderIsChecked() const;
+    void setSourceLoaderIsChecked(bool fSet);
+    // The loaded tool windows, or null.
+    frmBackTrace* backTraceWindow() const { return backTrace_; }
+    frmSourceLoader* sourceLoaderWindow() const { return sourceLoader_; }
+    void ShowBackTrace();
+    void ShowSourceLoader();
+
+    // Value row.
+    void cmdGetValue_Click();
+    void cmdSetValue_Click();
+    // The program name of the selected tab's unit, from the source store's index.
+    QString GetSelectedUnitName();
+
+    // Debug and help menus.
+    void itemDebugGetError_Click();
+    void itemVersion_Click();
 
     // File menu.
     void itemFileOpen_Click();
@@ -120,6 +151,8 @@ private:
     QAction* itemDebugBackTrace_ = nullptr;
     QAction* itemDebugSourceLoader_ = nullptr;
     QHash<QString, QAction*> toolButtons_;
+    QPointer<frmBackTrace> backTrace_;
+    QPointer<frmSourceLoader> sourceLoader_;
     // Commands whose window or dialog does not exist yet: never enabled.
     QSet<QObject*> pending_;
 
@@ -137,6 +170,20 @@ private:
     CSectionGate itemDebugStepOverGate_;
     CSectionGate itemDebugStepOutGate_;
     CSectionGate itemDebugGoUntilExceptionGate_;
+    CSectionGate itemConfConnGate_;
+    CSectionGate itemConfPortGate_;
+    CSectionGate itemConfOtherGate_;
+    CSectionGate itemDebugVariableGate_;
+    CSectionGate itemDebugExecuteGate_;
+    CSectionGate itemDebugGetErrorGate_;
+    CSectionGate itemDebugBackTraceGate_;
+    CSectionGate itemLoadSourceGate_;
+    CSectionGate itemVersionGate_;
+    CSectionGate itemInstallBriselGate_;
+    CSectionGate itemUninstallBriselGate_;
+    CSectionGate itemTorisetsuGate_;
+    CSectionGate cmdGetValueGate_;
+    CSectionGate cmdSetValueGate_;
 };
 
 }  // namespace ruvo::frontend

@@ -1,6 +1,5 @@
 // Tabs, script box and source list. Rows are QTreeWidgetItems: column 0 the line number with the
-// breakpoint check box, column 1 the arrow, column 2 the expanded text. The check boxes show the
-// breakpoint state only; setting breakpoints from them belongs to the breakpoint commands.
+// breakpoint check box, column 1 the arrow, column 2 the expanded text.
 #include "windows/source_view.h"
 
 #include "controller/debugger_controller.h"
@@ -19,6 +18,12 @@
 #include <cmath>
 
 namespace ruvo::frontend {
+namespace {
+
+// The check state a row was last given by the program (see SetRowCheck).
+constexpr int kGivenCheckRole = Qt::UserRole + 1;
+
+}  // namespace
 
 SourceView::SourceView(DebuggerController& controller, QWidget* parent, std::function<void(const QString&)> dispLog)
     : QObject(parent),
@@ -41,6 +46,22 @@ SourceView::SourceView(DebuggerController& controller, QWidget* parent, std::fun
     lvwSource_->setAllColumnsShowFocus(true);
     lvwSource_->hide();
     connect(tabStrip_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(lvwSource_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
+        const bool ticked = row->checkState(0) == Qt::Checked;
+        if (column != 0 || row->data(0, kGivenCheckRole).toBool() == ticked) return;
+        row->setData(0, kGivenCheckRole, ticked);
+        lvwSource_ItemCheck(row);
+    });
+}
+
+void SourceView::SetRowCheck(QTreeWidgetItem* row, bool ticked) {
+    const QSignalBlocker blocker(lvwSource_);
+    row->setData(0, kGivenCheckRole, ticked);
+    row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void SourceView::SelectLine(qint32 line) {
+    if (QTreeWidgetItem* row = Row(line)) lvwSource_->setCurrentItem(row);
 }
 
 void SourceView::InitTab() {
@@ -118,8 +139,8 @@ void SourceView::DispSource(const QString& strSourceName) {
     QList<QTreeWidgetItem*> rows;
     for (int i = 1; i <= unit.lineCount(); ++i) {
         auto* row = new QTreeWidgetItem({QString::number(i), QString(), ExpandTabs(unit.lines.at(i), 4)});
-        row->setCheckState(0, unit.breakpointIds.value(i) > 0 ? Qt::Checked : Qt::Unchecked);
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        SetRowCheck(row, unit.breakpointIds.value(i) > 0);
         if (unit.lineMarks.value(i) == kVisitedMark) MarkVisited(row);
         rows.append(row);
     }

@@ -3,6 +3,10 @@
 // key). It draws the controller's program-unit table: line numbers, the current-line arrow,
 // visited lines in blue bold, breakpoint check boxes and the line colouring.
 //
+// Ticking or unticking a row's check box sets or deletes a breakpoint (lvwSource_ItemCheck, in
+// breakpoints.cpp); each row remembers the check state it was last given, so only a change by the
+// developer reaches the handler and the handler's own reverts do not.
+//
 // The operations that may wait (they fetch sources from the debug agent) or that a tab switch can
 // re-enter are guarded by gates of their own: a nested call returns without effect.
 #pragma once
@@ -48,6 +52,11 @@ public:
     void UnsetLineColor();
     bool isLineColourInstalled() const;
 
+    // Selects row `line` of the source list when it exists (1 … row count).
+    void SelectLine(qint32 line);
+    // The check box handler of the source list: sets or deletes the row's breakpoint.
+    void lvwSource_ItemCheck(QTreeWidgetItem* row);
+
     // Index (from 1) of the first tab tagged with the key, or -1.
     int FindTab(const QString& sourceKey) const;
     void setShownTab(int tab) { shownTab_ = tab; }
@@ -56,6 +65,8 @@ private:
     void TabStrip1_Click();
     QTreeWidgetItem* Row(qint32 line) const;
     void MarkVisited(QTreeWidgetItem* row);
+    // Sets a row's check box without it counting as the developer's change.
+    void SetRowCheck(QTreeWidgetItem* row, bool ticked);
 
     DebuggerController& controller_;
     std::function<void(const QString&)> dispLog_;
@@ -72,6 +83,7 @@ private:
     CSectionGate ensureSourceShownGate_;
     CSectionGate showSelectedTabGate_;
     CSectionGate tabStripClickGate_;
+    CSectionGate itemCheckGate_;
 };
 
 }  // namespace ruvo::frontend

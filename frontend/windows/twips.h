@@ -2,6 +2,8 @@
 // logical pixel at 96 DPI. Conversions follow the screen's logical DPI.
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 
 namespace ruvo::frontend {
@@ -9,5 +11,12 @@ namespace ruvo::frontend {
 double TwipsPerPixel(const QWidget* widget);
 int ToPixels(const QWidget* widget, int twips);
 int ToTwips(const QWidget* widget, int pixels);
+
+// Moves a tool window to its saved top and left (twips) where they are greater than 0, each
+// limited to 720 twips inside the screen's bottom and right edges; a limited value is written
+// back into its setting. 0 or less keeps the position the system chose.
+void RestoreToolWindowPosition(QWidget* window, qint32& top, qint32& left);
+// Stores the window's top and left in whole twips.
+void StoreToolWindowPosition(const QWidget* window, qint32& top, qint32& left);
 
 }  // namespace ruvo::frontend

@@ -1,0 +1,305 @@
+// What the developer does while the program is stopped, through the real main window and the
+// scripted agents over real sockets: breakpoints from the check boxes with their refusal boxes,
+// the value row, the backtrace window, the execute-in-context dialog and the exception query,
+// the source loader, and the other-settings dialog during a run. The agents answer as the test
+// scripts them and record every request, which is what the assertions read.
+#include "test_support.h"
+#include "util/script_files.h"
+#include "windows/backtrace_window.h"
+#include "windows/execute_dialog.h"
+#include "windows/main_window.h"
+#include "windows/source_loader.h"
+#include "windows/source_view.h"
+#include "windows/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace ruvo::frontend;
+
+namespace {
+
+const QString kScript = QStringLiteral("begin\n  null;\n  null;\nend;");
+const QString kPackageMissing = QStringLiteral(
+    "パッケージが存在しないか、インスタンス化されていません。または、オブジェクトがパッケージ内に存在しません。あるいは、デバッグ権限"
+    "がありません。(error_no_such_object)");
+
+// A window stopped in the scripted run: LOCALSOURCE shown with the script's four lines.
+class StoppedWindow {
+public:
+    explicit StoppedWindow(const QStringList& replies) {
+        folder.InstallScriptedAgents();
+        qputenv("RUVO_SCRIPTED_AGENT_REPLIES", replies.join(u'\n').toUtf8());
+        qputenv("RUVO_SCRIPTED_AGENT_RECORD", (folder.path() + QStringLiteral("/requests.txt")).toUtf8());
+        window = std::make_unique<frmTOVRA>(test::kConnectionArgs);
+        Conf& conf = window->controller().conf;
+        conf.PORT = test::FreePort();
+        conf.SESS_TIMEOUT = 5;
+        // DBMS_OUTPUT would send DBG_EXECUTE after every stop.
+        conf.DBG_GETDBMSOUTPUT = 0;
+        window->show();
+        window->sourceView().txtSource()->setPlainText(kScript);
+        Action("itemDebugStart")->trigger();
+    }
+    ~StoppedWindow() {
+        window.reset();
+        qunsetenv("RUVO_SCRIPTED_AGENT_REPLIES");
+        qunsetenv("RUVO_SCRIPTED_AGENT_RECORD");
+    }
+
+    bool Stopped() { return QTest::qWaitFor([this] { return window->NowMode() == 1; }, 10000); }
+    QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
+    template <typename T>
+    T* Widget(const char* name) {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QTreeWidgetItem* Row(int line) { return window->sourceView().lvwSource()->topLevelItem(line - 1); }
+    ProgramUnit& Local() { return window->controller().units().at(0); }
+
+    // The requests of one command, fields joined by TAB, without the command's name.
+    QStringList Requests(const QString& command) {
+        QByteArray content;
+        QString error;
+        ReadWholeFile(folder.path() + QStringLiteral("/requests.txt"), content, error);
+        QStringList found;
+        for (const QString& line : QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(command + u'\t') || line == command) found << line.mid(command.size() + 1);
+        return found;
+    }
+
+    test::ProgramFolder folder;
+    test::MessageBoxAcceptor boxes;
+    std::unique_ptr<frmTOVRA> window;
+};
+
+}  // namespace
+
+class TestDebugWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void breakpointsFromTheCheckBoxes() {
+        StoppedWindow run({QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||0|7"), QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||12|0"),
+                           QStringLiteral("DBG_DEL_BRKP=RE_DEL_BRKP||0")});
+        QVERIFY(run.Stopped());
+        QCOMPARE(run.window->sourceView().lvwSource()->topLevelItemCount(), 4);
+
+        run.Row(2)->setCheckState(0, Qt::Checked);
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")), QStringList{QStringLiteral("2\t\t1\t127")});
+        QCOMPARE(run.Local().breakpointIds.value(2), 7);
+        QCOMPARE(run.window->NowMode(), 1);
+
+        // A line without code: the refusal box, the row unticked again, the id unchanged.
+        run.Row(3)->setCheckState(0, Qt::Checked);
+        QCOMPARE(run.boxes.boxes, QStringList{QStringLiteral("error_illegal_line: この行にブレーク・ポイントは設定できません。")});
+        QCOMPARE(run.Row(3)->checkState(0), Qt::Unchecked);
+        QCOMPARE(run.Local().breakpointIds.value(3), 0);
+
+        // Leaving the tab and coming back shows the breakpoint from the table.
+        QTabBar* tabs = run.window->sourceView().TabStrip1();
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
+        QCOMPARE(run.Row(2)->checkState(0), Qt::Checked);
+        QCOMPARE(run.Row(3)->checkState(0), Qt::Unchecked);
+
+        run.Row(2)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(run.Requests(QStringLiteral("DBG_DEL_BRKP")), QStringList{QStringLiteral("7")});
+        QCOMPARE(run.Local().breakpointIds.value(2), 0);
+
+        // Nothing scripted: the reply carries no code, the box shows "ret=" and nothing after it.
+        run.Row(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(run.boxes.boxes.last(), QStringLiteral("DBG_SET_BRKP: エラーです。ret="));
+        QCOMPARE(run.Row(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")).size(), 3);
+    }
+
+    void valueRow() {
+        StoppedWindow run({QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||3|"), QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||0|42"),
+                           QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||32|"), QStringLiteral("DBG_SET_VALUE=RE_SET_VALUE||0")});
+        QVERIFY(run.Stopped());
+        auto* name = run.Widget<QLineEdit>("txtValueName");
+        auto* value = run.Widget<QLineEdit>("txtValue");
+        auto* status = run.Widget<QLabel>("lblNULL");
+        auto* get = run.Widget<QPushButton>("cmdGetValue");
+
+        // On the anonymous block a one-part name has no package reading to try next.
+        name->setText(QStringLiteral("v"));
+        get->click();
+        QCOMPARE(status->text(), kPackageMissing);
+        QCOMPARE(status->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+        run.window->controller().selectedFrame = 2;
+        get->click();
+        QCOMPARE(value->text(), QStringLiteral("42"));
+        QCOMPARE(status->text(), QStringLiteral("取得しました。"));
+        get->click();
+        QCOMPARE(status->text(), QStringLiteral("NULLです。"));
+        QCOMPARE(value->text(), QStringLiteral("42"));
+        QCOMPARE(run.Requests(QStringLiteral("DBG_GET_VALUE")),
+                 (QStringList{QStringLiteral("v\t0"), QStringLiteral("v\t2"), QStringLiteral("v\t2")}));
+
+        value->setText(QStringLiteral("'x'"));
+        run.Widget<QPushButton>("cmdSetValue")->click();
+        QCOMPARE(status->text(), QStringLiteral("設定しました。"));
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_VALUE")), QStringList{QStringLiteral("v\t'x'\t2")});
+        QCOMPARE(run.window->NowMode(), 1);
+    }
+
+    void backtraceWindow() {
+        StoppedWindow run({});
+        QVERIFY(run.Stopped());
+        QString error;
+        QVERIFY(WriteWholeFile(QStringLiteral("VAR/BKTRC.DAT"),
+                               "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n"
+                               "1\tLOCALSOURCE\t3\t\t\t\t\t\r\n",
+                               error));
+        Conf& conf = run.window->controller().conf;
+        conf.DISP_BACKTRACE_LEFT = 1000000;
+        run.Action("itemDebugBackTrace")->trigger();
+        frmBackTrace* window = run.window->backTraceWindow();
+        QVERIFY(window);
+        QVERIFY(run.Action("itemDebugBackTrace")->isChecked());
+        QCOMPARE(conf.DISP_BACKTRACE, 1);
+        QCOMPARE(conf.DISP_BACKTRACE_LEFT, ToTwips(window, run.window->screen()->geometry().width()) - 720);
+
+        QTreeWidget* list = window->lstBackTrace();
+        QTRY_COMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("0"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2"));
+        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("SCOTT@@P_1"));
+        QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("P"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QCOMPARE(run.window->controller().selectedFrame, 0);
+
+        emit list->itemClicked(list->topLevelItem(2), 0);
+        QCOMPARE(run.window->controller().selectedFrame, 1);
+
+        // The frame's line is selected in its unit; the arrow stays where it was.
+        const qint32 arrow = run.Local().arrowLine;
+        emit list->itemDoubleClicked(list->topLevelItem(2), 0);
+        QTabBar* tabs = run.window->sourceView().TabStrip1();
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(run.window->sourceView().lvwSource()->currentItem(), run.Row(3));
+        QCOMPARE(run.Local().arrowLine, arrow);
+
+        // Every stop fetches the stack again and resets the selected frame.
+        run.Action("itemDebugStepOver")->trigger();
+        QCOMPARE(run.Requests(QStringLiteral("DBG_BACKTRACE2")).size(), 2);
+        QCOMPARE(run.window->controller().selectedFrame, 0);
+
+        window->close();
+        QTRY_VERIFY(!run.window->backTraceWindow());
+        QVERIFY(!run.Action("itemDebugBackTrace")->isChecked());
+        QCOMPARE(conf.DISP_BACKTRACE, 0);
+    }
+
+    void backtraceRefusedAndHiddenBetweenRuns() {
+        StoppedWindow run({QStringLiteral("DBG_BACKTRACE2=RE_RESULT|DBG_BACKTRACE|ERR:スタック不足。")});
+        run.window->controller().conf.DISP_BACKTRACE = 1;
+        QVERIFY(run.Stopped());
+        frmBackTrace* window = run.window->backTraceWindow();
+        QVERIFY(window);
+        QTRY_COMPARE(run.boxes.boxes, QStringList{QStringLiteral("TOVRA: ERR:スタック不足。\r\n失敗しました。")});
+        QCOMPARE(window->lstBackTrace()->topLevelItemCount(), 0);
+        run.Action("itemDebugStop")->trigger();
+        QCOMPARE(run.window->NowMode(), 0);
+        QCOMPARE(run.window->backTraceWindow(), window);
+        QVERIFY(!window->isVisible());
+    }
+
+    void executeInContext() {
+        StoppedWindow run({QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 1, column 7"),
+                           QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|"),
+                           QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-20001: この例外は")});
+        QVERIFY(run.Stopped());
+        QStringList opened;
+        frmExecute::openEditor = [&opened](const QString& path) { opened << path; };
+        {
+            frmExecute dialog(run.window->controller(), run.window.get());
+            QVERIFY(dialog.txtExecute()->toPlainText().isEmpty());
+            QVERIFY(!dialog.chkUseBind()->isChecked());
+            dialog.chkUseBind()->setChecked(true);
+            QCOMPARE(dialog.txtExecute()->toPlainText(), QString(ExecuteTemplate()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QCOMPARE(ExecuteTemplate().count(QStringLiteral("\r\n")), 17);
+            dialog.txtExecute()->appendPlainText(QStringLiteral("-- mine"));
+            dialog.chkUseBind()->setChecked(false);
+            QVERIFY(dialog.txtExecute()->toPlainText().isEmpty());
+            dialog.txtExecute()->setPlainText(QStringLiteral("begin null; end;"));
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
+            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: ORA-06550: line 1, column 7\r\n失敗しました。"));
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
+            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: 実行しました。"));
+            QVERIFY(opened.isEmpty());
+            dialog.reject();
+        }
+        frmExecute dialog(run.window->controller(), run.window.get());
+        QCOMPARE(dialog.txtExecute()->toPlainText(), QStringLiteral("begin null; end;"));
+        QVERIFY(!dialog.chkUseBind()->isChecked());
+        dialog.chkUseBind()->setChecked(true);
+        QVERIFY(dialog.txtExecute()->toPlainText().endsWith(QStringLiteral("end;\n-- mine")));
+
+        // The exception query sends no bind and no path and shows the status as it came.
+        run.Action("itemDebugGetError")->trigger();
+        QCOMPARE(run.boxes.boxes.last(), QStringLiteral("例外情報の取得: ORA-20001: この例外は"));
+
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
+        QCOMPARE(opened, QStringList{kResultFilePath});
+        QVERIFY(QFile::exists(kResultFilePath));
+        const QStringList requests = run.Requests(QStringLiteral("DBG_EXECUTE"));
+        QCOMPARE(requests.at(0), QStringLiteral("begin null; end;\t0\tVAR/RESULT.DAT"));
+        QCOMPARE(requests.at(2), QStringLiteral("begin raise_application_error(-20001, 'この例外は以下の例外情報を取得するためにRUVOによって生成"
+                                                "されました。'); end;\t0\t"));
+        QVERIFY(requests.at(3).startsWith(QStringLiteral("declare\\r\\n  vc sys.dbms_debug_vc2coll")));
+        QVERIFY(requests.at(3).endsWith(QStringLiteral("end;\\r\\n-- mine\t1\tVAR/RESULT.DAT")));
+    }
+
+    void sourceLoader() {
+        StoppedWindow run({});
+        QVERIFY(run.Stopped());
+        run.Action("itemDebugSourceLoader")->trigger();
+        frmSourceLoader* loader = run.window->sourceLoaderWindow();
+        QVERIFY(loader);
+        QCOMPARE(run.window->controller().conf.DISP_SOURCELOADER, 1);
+        QCOMPARE(loader->cmbSourceType()->count(), 7);
+        QCOMPARE(loader->cmbSourceType()->currentText(), QStringLiteral("PACKAGE"));
+        loader->txtSourceName()->setText(QStringLiteral("scott.emp_pkg"));
+        loader->cmbSourceType()->setCurrentIndex(1);
+        loader->findChild<QPushButton*>(QStringLiteral("cmdDo"))->click();
+        loader->txtSourceName()->setText(QStringLiteral("a.b.c"));
+        loader->cmbSourceType()->setCurrentIndex(6);
+        loader->cmdDo_Click();
+        const QStringList requests = run.Requests(QStringLiteral("DBG_SHOW_SOURCE"));
+        QVERIFY(requests.contains(QStringLiteral("SCOTT\tEMP_PKG\t2")));
+        QVERIFY(requests.contains(QStringLiteral("A\tB.C\t3")));
+        // The scripted agent sends no source: the loader keeps its input, the log pane says why.
+        QCOMPARE(loader->txtSourceName()->text(), QStringLiteral("a.b.c"));
+        QVERIFY(run.Widget<QPlainTextEdit>("txtLog")->toPlainText().contains(QStringLiteral("指定されたソースをロードできません。")));
+        run.Action("itemDebugSourceLoader")->trigger();
+        QTRY_VERIFY(!run.window->sourceLoaderWindow());
+        QCOMPARE(run.window->controller().conf.DISP_SOURCELOADER, 0);
+        QCOMPARE(SourceKindNamespace(QStringLiteral("08")), QStringLiteral("127"));
+    }
+
+    void otherSettingsDuringARun() {
+        StoppedWindow run({});
+        QVERIFY(run.Stopped());
+        QVERIFY(run.window->sourceView().isLineColourInstalled());
+        QVERIFY(test::ConfirmOtherSettingsWithoutColouring(run.Action("itemConfOther")));
+        QVERIFY(!run.window->sourceView().isLineColourInstalled());
+    }
+};
+
+QTEST_MAIN(TestDebugWindows)
+#include "tst_debug_windows.moc"

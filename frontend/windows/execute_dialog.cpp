@@ -1,0 +1,151 @@
+// The execute-in-context dialog, placed in twips like the other windows of the front end.
+#include "windows/execute_dialog.h"
+
+#include "controller/debugger_controller.h"
+#include "log/log.h"
+#include "process/process.h"
+#include "protocol/protocol.h"
+#include "windows/main_window.h"
+#include "windows/twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace ruvo::frontend {
+namespace {
+
+// The two texts outlive the dialog: the plain one and the bind one.
+struct RememberedTexts {
+    bool loaded = false;
+    QString plain;
+    QString bind;
+};
+
+RememberedTexts& Remembered() {
+    static RememberedTexts texts;
+    return texts;
+}
+
+constexpr int kDesignWidth = 7200;
+constexpr int kDesignHeight = 5400;
+
+}  // namespace
+
+std::function<void(const QString& path)> frmExecute::openEditor = [](const QString& path) {
+    ShellOpen(QString(), QDir::current().absoluteFilePath(path), QString(), 1);
+};
+
+QString ExecuteTemplate() {
+    return QStringList{
+        QStringLiteral("declare"),
+        QStringLiteral("  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll();"),
+        QStringLiteral("begin"),
+        QStringLiteral("  --"),
+        QStringLiteral("  --// ↓以下に実行したい文を入れてください。"),
+        QStringLiteral("  --"),
+        QStringLiteral("  --  ・vcに返したい値を入れてください。"),
+        QStringLiteral("  --    vcはコレクション型(TABLE OF VARCHAR2(1000))です。"),
+        QStringLiteral("  --  ・表をコレクションに落とすようなサーバープログラムを作っておくと便利です。"),
+        QStringLiteral("  --  ・以下はサンプルです。"),
+        QStringLiteral("  --"),
+        QStringLiteral("  vc.extend(1);"),
+        QStringLiteral("  select sysdate into vc(1) from dual;"),
+        QStringLiteral("  --"),
+        QStringLiteral("  --// ↑以上に実行したい文を入れてください。"),
+        QStringLiteral("  --"),
+        QStringLiteral("  :1:=vc; -- 必ずバインド変数:1にコレクションを返します。"),
+        QStringLiteral("end;"),
+    }
+        .join(QStringLiteral("\r\n"));
+}
+
+frmExecute::frmExecute(DebuggerController& controller, QWidget* owner)
+    : QDialog(owner),
+      controller_(controller),
+      txtExecute_(new QPlainTextEdit(this)),
+      chkUseBind_(new QCheckBox(QStringLiteral("バインドを使用する"), this)),
+      cmdExecute_(new QPushButton(QStringLiteral("Execute"), this)),
+      statusBar_(new QStatusBar(this)) {
+    setObjectName(QStringLiteral("frmExecute"));
+    setWindowTitle(QStringLiteral("コンテキスト内実行"));
+    setModal(true);
+    txtExecute_->setObjectName(QStringLiteral("txtExecute"));
+    txtExecute_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtExecute_->setFont(SourceFont());
+    chkUseBind_->setObjectName(QStringLiteral("chkUseBind"));
+    cmdExecute_->setObjectName(QStringLiteral("cmdExecute"));
+    cmdExecute_->setAutoDefault(false);
+    statusBar_->hide();
+    resize(ToPixels(this, kDesignWidth), ToPixels(this, kDesignHeight));
+
+    // Load.
+    RememberedTexts& texts = Remembered();
+    if (!texts.loaded) {
+        texts.loaded = true;
+        texts.plain.clear();
+        texts.bind = ExecuteTemplate();
+    }
+    txtExecute_->setPlainText(texts.plain);
+    chkUseBind_->setChecked(false);
+
+    connect(chkUseBind_, &QCheckBox::toggled, this, [this] { chkUseBind_Click(); });
+    connect(cmdExecute_, &QPushButton::clicked, this, [this] { cmdExecute_Click(); });
+}
+
+void frmExecute::chkUseBind_Click() {
+    RememberedTexts& texts = Remembered();
+    if (chkUseBind_->isChecked()) {
+        texts.plain = txtExecute_->toPlainText();
+        txtExecute_->setPlainText(texts.bind);
+    } else {
+        texts.bind = txtExecute_->toPlainText();
+        txtExecute_->setPlainText(texts.plain);
+    }
+}
+
+void frmExecute::cmdExecute_Click() {
+    CSection section;
+    static CSectionGate gate;
+    if (!section.TryEnter(&gate)) return;
+    try {
+        const bool bind = chkUseBind_->isChecked();
+        // Lines go out broken by CR LF, as the agent joins them at CR LF when it strips comments.
+        const QString text = txtExecute_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+        const QStringList reply = controller_.Exchange(
+            AgentRole::Debug,
+            {protocol::msg::DBG_EXECUTE, text, bind ? QStringLiteral("1") : QStringLiteral("0"), kResultFilePath},
+            controller_.conf.SESS_TIMEOUT, 2);
+        if (!reply.value(2).isEmpty()) {
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, reply.value(2) + QStringLiteral("\r\n失敗しました。"),
+                        QMessageBox::Ok, this)
+                .exec();
+            return;
+        }
+        QMessageBox(QMessageBox::NoIcon, kApplicationTitle, QStringLiteral("実行しました。"), QMessageBox::Ok, this).exec();
+        if (bind && openEditor) openEditor(kResultFilePath);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("frmExecute.cmdExecute_Click"), e);
+    }
+}
+
+void frmExecute::done(int result) {
+    // The box's edits belong to the text of its current state, so reopening shows them.
+    (chkUseBind_->isChecked() ? Remembered().bind : Remembered().plain) = txtExecute_->toPlainText();
+    QDialog::done(result);
+}
+
+void frmExecute::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int width = ToTwips(this, this->width());
+    const int height = ToTwips(this, this->height());
+    const auto px = [this](int twips) { return ToPixels(this, qMax(0, twips)); };
+    txtExecute_->setGeometry(px(120), px(120), px(width - 360), px(height - 960));
+    chkUseBind_->setGeometry(px(120), px(height - 690), chkUseBind_->sizeHint().width(), chkUseBind_->sizeHint().height());
+    cmdExecute_->setGeometry(px(width - 1680), px(height - 480), px(1440), cmdExecute_->sizeHint().height());
+}
+
+}  // namespace ruvo::frontend

@@ -1,0 +1,37 @@
+// The variable commands of the value row: reading and assigning a variable of the selected stack
+// frame or of a package. A dotted name can mean several things, so its readings are tried in a
+// fixed order, one command to the debug agent each, moving on only while the database answers
+// that no such object exists (code 3). The conversation is passed in as a function so that the
+// order of the attempts can be checked without an agent.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ruvo::frontend {
+
+inline const QString kNullValueMessage = QStringLiteral("NULLです。");
+
+// One reading of `name` for attempt 0, 1, 2 …: a package variable (owner, package, variable) or
+// a frame variable (variable = the whole name). False when the attempt has no reading; a name of
+// five or more parts has none at all.
+bool ParseVariableName(const QString& name, int attempt, QString& owner, QString& package, QString& variable,
+                       bool& isPackage);
+
+// The status message for a result code (decimal text as the agent sent it); the code-3 message
+// depends on whether a package reading was tried.
+QString ValueErrorText(const QString& code, bool packageTried);
+
+// Sends one message to the debug agent and answers its reply split into fields 0 … 3 (empty
+// fields when no reply came in time). May throw (a busy agent).
+using ValueExchange = std::function<QStringList(const QStringList& message)>;
+
+// Both answer the message for the status label, empty on success. They throw ruvo::Error when no
+// request could be sent at all (a name that needs a unit name where there is none).
+QString GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                    QString& value);
+QString SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                    const QString& newValue);
+
+}  // namespace ruvo::frontend
