@@ -89,5 +89,32 @@ TEST_F(EmbeddedTest, OnePreparedStatementServesEveryExecutionOfANode) {
     EXPECT_EQ(run(st, bind("I", Value::ofInt(3))), Rows{"eins"});
 }
 
+// What the compiler learns before anything runs: a query's columns with the Oracle type of
+// each plain column (none for expressions), a table's columns, and the errors of a bad statement.
+TEST_F(EmbeddedTest, DescribeGivesColumnTypesAndCompileTimeErrors) {
+    auto shown = [](const std::vector<SqlColumn>& cols) {
+        std::string out;
+        for (auto& c : cols)
+            out += c.name + ":" + c.dataType + "(" + std::to_string(c.length) + "," + std::to_string(c.precision) + ") ";
+        return out;
+    };
+    ok(*a, "create table u (k number(6,2), d date, s char(3))");
+    EXPECT_EQ(shown(a->executor().describe(statement("select t.name, u.k, u.d, s, id + 1 total into v from t, u"), {})),
+              "NAME:VARCHAR2(10,-1) K:NUMBER(22,6) D:DATE(7,-1) S:CHAR(3,-1) TOTAL:(0,-1) ");
+    EXPECT_EQ(shown(*a->executor().tableColumns("SCOTT", "T")), "ID:NUMBER(22,-1) NAME:VARCHAR2(10,-1) ");
+    EXPECT_FALSE(a->executor().tableColumns("SCOTT", "NOPE"));
+    auto error = [&](const std::string& sql, SqlBindValues binds = {}) {
+        try {
+            a->executor().describe(statement(sql), binds);
+        } catch (const OraError& e) {
+            return e.formatted();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(error("delete from nope"), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(error("update t set name = x"), "ORA-00904: \"X\": invalid identifier");
+    EXPECT_EQ(error("update t set name = x", SqlBindValues{{"X"}, {}}), "no error");
+}
+
 }  // namespace
 }  // namespace ruvo::engine::test
