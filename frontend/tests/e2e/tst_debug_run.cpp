@@ -61,11 +61,14 @@ private slots:
     // F5, step in until the package body, step over, step out, then step over to the end.
     void wholeRunThroughThePackage() {
         StartOnDemoScript();
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(SelectedTab(*window_), QStringLiteral("LOCALSOURCE"));
         QCOMPARE(ArrowLine(*window_), kFirstStop);
         QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("無名ブロック %1行目").arg(kFirstStop)));
 
-        while (SelectedTab(*window_) == u"LOCALSOURCE" && ArrowLine(*window_) != kFactorialCall) Press(Qt::Key_F8);
+        for (int steps = 0; SelectedTab(*window_) == u"LOCALSOURCE" && ArrowLine(*window_) != kFactorialCall && steps < 10;
+             ++steps)
+            Press(Qt::Key_F8);
         QCOMPARE(ArrowLine(*window_), kFactorialCall);
         Press(Qt::Key_F8);
         QCOMPARE(SelectedTab(*window_), kPackageBody);
@@ -101,6 +104,7 @@ private slots:
     // F12 while the program stands in the package body: the run ends at once and cleanly.
     void stopInTheMiddle() {
         StartOnDemoScript();
+        if (QTest::currentTestFailed()) return;
         for (int steps = 0; SelectedTab(*window_) != kPackageBody && steps < 10; ++steps) Press(Qt::Key_F8);
         QCOMPARE(SelectedTab(*window_), kPackageBody);
         Press(Qt::Key_F12);
