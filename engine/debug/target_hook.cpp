@@ -39,7 +39,6 @@ void TargetHook::startProgram(Frame& frame) {
     startNow_ = false;
     flags_ = 0;
     fresh_ = nullptr;
-    lastFrame_ = nullptr;
     {
         std::lock_guard lock(t_->m);
         t_->programRunning = true;
@@ -103,7 +102,6 @@ void TargetHook::onCall(Frame& frame) {
     if (!running_) return;
     attend();
     fresh_ = &frame;
-    lastFrame_ = nullptr;
 }
 
 void TargetHook::onLine(Frame& frame) {
@@ -113,9 +111,6 @@ void TargetHook::onLine(Frame& frame) {
     }
     attend();
     if (isInstantiation(frame)) return;
-    if (&frame == lastFrame_ && frame.line == lastLine_) return;
-    lastFrame_ = &frame;
-    lastLine_ = frame.line;
     if (flags_ == 0 && breakpoints_.empty()) return;
     if (int bp = breakpointAt(frame)) return stopAt(frame, rules::kReasonBreakpoint, bp);
     if (int reason = rules::lineStop(flags_, debug::stackDepth(*frame.session), pauseDepth_, &frame == fresh_))
@@ -128,7 +123,6 @@ void TargetHook::onReturn(Frame& frame) {
     attend();
     if (!frame.caller) return endProgram(choice::kReasonTerminated);
     fresh_ = nullptr;
-    lastFrame_ = nullptr;
     if (int reason = rules::returnStop(flags_)) stopAt(frame, reason);
 }
 
@@ -141,7 +135,6 @@ void TargetHook::onException(Frame& frame, const RaisedException& exception) {
 void TargetHook::onHandler(Frame& frame, const RaisedException&) {
     if (!running_) return;
     attend();
-    lastFrame_ = nullptr;
     if (int reason = rules::handlerStop(flags_)) stopAt(frame, reason);
 }
 
@@ -163,11 +156,6 @@ void TargetHook::stopAt(Frame& frame, int reason, int breakpoint, int oer) {
     }
     pauseDepth_ = debug::stackDepth(*frame.session);
     fresh_ = nullptr;
-    if (reason == rules::kReasonInterpreterStarting) {
-        lastFrame_ = nullptr;
-    } else if (lastFrame_ == &frame) {
-        lastLine_ = frame.line;
-    }
 }
 
 TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {

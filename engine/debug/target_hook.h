@@ -50,9 +50,7 @@ private:
     bool aborting_ = false;   // it is being aborted: every event throws
     int flags_ = 0;
     int pauseDepth_ = 0;
-    const Frame* fresh_ = nullptr;      // frame entered since the last stop, before its first line
-    const Frame* lastFrame_ = nullptr;  // frame and line of the last line event
-    int lastLine_ = -1;
+    const Frame* fresh_ = nullptr;  // frame entered since the last stop, before its first line
     std::vector<Breakpoint> breakpoints_;
 };
 

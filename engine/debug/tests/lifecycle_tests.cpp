@@ -99,6 +99,15 @@ TEST_F(Lifecycle, ARecursionOfOneHundredAndOneLevels) {
     EXPECT_TRUE(finish().result.ok);
 }
 
+TEST_F(Lifecycle, AOneLineLoopStopsOnEachPass) {
+    begin("declare\n  x pls_integer := 0;\nbegin\n  loop\n    x := x + 1;\n  end loop;\nend;\n");
+    std::vector<std::string> seen;
+    for (int k = 0; k < 4; ++k) seen.push_back(cont(12).where());
+    EXPECT_EQ(seen, (std::vector<std::string>{"/:2:9", "/:4:9", "/:5:9", "/:5:9"}));
+    EXPECT_EQ(cont(8192).where(), "end:21");
+    finish();
+}
+
 TEST_F(Lifecycle, RuntimeInfoAndPingWhileStopped) {
     begin();
     cont(14);
