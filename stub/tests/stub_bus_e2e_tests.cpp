@@ -3,7 +3,12 @@
 // the real window), then the real ruvosql, logged on to a real ruvodb, hands statements to it with
 // DEBUG under dbus-run-session, so the bus starts BRISEL from the file the install wrote. The
 // stub's windows are answered by scripted captions (RUVO_STUB_ANSWERS) and what they showed is read
-// back from a transcript. Nothing depends on the machine's home folder or on a fixed port.
+// back from a transcript. For a debugged run, the program folder also holds the real agents and,
+// as TOVRA, a driver around the front end's real window that steps through the attached run and
+// writes what it saw to a transcript of its own. Nothing depends on the machine's home folder or
+// on a fixed port; every program a call started, down to the agent, ends with the call.
+#include "real_programs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +17,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <csignal>
+#include <unistd.h>
 
 // Readable failure output for texts.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -87,6 +94,7 @@ protected:
     }
     static QString transcriptPath() { return root_->path() + QStringLiteral("/transcript.txt"); }
     static QStringList transcript() { return ReadText(transcriptPath()).split(u'\n', Qt::SkipEmptyParts); }
+    static QString tovraTranscriptPath() { return root_->path() + QStringLiteral("/tovra.txt"); }
 
     // The private environment every program of the test runs in.
     static QProcessEnvironment environment(const QString& answers = QString()) {
@@ -97,6 +105,7 @@ protected:
         env.insert(QStringLiteral("RUVODB_RUNTIME_DIR"), root_->path() + QStringLiteral("/run"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("RUVO_TOVRA_TRANSCRIPT"), tovraTranscriptPath());
         if (!answers.isNull()) {
             env.insert(QStringLiteral("RUVO_STUB_ANSWERS"), answers);
             env.insert(QStringLiteral("RUVO_STUB_TRANSCRIPT"), transcriptPath());
@@ -104,12 +113,13 @@ protected:
         return env;
     }
 
-    // Runs a program to its end (60 s at most) with standard input from `input`; standard output in
-    // a file, so that a stub still running on a finished bus holds no pipe of ours. Standard error
+    // Runs a program to its end (limitMs at most) with standard input from `input`; standard output
+    // in a file, so that a stub still running on a finished bus holds no pipe of ours. Standard error
     // goes to a file of its own: the bus passes it on to the stub, whose diagnostics are no part of
-    // what the host prints.
+    // what the host prints. The program leads a process group of its own, which is killed at the
+    // end, so that whatever it started (bus, stub, TOVRA, agent) is gone too.
     static Finished run(const QString& path, const QStringList& arguments, const QProcessEnvironment& env,
-                   const QString& input = QString()) {
+                   const QString& input = QString(), int limitMs = 60000) {
         static int runs = 0;
         const QString base = root_->path() + QStringLiteral("/run-") + QString::number(++runs);
         QFile in(base + QStringLiteral(".in"));
@@ -120,9 +130,12 @@ protected:
         process.setStandardInputFile(base + QStringLiteral(".in"));
         process.setStandardOutputFile(base + QStringLiteral(".out"));
         process.setStandardErrorFile(base + QStringLiteral(".err"));
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(path, arguments);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
+        const pid_t group = pid_t(process.processId());
+        const bool ended = process.waitForFinished(limitMs);
+        if (group > 0) ::kill(-group, SIGKILL);
+        if (!ended) {
             process.waitForFinished();
             return {-1, ReadText(base + QStringLiteral(".out"))};
         }
@@ -130,11 +143,11 @@ protected:
     }
 
     // ruvosql on a bus of its own, logged on to the test's server, reading `input`.
-    static Finished ruvosqlOnPrivateBus(const QString& input, const QString& answers) {
+    static Finished ruvosqlOnPrivateBus(const QString& input, const QString& answers, int limitMs = 60000) {
         return run(QStringLiteral("dbus-run-session"),
                    {QStringLiteral("--"), QStringLiteral(RUVOSQL_PATH), QStringLiteral("-s"),
                     QStringLiteral("system/") + kPassword + u'@' + kService},
-                   environment(answers), input);
+                   environment(answers), input, limitMs);
     }
 
     // Starts the installed BRISEL directly, as TOVRA's install command does.
@@ -219,6 +232,103 @@ TEST_F(StubDebugCall, ErrorOfTheStatementReachesTheHost) {
     ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral("\tYes")));
     EXPECT_EQ(shown.at(1), QStringLiteral("RUVOStub\tTOVRA.EXEが起動できませんでした。\tOK"));
+}
+
+// Calls whose stub finds TOVRA installed: the driver as TOVRA beside the real agents.
+class StubAttachedRun : public StubDebugCall {
+protected:
+    void SetUp() override {
+        StubDebugCall::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOVRA_DRIVER_PATH), tovra()));
+        QString error;
+        ASSERT_TRUE(ruvo::frontend::InstallRealAgents(program(), QStringLiteral(RUVO_BIN_DIR), error))
+            << error.toStdString();
+        QFile::remove(tovraTranscriptPath());
+    }
+    // The calls above without a TOVRA must not find one, whatever the order.
+    void TearDown() override { QFile::remove(tovra()); }
+
+    static QString tovra() { return program() + QStringLiteral("TOVRA"); }
+
+    // The driver's transcript lines that start with one of the prefixes.
+    static QStringList tovraSaw(const QStringList& prefixes) {
+        QStringList lines;
+        for (const QString& line : ReadText(tovraTranscriptPath()).split(u'\n', Qt::SkipEmptyParts))
+            for (const QString& prefix : prefixes)
+                if (line.startsWith(prefix)) lines << line;
+        return lines;
+    }
+    static std::string everything(const Finished& r) {
+        return (r.output + QStringLiteral("\n--- stub:\n") + ReadText(transcriptPath()) +
+                QStringLiteral("--- TOVRA:\n") + ReadText(tovraTranscriptPath()))
+            .toStdString();
+    }
+
+    // Two TOVRA starts, each with its agent, inside one call.
+    static constexpr int kDebugCallMs = 240000;
+};
+
+TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches) {
+    const Finished r = ruvosqlOnPrivateBus(QStringLiteral("create or replace package attach_pkg as\n"
+                                                          "  function twice(n number) return number;\n"
+                                                          "end;\n/\n"
+                                                          "create or replace package body attach_pkg as\n"
+                                                          "  function twice(n number) return number is\n"
+                                                          "    r number;\n"
+                                                          "  begin\n"
+                                                          "    r := n * 2;\n"
+                                                          "    return r;\n"
+                                                          "  end;\n"
+                                                          "end;\n/\n"
+                                                          "SET SERVEROUTPUT ON\n"
+                                                          "DEBUG declare v number; begin v := attach_pkg.twice(21); "
+                                                          "dbms_output.put_line('twice ' || v); end;\n"
+                                                          "begin dbms_output.put_line('after ' || attach_pkg.twice(5)); end;\n/\n"
+                                                          "EXIT\n"),
+                                           QStringLiteral("Yes|OK"), kDebugCallMs);
+    EXPECT_EQ(r.exitCode, 0) << everything(r);
+    // The statement ran in ruvosql's own session (its DBMS_OUTPUT buffer holds the line), and the
+    // session serves the next statement undebugged.
+    EXPECT_TRUE(r.output.contains(QStringLiteral("\nDEBUG result: 0\nStatement as run:\n"
+                                                 "declare v number;\n begin v := attach_pkg.twice(21);\n"
+                                                 " dbms_output.put_line('twice ' || v);\n end;\n\n"
+                                                 "twice 42\nafter 10\n")))
+        << everything(r);
+    EXPECT_EQ(transcript(),
+              (QStringList{QStringLiteral("RUVOStub\tSQLをRUVOで実行しますか？\\nSQL文の実行中は、RUVOを閉じるまで待ち状態と"
+                                          "なりますので注意してください。\tYes"),
+                           QStringLiteral("BRISEL\tデバッグ・セッションを切り離します。\\n(2回メッセージボックスが表示されますので、"
+                                          "OKボタンを押してください。)\tOK")}))
+        << everything(r);
+
+    // The first TOVRA attached to that session and was stepped through the block and the package
+    // body to the end; the second, with DBGOFF, attached again for the detach. That one closes
+    // itself once it has caught the detaching call, or is closed by the developer when its start
+    // found nothing to catch: either way the call must end.
+    const QStringList starts = tovraSaw({QStringLiteral("TOVRA ")});
+    ASSERT_EQ(starts.size(), 2) << everything(r);
+    EXPECT_TRUE(starts.at(0).startsWith(QStringLiteral("TOVRA DBGID="))) << everything(r);
+    EXPECT_TRUE(starts.at(0).endsWith(QStringLiteral(" DBUSER=system DBPWD=") + kPassword + QStringLiteral(" DBID=") + kService))
+        << everything(r);
+    EXPECT_EQ(starts.at(1), starts.at(0) + QStringLiteral(" DBGOFF"));
+    const QString attached = QStringLiteral("box アタッチ: ターゲットセッションにアタッチしました。");
+    EXPECT_EQ(tovraSaw({QStringLiteral("TOVRA "), QStringLiteral("stop "), QStringLiteral("box "), QStringLiteral("closed")}),
+              (QStringList{starts.at(0),
+                           QStringLiteral("stop LOCALSOURCE 1"),
+                           QStringLiteral("stop LOCALSOURCE 2"),
+                           QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 3"),
+                           QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 5"),
+                           QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 6"),
+                           QStringLiteral("stop LOCALSOURCE 3"),
+                           attached,
+                           QStringLiteral("box 終了: 終了しました。"),
+                           QStringLiteral("closed by the developer"),
+                           starts.at(1),
+                           attached,
+                           tovraSaw({QStringLiteral("closed")}).value(1)}))
+        << everything(r);
+    EXPECT_FALSE(ReadText(tovraTranscriptPath()).contains(QStringLiteral("still open"))) << everything(r);
 }
 
 }  // namespace
