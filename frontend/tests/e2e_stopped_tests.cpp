@@ -3,8 +3,8 @@
 // the program reaches it, a breakpoint set from its check box stops the run, the value row reads
 // and assigns frame and package variables, the backtrace window selects a frame of a three-level
 // stack, the execute dialog runs its template, the exception query shows the database's text,
-// and the other-settings dialog behaves as during a run. The version dialog's probe reaches the
-// same database.
+// and the other-settings dialog behaves as during a run. The version dialog reads the real
+// agents and probes the same database.
 #include "real_programs.h"
 #include "test_support.h"
 #include "util/script_files.h"
@@ -222,8 +222,13 @@ private slots:
         QVERIFY(test::ConfirmOtherSettingsWithoutColouring(WindowAction(window, QStringLiteral("itemConfOther"))));
         QVERIFY(!view.isLineColourInstalled());
 
-        // The version dialog's probe reaches the same database.
-        QVERIFY2(ProbeVersionLine(conf).startsWith(QStringLiteral("PROBE  \t Version ")), qPrintable(ProbeVersionLine(conf)));
+        // The version dialog for the real build: both agents' file versions and the probe of the
+        // same database.
+        const QStringList versions = VersionDialogText(folder.path(), conf).split(QStringLiteral("\r\n"));
+        QCOMPARE(versions.size(), 4);
+        QVERIFY2(versions.at(1).startsWith(QStringLiteral("MIREL  \t Version %1.").arg(RUVO_VERSION_MAJOR)), qPrintable(versions.at(1)));
+        QVERIFY2(versions.at(2).startsWith(QStringLiteral("NUBIS  \t Version %1.").arg(RUVO_VERSION_MAJOR)), qPrintable(versions.at(2)));
+        QVERIFY2(versions.at(3).startsWith(QStringLiteral("PROBE  \t Version ")), qPrintable(versions.at(3)));
 
         WindowAction(window, QStringLiteral("itemDebugStop"))->trigger();
         QCOMPARE(window.NowMode(), 0);
