@@ -331,4 +331,37 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
     EXPECT_FALSE(ReadText(tovraTranscriptPath()).contains(QStringLiteral("still open"))) << everything(r);
 }
 
+TEST_F(StubAttachedRun, ParseErrorRunsTheReplacementBlockAndARaisedErrorReachesTheHostAfterTheDetach) {
+    const Finished r = ruvosqlOnPrivateBus(QStringLiteral("DEBUG begin x := ; end;\n"
+                                                          "DEBUG begin raise_application_error(-20124, 'raised while debugged'); end;\n"
+                                                          "EXIT\n"),
+                                           QStringLiteral("Yes|OK|Yes|OK"), 2 * kDebugCallMs);
+    EXPECT_EQ(r.exitCode, 0) << everything(r);
+    // The statement that does not compile gives the host no error; the one that raises gives its
+    // error back only after the detach, with the stub as its source.
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("\nDEBUG result: 0\nStatement as run:\nbegin x := ;\n end;\n\n"
+                                                   "ERROR:\nORA-20124: raised while debugged\n")))
+        << everything(r);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("\n(RUVO Stub Module, error 20124)\nStatement as run:\n"
+                                                 "begin raise_application_error(-20124, 'raised while debugged');\n end;\n")))
+        << everything(r);
+    EXPECT_EQ(transcript().size(), 4) << everything(r);
+
+    // Each call attached a TOVRA and detached with a second one. The first was stopped in the
+    // replacement block, on its code line below the comment lines that carry the parse error,
+    // never in the statement; the second saw the exception before the run ended.
+    const QStringList starts = tovraSaw({QStringLiteral("TOVRA ")});
+    ASSERT_EQ(starts.size(), 4) << everything(r);
+    EXPECT_EQ(starts.at(1), starts.at(0) + QStringLiteral(" DBGOFF"));
+    EXPECT_EQ(starts.at(3), starts.at(2) + QStringLiteral(" DBGOFF"));
+    const QStringList stops = tovraSaw({QStringLiteral("stop ")});
+    ASSERT_EQ(stops.size(), 3) << everything(r);
+    EXPECT_TRUE(stops.at(0).startsWith(QStringLiteral("stop LOCALSOURCE "))) << everything(r);
+    EXPECT_GT(stops.at(0).section(u' ', 2).toInt(), 3) << everything(r);
+    EXPECT_EQ(stops.mid(1), QStringList(2, QStringLiteral("stop LOCALSOURCE 1"))) << everything(r);
+    EXPECT_EQ(tovraSaw({QStringLiteral("log 無名ブロック 1行目: 例外が発生。")}).size(), 1) << everything(r);
+    EXPECT_EQ(tovraSaw({QStringLiteral("box 終了: 終了しました。")}).size(), 2) << everything(r);
+    EXPECT_EQ(tovraSaw({QStringLiteral("closed")}).size(), 4) << everything(r);
+}
+
 }  // namespace
