@@ -147,7 +147,7 @@ void attach(SessionDebug& dbg, const std::shared_ptr<Target>& target) {
     if (dbg.attached && dbg.attached != target) detach(dbg, false);
     std::lock_guard lock(target->m);
     target->debugger = &dbg;
-    target->everAttached = true;
+    target->runsOnAlone = false;
     target->breakpoints.clear();
     // A pause the target is already in is this debugger's first event.
     target->consumed = target->paused ? target->events - 1 : target->events;
@@ -168,6 +168,7 @@ void detach(SessionDebug& dbg, bool release) {
     std::lock_guard lock(t->m);
     if (t->debugger != &dbg) return;
     t->debugger = nullptr;
+    t->runsOnAlone = t->programRunning;
     t->breakpoints.clear();
     t->flags = 0;
     t->attention = true;

@@ -79,7 +79,9 @@ struct Target {
     // Guarded by m.
     bool sessionAlive = true;
     const void* debugger = nullptr;  // the attached debug session, or null
-    bool everAttached = false;
+    // The program in progress lost its debugger and runs on without pausing; the next program
+    // waits at its first event for a debugger again, as a session still in debug mode does.
+    bool runsOnAlone = false;
     bool paused = false;
     bool programRunning = false;
     Stop stop;

@@ -77,8 +77,9 @@ inline constexpr const char* kPackageExceptionText = "PL/SQL: unhandled user-def
 //   SHOW_BREAKPOINTS: "<k>: OWNER.NAME line <n>" plus " (disabled)".
 inline constexpr const char* kAnonymousBlockText = "anonymous block";
 
-// A target that has seen its debugger go (detach or disconnect) runs on without pausing until
-// a debugger attaches again; only before the first attach does it wait at its first event.
+// A target that sees its debugger go (detach or disconnect) runs its program in progress to the
+// end without pausing; its next program, the session being still in debug mode, waits at its
+// first event for a debugger (up to the timeout), as before the first attach.
 // A debugger whose target's session ended is told the program terminated.
 
 }  // namespace ruvo::engine::dbgpkg::choice

@@ -42,6 +42,7 @@ void TargetHook::startProgram(Frame& frame) {
     {
         std::lock_guard lock(t_->m);
         t_->programRunning = true;
+        t_->runsOnAlone = false;
     }
     stopAt(frame, rules::kReasonInterpreterStarting);
 }
@@ -162,9 +163,8 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
     using Clock = std::chrono::steady_clock;
     SessionState& s = *frame.session;
     std::unique_lock lock(t_->m);
-    // Without a debugger (it went, or never came after a first one left) there is no one to
-    // wait for; before the first attach the target waits for its debugger to arrive.
-    if (!t_->attached() && t_->everAttached) return Outcome::Resume;
+    // A program whose debugger went runs to its end; any other waits for a debugger to arrive.
+    if (!t_->attached() && t_->runsOnAlone) return Outcome::Resume;
     t_->paused = true;
     t_->stop = std::move(stop);
     ++t_->events;

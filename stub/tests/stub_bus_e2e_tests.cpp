@@ -303,9 +303,8 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
         << everything(r);
 
     // The first TOVRA attached to that session and was stepped through the block and the package
-    // body to the end; the second, with DBGOFF, attached again for the detach. That one closes
-    // itself once it has caught the detaching call, or is closed by the developer when its start
-    // found nothing to catch: either way the call must end.
+    // body to the end; the second, with DBGOFF, attached again, caught the detaching call (the
+    // session is still in debug mode, so that call waits for it) and closed itself.
     const QStringList starts = tovraSaw({QStringLiteral("TOVRA ")});
     ASSERT_EQ(starts.size(), 2) << everything(r);
     EXPECT_TRUE(starts.at(0).startsWith(QStringLiteral("TOVRA DBGID="))) << everything(r);
@@ -326,7 +325,8 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
                            QStringLiteral("closed by the developer"),
                            starts.at(1),
                            attached,
-                           tovraSaw({QStringLiteral("closed")}).value(1)}))
+                           QStringLiteral("box 終了: 終了しました。"),
+                           QStringLiteral("closed itself")}))
         << everything(r);
     EXPECT_FALSE(ReadText(tovraTranscriptPath()).contains(QStringLiteral("still open"))) << everything(r);
 }
@@ -360,7 +360,8 @@ TEST_F(StubAttachedRun, ParseErrorRunsTheReplacementBlockAndARaisedErrorReachesT
     EXPECT_GT(stops.at(0).section(u' ', 2).toInt(), 3) << everything(r);
     EXPECT_EQ(stops.mid(1), QStringList(2, QStringLiteral("stop LOCALSOURCE 1"))) << everything(r);
     EXPECT_EQ(tovraSaw({QStringLiteral("log 無名ブロック 1行目: 例外が発生。")}).size(), 1) << everything(r);
-    EXPECT_EQ(tovraSaw({QStringLiteral("box 終了: 終了しました。")}).size(), 2) << everything(r);
+    // Every TOVRA, the detaching ones too, saw its run to the end.
+    EXPECT_EQ(tovraSaw({QStringLiteral("box 終了: 終了しました。")}).size(), 4) << everything(r);
     EXPECT_EQ(tovraSaw({QStringLiteral("closed")}).size(), 4) << everything(r);
 }
 
