@@ -261,13 +261,4 @@ void Schema::touchObject(const std::string& owner, const std::string& name, cons
     db_.run(st.get());
 }
 
-void Schema::invalidateDependents(const std::string& owner, const std::string& name) {
-    auto st = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID' WHERE (owner, name, type) IN "
-                          "(SELECT owner, name, type FROM ruvo_dependencies WHERE owner = ?1 AND referenced = ?2 AND name <> ?2)");
-    bindText(st.get(), 1, owner);
-    bindText(st.get(), 2, name);
-    db_.run(st.get());
-    db_.bumpGeneration();
-}
-
 }  // namespace ruvo::engine

@@ -59,8 +59,6 @@ public:
     int64_t addObject(const std::string& owner, const std::string& name, const std::string& type);
     void removeObject(const std::string& owner, const std::string& name, const std::string& type);
     void touchObject(const std::string& owner, const std::string& name, const std::string& type);
-    // Marks stored units that refer to `name` INVALID.
-    void invalidateDependents(const std::string& owner, const std::string& name);
 
     void forget() { relations_.clear(); }
     uint64_t seenGeneration = 0;
