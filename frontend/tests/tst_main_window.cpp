@@ -111,7 +111,7 @@ private slots:
         SourceView& view = window.sourceView();
         ProgramUnitTable& units = window.controller().units();
         const int index = units.Append(QStringLiteral("S@@P_2"));
-        units.at(index).lines = QStringList{QString(), QStringLiteral("a"), QStringLiteral("\tb"), QStringLiteral("c")};
+        units.at(index).lines = QStringList{QString(), QStringLiteral("a"), QStringLiteral("\tb\n"), QStringLiteral("c\r\n")};
         units.at(index).SizeLineLists();
         units.at(index).breakpointIds[3] = 7;
         QTreeWidget* list = view.lvwSource();
@@ -126,6 +126,7 @@ private slots:
         QVERIFY(list->topLevelItem(1)->font(2).bold());
         QCOMPARE(list->topLevelItem(1)->foreground(2).color(), QColor(0, 0, 255));
         QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Checked);
+        QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("c"));
 
         window.GoToLine(QStringLiteral("S@@P_2"), 3, true);
         QCOMPARE(list->topLevelItem(1)->text(1), QString());

@@ -138,7 +138,10 @@ void SourceView::DispSource(const QString& strSourceName) {
     const ProgramUnit& unit = controller_.units().at(index);
     QList<QTreeWidgetItem*> rows;
     for (int i = 1; i <= unit.lineCount(); ++i) {
-        auto* row = new QTreeWidgetItem({QString::number(i), QString(), ExpandTabs(unit.lines.at(i), 4)});
+        // Stored source lines keep the line feed Oracle ends them with; a row shows one line.
+        QString text = unit.lines.at(i);
+        while (text.endsWith(u'\n') || text.endsWith(u'\r')) text.chop(1);
+        auto* row = new QTreeWidgetItem({QString::number(i), QString(), ExpandTabs(text, 4)});
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         SetRowCheck(row, unit.breakpointIds.value(i) > 0);
         if (unit.lineMarks.value(i) == kVisitedMark) MarkVisited(row);
