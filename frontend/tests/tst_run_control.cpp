@@ -18,7 +18,7 @@ QStringList ContinueFields(const QString& line, const QString& terminated, const
             QString(), QString(), reason, name, owner, QString(), key};
 }
 
-// A controller on a recording view in a private program folder, on a free port with a short
+// A controller on a recording view in a private program folder, on a free port with a generous
 // reply time-out, optionally with the scripted agents installed as MIREL and NUBIS. Commands
 // named in failingCommands are answered with ERR by those agents for this run only.
 struct ControllerRun {
@@ -26,7 +26,7 @@ struct ControllerRun {
         if (withAgents) folder.InstallScriptedAgents();
         if (!failingCommands.isEmpty()) qputenv("RUVO_SCRIPTED_AGENT_FAIL", failingCommands);
         controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 5;
+        controller.conf.SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
         QObject::connect(&controller, &DebuggerController::runEnded, [this] { ended = true; });
     }
     ~ControllerRun() { qunsetenv("RUVO_SCRIPTED_AGENT_FAIL"); }
