@@ -1,6 +1,6 @@
 // What the native bodies of DBMS_DEBUG share: reading their arguments, raising the package's
 // exceptions, and building the package's records (program_info, runtime_info) from the
-// types the specification declares, so field names and constraints stay the spec's.
+// types the package specification declares, so field names and constraints stay the package's.
 #pragma once
 
 #include "debug_registry.h"
