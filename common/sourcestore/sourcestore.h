@@ -1,7 +1,8 @@
 // The local source store: the file cache through which the front end and the agents exchange
 // program text (the block to run under "ENTRYPOINT", the fetched lines of each program unit).
 // ISourceDB speaks in database terms; CTextSourceDB maps it onto record files in the work folder:
-// "SOURCENAME.SourceDb" (the index of units) and "<source key>.SourceDb" (one unit's lines).
+// "SOURCENAME.SourceDb" (the index of units) and "<SOURCE KEY>.SourceDb" (one unit's lines, the key
+// upper-cased, as keys match without regard to letter case).
 //
 // Three processes use the same files. A record set holds an exclusive advisory lock on its open
 // file for as long as it is open, which stands in for "others may read but not write": a second

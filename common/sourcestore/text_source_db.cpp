@@ -77,7 +77,9 @@ QString CTextSourceDB::unitPath(const QString& strSourceName) const {
     if (strSourceName.contains(u'/') || strSourceName.contains(QChar(0)))
         throw Error(EINVAL, QStringLiteral("CTextSourceDB"),
                     QStringLiteral("not a valid file name: ") + strSourceName + kRecordFileSuffix);
-    return filePath(strSourceName + kRecordFileSuffix);
+    // Keys match without regard to letter case in the index, so they must on disk too: the file
+    // carries the key in upper case, whichever case the writer or the reader used.
+    return filePath(strSourceName.toUpper() + kRecordFileSuffix);
 }
 
 bool CTextSourceDB::CreateDB(const QString& strPath) {

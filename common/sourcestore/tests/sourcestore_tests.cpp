@@ -77,6 +77,35 @@ TEST_F(StoreTest, LookupsIgnoreLetterCaseAndFindTheFirstRecord) {
     EXPECT_EQ(errorLines(), 0);
 }
 
+// A unit registered under one spelling of its key is the same unit under any other: the index
+// finds it, and its lines are read from (and rewritten in) the one file of that key.
+TEST_F(StoreTest, UnitFilesMatchKeysWithoutRegardToLetterCase) {
+    ASSERT_TRUE(db.CreateDB("VAR/SOURCEDB.MDB"));
+    ASSERT_TRUE(db.OpenSourceNameRecordset());
+    ASSERT_TRUE(db.AppendSourceName("SYSTEM@@SMALL_PKG_1", "SYSTEM", "SMALL_PKG", "1"));
+    ASSERT_TRUE(db.CloseSourceNameRecordset());
+    ASSERT_TRUE(db.OpenSourceRecordset("SYSTEM@@SMALL_PKG_1"));
+    ASSERT_TRUE(db.ClearSourceRecordset());
+    ASSERT_TRUE(db.AppendSource(1, "package small_pkg is"));
+    ASSERT_TRUE(db.AppendSource(2, "end;"));
+    ASSERT_TRUE(db.CloseSourceRecordset());
+
+    EXPECT_TRUE(db.HasRecordset("system@@small_pkg_1"));
+    const Lines stored{{1, "package small_pkg is"}, {2, "end;"}};
+    EXPECT_EQ(readUnit(db, "system@@small_pkg_1"), stored);
+    EXPECT_EQ(readUnit(db, "System@@Small_Pkg_1"), stored);
+
+    // Rewritten under a lower-case key: still the one file, now holding the new lines.
+    ASSERT_TRUE(db.OpenSourceRecordset("system@@small_pkg_1"));
+    ASSERT_TRUE(db.ClearSourceRecordset());
+    ASSERT_TRUE(db.AppendSource(1, "-- rewritten"));
+    ASSERT_TRUE(db.CloseSourceRecordset());
+    EXPECT_EQ(readUnit(db, "SYSTEM@@SMALL_PKG_1"), (Lines{{1, "-- rewritten"}}));
+    EXPECT_EQ(QDir("VAR").entryList({"*.SourceDb"}, QDir::Files, QDir::Name),
+              QStringList({"SOURCENAME.SourceDb", "SYSTEM@@SMALL_PKG_1.SourceDb"}));
+    EXPECT_EQ(errorLines(), 0);
+}
+
 TEST_F(StoreTest, AnOpenRecordSetIsNotReopened) {
     ASSERT_TRUE(db.OpenSourceRecordset("FIRST"));
     EXPECT_FALSE(db.OpenSourceRecordset("SECOND"));
