@@ -43,9 +43,13 @@ bool writeWhole(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// The log and the error file carry statements, values and database messages of the user's
+// programs: only their owner may read them.
+constexpr mode_t kPrivateFileMode = 0600;
+
 // 0 on success, else the errno of the failed open or write.
 int replaceFileContent(const QByteArray& path, const QByteArray& bytes) {
-    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0) return errno;
     bool ok = writeWhole(fd, bytes);
     int err = ok ? 0 : errno;
@@ -68,7 +72,8 @@ void WriteLog(const QString& tag, const QString& text) {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QByteArray line =
         (ProgramName() + u'\t' + time + u'\t' + tag + u'\t' + text + QStringLiteral("\r\n")).toUtf8();
-    int fd = ::open(kLogFilePath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(kLogFilePath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                    kPrivateFileMode);
     if (fd < 0) return;
     writeWhole(fd, line);
     ::close(fd);
@@ -81,7 +86,7 @@ void WriteErrMsg(const QString& text) {
     if (err == 0) return;
     // A read-only file is made writable again ("normal") before the one retry; any other refusal
     // (permission denied, busy) is simply tried once more.
-    if (isReadOnlyFile(path)) ::chmod(path.constData(), 0644);
+    if (isReadOnlyFile(path)) ::chmod(path.constData(), kPrivateFileMode);
     replaceFileContent(path, bytes);
 }
 

@@ -60,6 +60,29 @@ TEST_F(LogTest, ReadOnlyErrorFileIsRewritten) {
     EXPECT_EQ(read(ruvo::kErrMsgFilePath), QByteArray("new\r\n"));
 }
 
+mode_t permissions(const QString& path) {
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0) return mode_t(-1);
+    return st.st_mode & 07777;
+}
+
+// The files carry statements and database messages of the user's programs: other local users
+// may not read them, whatever umask the program was started with.
+TEST_F(LogTest, FilesAreCreatedReadableByTheirOwnerOnly) {
+    const mode_t previous = ::umask(0);
+    ruvo::WriteLog("Main", "Kicked:");
+    ruvo::WriteErrMsg("ORA-01017: invalid username/password; logon denied");
+    ::umask(previous);
+    EXPECT_EQ(permissions(ruvo::kLogFilePath), mode_t(0600));
+    EXPECT_EQ(permissions(ruvo::kErrMsgFilePath), mode_t(0600));
+
+    // A read-only error file made writable again for its rewrite is not opened to others either.
+    ASSERT_EQ(::chmod(ruvo::kErrMsgFilePath.toLocal8Bit().constData(), 0400), 0);
+    ruvo::WriteErrMsg("again");
+    EXPECT_EQ(read(ruvo::kErrMsgFilePath), QByteArray("again\r\n"));
+    EXPECT_EQ(permissions(ruvo::kErrMsgFilePath) & 077, mode_t(0));
+}
+
 TEST_F(LogTest, ReportErrorShowsTheBoxFirstThenLogsOneLine) {
     QStringList events;
     ruvo::SetErrorBoxPresenter([&](const QString& text) {
