@@ -1,8 +1,10 @@
 // The agent's connection to the front end (see agent_connection.h). Choices the conversation
 // leaves open are made so that an agent never outlives its front end: a refused or lost
-// connection and a frame header that reads 0 each end the process after one log line.
+// connection and a frame header that reads 0 each end the process after one log line, and a front
+// end lost while a database call blocks the agent is noticed by the watch, which cancels the call.
 #include "agent_connection.h"
 
+#include "database_session.h"
 #include "dispatcher.h"
 #include "log/log.h"
 
@@ -22,7 +24,8 @@ constexpr int kAbortProgram = 8192;
 
 }  // namespace
 
-AgentConnection::AgentConnection() : assembler_(ProgramName() + QStringLiteral(".DataArival")) {
+AgentConnection::AgentConnection()
+    : assembler_(ProgramName() + QStringLiteral(".DataArival")), watch_(CancelDatabaseCall) {
     connect(&tcpClient_, &QTcpSocket::connected, this, &AgentConnection::tcpClient_Connect);
     connect(&tcpClient_, &QTcpSocket::readyRead, this, &AgentConnection::tcpClient_DataArrival);
     connect(&tcpClient_, &QTcpSocket::disconnected, this, &AgentConnection::tcpClient_Close);
@@ -47,9 +50,18 @@ bool AgentConnection::SetCommand(const QString& message) {
     return true;
 }
 
+bool AgentConnection::FrontEndLost() {
+    if (watch_.Lost() || tcpClient_.state() != QAbstractSocket::ConnectedState) return true;
+    return FrontEndWatch::HungUp(int(tcpClient_.socketDescriptor()), 0);
+}
+
 void AgentConnection::Unload() {
     if (!loaded_) return;
     loaded_ = false;
+    if (!dispatching_) Shutdown();
+}
+
+void AgentConnection::Shutdown() {
     if (SessionName == msg::DEBUG) {
         try {
             handler::DBG_CONT_PARAM(*this, protocol::JoinFields({msg::DBG_CONT_PARAM, kAbortProgram}));
@@ -57,6 +69,7 @@ void AgentConnection::Unload() {
             // Shutdown goes on whatever the abort did.
         }
     }
+    watch_.Stop();
     if (tcpClient_.state() != QAbstractSocket::UnconnectedState) {
         tcpClient_.close();
         if (tcpClient_.state() != QAbstractSocket::UnconnectedState) tcpClient_.waitForDisconnected(kCloseWaitMs);
@@ -66,6 +79,8 @@ void AgentConnection::Unload() {
 
 void AgentConnection::tcpClient_Connect() {
     WriteLog(QStringLiteral("tcpClient_Connect"), QStringLiteral("Connect"));
+    if (!watch_.Start(int(tcpClient_.socketDescriptor())))
+        WriteLog(QStringLiteral("tcpClient_Connect"), QStringLiteral("No watch on the front end's connection"));
     decoder_.resetState();
     assembler_.Reset();
     SetCommand(SessionName);
@@ -91,7 +106,16 @@ bool AgentConnection::HandlePayload(const QString& payload) {
         WriteLog(QStringLiteral("DispatchCmd"), QStringLiteral("DATA=") + LoggableMessage(payload) +
                                                     QStringLiteral(",LENB=") +
                                                     QString::number(protocol::PayloadBytes(payload)));
-        DispatchCmd(*this, payload);
+        dispatching_ = true;
+        try {
+            DispatchCmd(*this, payload);
+        } catch (...) {
+            dispatching_ = false;
+            throw;
+        }
+        dispatching_ = false;
+        // The connection ended while the command ran: end now that it has replied.
+        if (!loaded_) Shutdown();
         return loaded_;
     }
     stopping_ = true;

@@ -5,6 +5,7 @@
 // it after each send so socket events keep flowing while a handler works.
 #pragma once
 
+#include "front_end_watch.h"
 #include "handlers.h"
 #include "protocol/protocol.h"
 
@@ -28,9 +29,12 @@ public:
     void ConnectToServer(qint32 port);
 
     bool SetCommand(const QString& message) override;
+    bool FrontEndLost() override;
 
     // Ends the conversation (once): the debug agent first aborts the debugged program, then the
-    // connection is closed and the event loop told to end the process.
+    // connection is closed and the event loop told to end the process. Asked for while a command
+    // runs (the connection closing under it), the end comes once that command has replied: the
+    // abort is a command of its own and must not run inside another.
     void Unload();
     bool IsLoaded() const { return loaded_; }
 
@@ -42,12 +46,15 @@ private:
 
     // Logs and dispatches one payload, or answers STOP; false ends handling of the arrival.
     bool HandlePayload(const QString& payload);
+    void Shutdown();
 
     QTcpSocket tcpClient_;
     QStringDecoder decoder_{QStringDecoder::Utf8};  // keeps a character split between two reads
     protocol::FrameAssembler assembler_;
+    FrontEndWatch watch_;
     bool loaded_ = true;
-    bool stopping_ = false;  // STOP is being answered: the front end may close first
+    bool stopping_ = false;     // STOP is being answered: the front end may close first
+    bool dispatching_ = false;  // a command's handler is running
 };
 
 }  // namespace ruvo::agent

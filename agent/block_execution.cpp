@@ -1,8 +1,9 @@
 // PL/SQL block execution in the target session. The front end begins a block, stores its lines under
 // "ENTRYPOINT" in the shared source store and ends it; PLSQL_END reads the block back, runs it in a
 // transaction (blocking while the debug session controls it) and only after its reply commits or
-// rolls back, so the front end learns the outcome before the transaction ends. A failed run keeps
-// the block begun so that it can be run again.
+// rolls back, so the front end learns the outcome before the transaction ends; when the front end
+// has gone by then, the work is rolled back whatever it asked. A failed run keeps the block begun
+// so that it can be run again.
 #include "database_session.h"
 #include "handler_support.h"
 #include "plsqltext/plsqltext.h"
@@ -103,7 +104,10 @@ QString PLSQL_END(ReplyChannel& channel, const QString& message) {
         status = protocol::status::ERR;
     }
     SendReply(channel, {msg::RE_RESULT, msg::PLSQL_END, status});
-    if (rollback)
+    // A front end that has gone did not see the run end: nothing of it may become final.
+    const bool frontEndLost = channel.FrontEndLost();
+    if (frontEndLost) WriteLog(msg::PLSQL_END, QStringLiteral("Front end lost: the transaction is rolled back"));
+    if (rollback || frontEndLost)
         EndTransaction(QStringLiteral("Rollback!:"), &oracle::Session::Rollback);
     else if (commit)
         EndTransaction(QStringLiteral("Commit!:"), &oracle::Session::CommitTrans);

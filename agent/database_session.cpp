@@ -3,9 +3,18 @@
 
 #include "log/error.h"
 
+#include <mutex>
+#include <utility>
+
 namespace ruvo::agent {
 
 namespace {
+
+// Guards the database object against the front-end watch's thread, which cancels calls on it.
+std::mutex& DatabaseMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 SessionFactory& Factory() {
     static SessionFactory factory;
@@ -22,6 +31,21 @@ SessionFactory& Factory() {
 DatabaseSession& CurrentSession() {
     static DatabaseSession session;
     return session;
+}
+
+void ReplaceDatabase(std::shared_ptr<oracle::Database> database) {
+    std::shared_ptr<oracle::Database> previous;
+    std::lock_guard lock(DatabaseMutex());
+    previous = std::exchange(CurrentSession().database, std::move(database));
+}
+
+void CancelDatabaseCall() {
+    std::shared_ptr<oracle::Database> database;
+    {
+        std::lock_guard lock(DatabaseMutex());
+        database = CurrentSession().database;
+    }
+    if (database) database->Cancel();
 }
 
 void SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }

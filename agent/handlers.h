@@ -14,6 +14,8 @@ class ReplyChannel {
 public:
     virtual ~ReplyChannel() = default;
     virtual bool SetCommand(const QString& message) = 0;
+    // The front end has closed or lost the connection: nothing it asked for may be made final.
+    virtual bool FrontEndLost() = 0;
 };
 
 using CommandHandler = QString (*)(ReplyChannel& channel, const QString& message);

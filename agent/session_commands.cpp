@@ -1,13 +1,19 @@
 // Session commands: open, prepare, attach, detach and close the agent's one database session.
 // SSN_BEGIN keeps an open connection rather than replacing it ("ALREADY_SET"), so a front end that
 // retries never loses the session its other commands run on; the password reaches the database
-// and nothing else (the log shows one star per character).
+// and nothing else (the log masks it with a fixed number of stars, which tells nothing of its length).
 #include "database_session.h"
 #include "handler_support.h"
 
 namespace ruvo::agent::handler {
 
 namespace msg = protocol::msg;
+
+namespace {
+
+const QString kPasswordMask = QStringLiteral("********");
+
+}  // namespace
 
 QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
     QString status;
@@ -22,8 +28,8 @@ QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
             status = protocol::status::ALREADY_SET;
             return;
         }
-        WriteLog(msg::SSN_BEGIN, user + u'/' + QString(password.size(), u'*') + u'@' + database);
-        current.database = current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode);
+        WriteLog(msg::SSN_BEGIN, user + u'/' + kPasswordMask + u'@' + database);
+        ReplaceDatabase(current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode));
     });
     SendReply(channel, {msg::RE_RESULT, msg::SSN_BEGIN, status});
     return status;
@@ -34,11 +40,17 @@ QString SSN_ALT(ReplyChannel& channel, const QString&) {
 }
 
 QString SSN_ATTACH(ReplyChannel& channel, const QString& message) {
-    const QString debugSessionId = protocol::SplitFields(message, 1)[1];
-    // The identifier goes in as received: it is the database's own text from DBG_INIT.
-    return ExecuteAndReply(channel, msg::SSN_ATTACH,
-                           QStringLiteral(" begin dbms_debug.attach_session('") + debugSessionId +
-                               QStringLiteral("'); end;"));
+    QString status;
+    BindScope binds;
+    RunTrapped(msg::SSN_ATTACH, status, [&] {
+        // A bind value, never statement text: whatever the identifier holds reaches the database
+        // as the identifier and nothing else.
+        binds.Add(QStringLiteral("pdbgsid"), protocol::SplitFields(message, 1)[1], oracle::kIoInput,
+                  oracle::kServerTypeVarchar2);
+        binds.Open().ExecuteSQL(QStringLiteral(" begin dbms_debug.attach_session(:pdbgsid); end;"));
+    });
+    SendReply(channel, {msg::RE_RESULT, msg::SSN_ATTACH, status});
+    return status;
 }
 
 QString SSN_DETACH(ReplyChannel& channel, const QString&) {
@@ -48,7 +60,7 @@ QString SSN_DETACH(ReplyChannel& channel, const QString&) {
 QString SSN_END(ReplyChannel& channel, const QString&) {
     DatabaseSession& current = CurrentSession();
     if (current.database) current.database->Close();
-    current.database.reset();
+    ReplaceDatabase(nullptr);
     current.session.reset();
     SendReply(channel, {msg::RE_RESULT, msg::SSN_END, QString()});
     return {};

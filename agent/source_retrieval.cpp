@@ -58,10 +58,14 @@ void FetchStoredUnit(ReplyChannel& channel, BindScope& binds, ISourceDB& store, 
     fetched.key = plsqltext::MakeSourceKey(unit.owner, unit.name, unit.namespaceCode);
     if (store.HasRecordset(fetched.key)) return;
     OpenEmptyRecord(store, fetched.key, unit, -20002, false);
-    // Owner and name go in as the database reported or the front end sent them.
-    const QString query = QStringLiteral(" select text from all_source where owner='") + unit.owner +
-                          QStringLiteral("' and name='") + unit.name + QStringLiteral("' and type in (") + typeList +
-                          QStringLiteral(") order by line");
+    // Owner and name are bind values: a quoted name such as O'NEIL is looked up as it is, and no
+    // field of the request becomes statement text. The type list is the fixed text of the
+    // namespace code.
+    binds.Add(QStringLiteral("powner"), unit.owner, kIoInput, kServerTypeVarchar2);
+    binds.Add(QStringLiteral("pname"), unit.name, kIoInput, kServerTypeVarchar2);
+    const QString query = QStringLiteral(" select text from all_source where owner=:powner and name=:pname"
+                                         " and type in (") +
+                          typeList + QStringLiteral(") order by line");
     WriteLog(kTag, QStringLiteral("SQL> ") + query);
     std::unique_ptr<oracle::Dynaset> rows =
         binds.Open().CreateDynaset(query, oracle::kDynReadOnly + oracle::kDynNoCache);

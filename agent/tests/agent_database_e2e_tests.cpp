@@ -18,8 +18,11 @@
 #include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <deque>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ruvo::agent {
 namespace {
@@ -57,6 +60,11 @@ const char* const kSchema[] = {
     "    return p_n * 2;\n"
     "  end twice;\n"
     "end e2e_pkg;",
+    // A quoted name with a quote in it, legal in Oracle.
+    "create or replace procedure \"O'NEIL\" is\n"
+    "begin\n"
+    "  null;\n"
+    "end;",
 };
 
 // The debug script: it calls the package three times.
@@ -114,10 +122,35 @@ public:
         return socket_->state() == QAbstractSocket::UnconnectedState || socket_->waitForDisconnected(kWaitMs);
     }
 
+    // Lets go of this process's end of the connection (another process may still hold it).
+    void Release() { socket_->abort(); }
+
 private:
     QTcpSocket* socket_;
     protocol::FrameAssembler assembler_{QStringLiteral("TEST.PostData")};
     std::deque<QString> queue_;
+};
+
+// A process standing in for the front end: a copy of the test process that holds the front end's
+// ends of the agent connections and does nothing else. Once the test has released its own ends,
+// killing the stand-in is the front end dying: the system closes the connections under the agents.
+class FrontEndStandIn {
+public:
+    FrontEndStandIn() : pid_(::fork()) {
+        if (pid_ == 0)
+            for (;;) ::pause();
+    }
+    ~FrontEndStandIn() { Kill(); }
+    bool Started() const { return pid_ > 0; }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_;
 };
 
 QStringList Fields(const QString& payload) { return protocol::SplitFields(payload, int(payload.count(u'\t'))); }
@@ -494,6 +527,100 @@ TEST_F(AgentsOnDatabase, StopWhileWaitingForTheFirstStop) {
     EXPECT_TRUE(target_->Closed());
     EXPECT_EQ(Rows(QStringLiteral("ABORTED")), 0);
 }
+
+// Request fields are values for the database, never statement text: an identifier or a unit name
+// built to change the statement changes nothing, and a legal quoted name with a quote in it works.
+TEST_F(AgentsOnDatabase, RequestFieldsReachTheDatabaseAsValuesOnly) {
+    StartAgents();
+    ASSERT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+    // Pasted into the statement, this would create the table whether the attach worked or not.
+    const QString craftedId = QStringLiteral(
+        "x'); execute immediate 'create table e2e_injected (n number)'; exception when others then "
+        "execute immediate 'create table e2e_injected (n number)'; end; --");
+    debug_->Call(Join({"SSN_ATTACH", craftedId}));
+    auto tables = ThirdSession()->CreateDynaset(
+        QStringLiteral("select count(*) as n from user_tables where table_name = 'E2E_INJECTED'"), 12);
+    EXPECT_EQ(tables->Fields(QStringLiteral("N")).toInt(), 0);
+
+    struct SourceCase {
+        QString name;
+        QStringList lines;  // as stored
+    };
+    const SourceCase cases[] = {
+        {QStringLiteral("O'NEIL"), {"procedure \"O'NEIL\" is\n", "begin\n", "  null;\n", "end;"}},
+        {QStringLiteral("X' union all select 'INJECTED' from dual --"), {}},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString key = QStringLiteral("SYSTEM@@") + c.name + QStringLiteral("_1");
+        EXPECT_EQ(debug_->Call(Join({"DBG_SHOW_SOURCE", "SYSTEM", c.name, "1"})),
+                  QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
+        EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", c.lines.size(), key, "SYSTEM", c.name, "1"}));
+        EXPECT_EQ(StoredLines(key), c.lines);
+    }
+    debug_->Send(QStringLiteral("STOP"));
+    target_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(nubis_));
+    EXPECT_TRUE(Ended(mirel_));
+}
+
+// The front end dies (SIGKILL) while the debug agent waits in the database and the target agent
+// runs a block that never ends by itself, its first row inserted. Both agents notice, stop their
+// database calls, roll the block's work back and exit; nothing of the run is committed.
+struct LostFrontEndCase {
+    const char* name;
+    bool underTheDebugger;  // false: the debug agent waits for a first stop that never comes
+};
+
+void PrintTo(const LostFrontEndCase& c, std::ostream* os) { *os << c.name; }
+
+class AgentsLosingTheirFrontEnd : public AgentsOnDatabase, public ::testing::WithParamInterface<LostFrontEndCase> {};
+
+TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
+    const LostFrontEndCase& c = GetParam();
+    const QString note = QString::fromLatin1(c.name).toUpper();
+    const QStringList script{QStringLiteral("begin"),
+                             QStringLiteral("  insert into e2e_log values (1, '%1');").arg(note),
+                             QStringLiteral("  loop"), QStringLiteral("    null;"), QStringLiteral("  end loop;"),
+                             QStringLiteral("end;")};
+    StartAgents();
+    if (c.underTheDebugger) {
+        ASSERT_THAT(StartDebugRun(script, QStringLiteral("2")).toStdString(), StartsWith("RE_RESULT\tDBG_SYNC\t\t0\t"));
+        debug_->Send(QStringLiteral("DBG_CONT_PARAM\t0"));
+        ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_CONT_PARAM\t0,LENB=32"));
+    } else {
+        ASSERT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+        const QString debugId = Fields(target_->Call(QStringLiteral("DBG_INIT"))).value(3);
+        ASSERT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+        ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+        debug_->Send(QStringLiteral("DBG_SYNC"));
+        ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_SYNC,LENB=16"));
+        // Debugging stays off: the block runs on its own and the first stop never comes.
+        ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+        StoreEntryPoint(script);
+        ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+        target_->Send(QStringLiteral("PLSQL_END\t2"));
+        ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "DispatchCmd|DATA=PLSQL_END\t2,LENB=22"));
+    }
+
+    FrontEndStandIn frontEnd;
+    ASSERT_TRUE(frontEnd.Started());
+    target_->Release();
+    debug_->Release();
+    frontEnd.Kill();
+
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
+    const auto targetLog = folder_.LogOf(QStringLiteral("MIREL"));
+    EXPECT_THAT(targetLog, Contains("PLSQL_END|Rollback!:0/"));
+    EXPECT_THAT(targetLog, Not(Contains(StartsWith("PLSQL_END|Commit!"))));
+    EXPECT_EQ(Rows(note), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, AgentsLosingTheirFrontEnd,
+                         ::testing::Values(LostFrontEndCase{"InAContinue", true},
+                                           LostFrontEndCase{"InTheFirstSynchronize", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ruvo::agent

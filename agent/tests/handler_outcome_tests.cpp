@@ -43,7 +43,9 @@ public:
         Driver().calls.push_back("reply " + message.toStdString());
         return true;
     }
+    bool FrontEndLost() override { return lost; }
     QStringList sent;
+    bool lost = false;
 };
 
 class Handlers : public InWorkFolder {
@@ -86,7 +88,8 @@ protected:
 
 // ---- Session ------------------------------------------------------------------------------------
 
-TEST_F(Handlers, SessionBeginLogsOneStarPerPasswordCharacterAndKeepsAnOpenSession) {
+// The mask has one length for every password, so the log does not tell how long it is.
+TEST_F(Handlers, SessionBeginLogsAFixedPasswordMaskAndKeepsAnOpenSession) {
     EXPECT_EQ(Run(QStringLiteral("SSN_BEGIN\tORCL\tscott\ttiger")), QStringList{"RE_RESULT\tSSN_BEGIN\t"});
     EXPECT_EQ(Run(QStringLiteral("SSN_BEGIN\tOTHER\tsys\tmanager")), QStringList{"RE_RESULT\tSSN_BEGIN\tALREADY_SET"});
     EXPECT_EQ(Run(QStringLiteral("SSN_END")), QStringList{"RE_RESULT\tSSN_END\t"});
@@ -95,9 +98,9 @@ TEST_F(Handlers, SessionBeginLogsOneStarPerPasswordCharacterAndKeepsAnOpenSessio
                                             "reply RE_RESULT\tSSN_BEGIN\tALREADY_SET", "Close",
                                             "reply RE_RESULT\tSSN_END\t", "OpenDatabase ORCL app/p@ss word! 2",
                                             "reply RE_RESULT\tSSN_BEGIN\t"));
-    EXPECT_TRUE(AppearInOrder(Log(), {"SSN_BEGIN|scott/*****@ORCL",
+    EXPECT_TRUE(AppearInOrder(Log(), {"SSN_BEGIN|scott/********@ORCL",
                                       "DispatchCmd|SSN_BEGIN(parameters are hidden):ALREADY_SET",
-                                      "SSN_BEGIN|app/**********@ORCL"}));
+                                      "SSN_BEGIN|app/********@ORCL"}));
     EXPECT_THAT(Log(), Each(Not(HasSubstr("tiger"))));
     EXPECT_THAT(Log(), Each(Not(HasSubstr("p@ss"))));
 }
@@ -108,8 +111,8 @@ TEST_F(Handlers, RefusedLogonAnswersErrAndTheNextBeginTriesAgain) {
     Driver().openError.reset();
     EXPECT_EQ(Run(QStringLiteral("SSN_BEGIN\tORCL\tscott\ttiger")), QStringList{"RE_RESULT\tSSN_BEGIN\t"});
     EXPECT_THAT(Driver().calls, Contains("OpenDatabase  / 2"));
-    EXPECT_TRUE(AppearInOrder(Log(), {"SSN_BEGIN|/@", "SSN_BEGIN|ORA-01017: invalid username/password; logon denied",
-                                      "DispatchCmd|SSN_BEGIN(parameters are hidden):ERR", "SSN_BEGIN|scott/*****@ORCL"}));
+    EXPECT_TRUE(AppearInOrder(Log(), {"SSN_BEGIN|/********@", "SSN_BEGIN|ORA-01017: invalid username/password; logon denied",
+                                      "DispatchCmd|SSN_BEGIN(parameters are hidden):ERR", "SSN_BEGIN|scott/********@ORCL"}));
 }
 
 // ---- Failures -----------------------------------------------------------------------------------
@@ -217,6 +220,26 @@ TEST_F(Handlers, BlockRunsAsStoredLinesAndCommitsAfterTheReply) {
     EXPECT_EQ(File("VAR/ERRMSG.DAT"), "内部エラー: BEGINの前にENDが呼ばれました。\r\n");
 }
 
+// A block that ran to its end after the front end went away was not ended under its control:
+// whatever end it asked for, the work is rolled back, never committed.
+TEST_F(Handlers, BlockEndedAfterTheFrontEndWentIsRolledBack) {
+    OpenSession();
+    for (const char* endCode : {"2", "1", ""}) {
+        SCOPED_TRACE(endCode);
+        Driver().calls.clear();
+        Run(QStringLiteral("PLSQL_BEGIN"));
+        StoreBlock({"begin insert into t values (1); end;"});
+        OrderedChannel gone;
+        gone.lost = true;
+        DispatchCmd(gone, QStringLiteral("PLSQL_END\t") + QString::fromLatin1(endCode));
+        EXPECT_THAT(Driver().calls, ElementsAre("reply RE_RESULT\tPLSQL_BEGIN\t", "BeginTrans",
+                                                "ExecuteSQL begin insert into t values (1); end;\n",
+                                                "reply RE_RESULT\tPLSQL_END\t", "Rollback"));
+    }
+    EXPECT_THAT(Log(), Contains("PLSQL_END|Rollback!:0/"));
+    EXPECT_THAT(Log(), Each(Not(HasSubstr("Commit!"))));
+}
+
 TEST_F(Handlers, FailedBlockIsReportedRolledBackAndCanRunAgain) {
     OpenSession();
     Run(QStringLiteral("PLSQL_BEGIN"));
@@ -266,8 +289,9 @@ TEST_F(Handlers, StoredUnitIsFetchedOnceWithProgressEveryHundredLines) {
     const QStringList first = Run(QStringLiteral("DBG_SHOW_SOURCE\tAPP\tPAYROLL\t 2 "));
     EXPECT_EQ(first, (QStringList{"RE_SHOW_SOURCE_BEGIN\t", "DATA\t", "DATA\t",
                                   "RE_SHOW_SOURCE_END\t\t250\tAPP@@PAYROLL_2\tAPP\tPAYROLL\t2"}));
-    EXPECT_THAT(Driver().calls, Contains("CreateDynaset 12  select text from all_source where owner='APP' and "
-                                         "name='PAYROLL' and type in ('PACKAGE BODY','TYPE BODY') order by line"));
+    EXPECT_THAT(Driver().calls, Contains("CreateDynaset 12  select text from all_source where owner=:powner and "
+                                         "name=:pname and type in ('PACKAGE BODY','TYPE BODY') order by line"));
+    EXPECT_THAT(Driver().binds.front(), HasSubstr("\npowner 1 1 APP\npname 1 1 PAYROLL"));
     EXPECT_EQ(StoredLines(QStringLiteral("APP@@PAYROLL_2")), source);
 
     Driver().calls.clear();
@@ -282,8 +306,9 @@ TEST_F(Handlers, EmptyOwnerIsTheSessionUser) {
     Driver().queryRows.push_back({QStringLiteral("procedure p is\n")});
     EXPECT_EQ(Run(QStringLiteral("DBG_SHOW_SOURCE\t\tP\t1")).last(),
               QStringLiteral("RE_SHOW_SOURCE_END\t\t1\tSCOTT@@P_1\tSCOTT\tP\t1"));
-    EXPECT_THAT(Driver().calls, Contains(HasSubstr("where owner='SCOTT' and name='P' and type in "
+    EXPECT_THAT(Driver().calls, Contains(HasSubstr("where owner=:powner and name=:pname and type in "
                                                    "('PACKAGE','PROCEDURE','FUNCTION','TYPE')")));
+    EXPECT_THAT(Driver().binds.front(), HasSubstr("\npowner 1 1 SCOTT\npname 1 1 P"));
 }
 
 TEST_F(Handlers, AnonymousBlockAtTheStopIsReadFromTheDebuggerInPieces) {

@@ -83,8 +83,9 @@ std::vector<StatementCase> Cases() {
         " end;";
     return {
         {"SsnAlt", "SSN_ALT", {}, "alter session set plsql_debug=true", "", {"RE_RESULT\tSSN_ALT\t"}},
-        {"SsnAttachInsertsTheIdentifierUnchanged", "SSN_ATTACH\tA1'B2", {},
-         " begin dbms_debug.attach_session('A1'B2'); end;", "", {"RE_RESULT\tSSN_ATTACH\t"}},
+        {"SsnAttachPassesTheIdentifierAsABindValue", "SSN_ATTACH\tA1'); drop table t; --", {},
+         " begin dbms_debug.attach_session(:pdbgsid); end;", "pdbgsid 1 1 A1'); drop table t; --",
+         {"RE_RESULT\tSSN_ATTACH\t"}},
         {"SsnDetach", "SSN_DETACH", {}, " begin dbms_debug.detach_session; end;", "", {"RE_RESULT\tSSN_DETACH\t"}},
         {"DbgInitAnswersIdentifierAndVersion", "DBG_INIT",
          Values({{"pmajor", "2"}, {"pminor", "4"}, {"pret", "00C0FFEE0001"}}),

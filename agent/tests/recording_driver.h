@@ -23,6 +23,7 @@ public:
         sent << message;
         return true;
     }
+    bool FrontEndLost() override { return false; }
     QStringList sent;
 };
 

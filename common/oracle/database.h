@@ -51,6 +51,10 @@ public:
     virtual std::unique_ptr<SqlStatement> CreateSQL(const QString& sql, int options = 0) = 0;
     // Ends the session (its open transaction is rolled back). Never throws; later calls fail.
     virtual void Close() = 0;
+    // The one member that may be called from another thread while a call runs: asks the database
+    // to stop that call, which then fails with ORA-01013. Does nothing when no call runs; never
+    // throws. A driver that cannot interrupt its calls lets them run to their end.
+    virtual void Cancel() {}
 
     // The number and position of the last error the database reported, kept until reset.
     virtual qint32 LastServerErr() const { return lastServerErr_; }

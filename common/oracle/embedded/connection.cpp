@@ -54,6 +54,8 @@ Connection::Connection(const std::string& service, const std::string& user, cons
 Connection::~Connection() { close(); }
 
 void Connection::drop() noexcept {
+    std::lock_guard lock(cancelMutex_);
+    awaitingReply_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
@@ -64,11 +66,19 @@ dbwire::Message Connection::request(const dbwire::Message& message) {
     dbwire::checkLimits(message);
     std::optional<dbwire::Message> reply;
     try {
-        dbwire::writeMessage(fd_, message);
+        {
+            std::lock_guard lock(cancelMutex_);
+            dbwire::writeMessage(fd_, message);
+            awaitingReply_ = true;
+        }
         reply = dbwire::readMessage(fd_);
     } catch (const dbwire::OraFailure&) {
         drop();
         throw;
+    }
+    {
+        std::lock_guard lock(cancelMutex_);
+        awaitingReply_ = false;
     }
     if (!reply) {
         drop();
@@ -80,6 +90,16 @@ dbwire::Message Connection::request(const dbwire::Message& message) {
         throw dbwire::OraFailure(error->code, error->message, error->position);
     }
     return std::move(*reply);
+}
+
+void Connection::cancel() noexcept {
+    std::lock_guard lock(cancelMutex_);
+    if (fd_ < 0 || !awaitingReply_) return;
+    try {
+        dbwire::writeMessage(fd_, dbwire::Cancel{});
+    } catch (...) {
+        // A connection that broke ends the waiting request by itself.
+    }
 }
 
 void Connection::close() noexcept {

@@ -6,6 +6,7 @@
 #include "wire/messages.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace ruvo::oracle::embedded {
@@ -23,6 +24,9 @@ public:
     dbwire::Message request(const dbwire::Message& message);
     // Logs off (best effort) and closes. Never throws.
     void close() noexcept;
+    // Safe from another thread: asks the server to stop the request this connection waits on,
+    // which then fails with ORA-01013. Does nothing while no request waits. Never throws.
+    void cancel() noexcept;
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& user() const { return user_; }
@@ -31,6 +35,10 @@ private:
     void drop() noexcept;
     int fd_ = -1;
     std::string user_;
+    // Guards the descriptor and the waiting flag against a cancel from another thread, so a Cancel
+    // frame never lands inside a request frame or on a closed (or reused) descriptor.
+    std::mutex cancelMutex_;
+    bool awaitingReply_ = false;
 };
 
 }  // namespace ruvo::oracle::embedded

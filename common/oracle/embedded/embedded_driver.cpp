@@ -104,6 +104,7 @@ public:
     std::unique_ptr<SqlStatement> CreateSQL(const QString& sql, int) override;
 
     void Close() override { connection_->close(); }
+    void Cancel() override { connection_->cancel(); }
 
     void transaction(dbwire::TransactionOp op) {
         guarded([&] { return expectReply<dbwire::Done>(connection_->request(dbwire::Transaction{op})); });
