@@ -9,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace ruvo::frontend;
 
 namespace {
+
+constexpr QFileDevice::Permissions kOthersOrGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                     QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 void Write(const QString& path, const QByteArray& content) {
     QString error;
@@ -137,7 +141,13 @@ private slots:
         Write(QStringLiteral("VAR/old.txt"), "x");
         QDir().mkpath(QStringLiteral("VAR/sub"));
         std::unique_ptr<ruvo::ISourceDB> store;
-        QVERIFY(InitFiles(store));
+        const mode_t previousMask = ::umask(0);
+        const bool initialised = InitFiles(store);
+        ::umask(previousMask);
+        QVERIFY(initialised);
+        // Other local users may not read what the run logs.
+        for (const QString& path : {ruvo::kLogFilePath, ruvo::kErrMsgFilePath})
+            QCOMPARE(QFile::permissions(path) & kOthersOrGroup, QFileDevice::Permissions());
         QVERIFY(store);
         QVERIFY(!QFile::exists(QStringLiteral("VAR/old.txt")));
         QVERIFY(!QFile::exists(QStringLiteral("VAR/sub")));

@@ -136,9 +136,13 @@ bool SetDirBlank(const QString& folder) {
 
 bool SetFileBlank(const QString& path) {
     if (!SetFileWritable(path)) return false;
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ReportError(QStringLiteral("SetFileBlank"), PathError(QStringLiteral("SetFileBlank"), path, errno));
+    // The work folder's log files carry what the user's programs said and did: owner only, also
+    // when an older file of looser mode is emptied in place.
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        ReportError(QStringLiteral("SetFileBlank"), PathError(QStringLiteral("SetFileBlank"), path, error));
         return false;
     }
     ::close(fd);
