@@ -35,11 +35,8 @@ QString CallResult(const BindScope& binds) { return ResultText(binds.Value(QStri
 
 QString Assignment(const QString& name, const QString& value) { return name + QStringLiteral(":=") + value + u';'; }
 
-// " <field> := '<text>';", or NULL for an empty text; the text goes in unchanged.
-QString ProgramInfoText(const QString& field, const QString& text, bool quoted) {
-    const QString value = text.isEmpty() ? QStringLiteral("NULL") : quoted ? u'\'' + text + u'\'' : text;
-    return QStringLiteral(" pi.") + field + QStringLiteral(" := ") + value + u';';
-}
+// A bind value for a program-information field: NULL for an empty field.
+QVariant NullIfEmpty(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 }  // namespace
 
@@ -146,11 +143,14 @@ QString DBG_SET_BRKP(ReplyChannel& channel, const QString& message) {
         AddResult(binds);
         binds.Add(QStringLiteral("pbrkpid"), QVariant(), kIoOutput, kServerTypeNumber);
         binds.Add(QStringLiteral("pline"), line, kIoInput, kServerTypeNumber);
-        binds.Open().ExecuteSQL(QStringLiteral(" declare pi dbms_debug.program_info; begin") +
-                                ProgramInfoText(QStringLiteral("namespace"), namespaceCode, false) +
-                                ProgramInfoText(QStringLiteral("name"), name, true) +
-                                ProgramInfoText(QStringLiteral("owner"), owner, true) +
-                                QStringLiteral(" pi.dblink := NULL; pi.line# := NULL;"
+        // The unit's identity goes in as bind values, so any name the database allows (O'NEIL) works
+        // and no field of the request becomes statement text.
+        binds.Add(QStringLiteral("pns"), NullIfEmpty(namespaceCode.trimmed()), kIoInput, kServerTypeNumber);
+        binds.Add(QStringLiteral("pname"), NullIfEmpty(name), kIoInput, kServerTypeVarchar2);
+        binds.Add(QStringLiteral("powner"), NullIfEmpty(owner), kIoInput, kServerTypeVarchar2);
+        binds.Open().ExecuteSQL(QStringLiteral(" declare pi dbms_debug.program_info; begin"
+                                               " pi.namespace := :pns; pi.name := :pname; pi.owner := :powner;"
+                                               " pi.dblink := NULL; pi.line# := NULL;"
                                                " :pret:=dbms_debug.set_breakpoint(pi, :pline, :pbrkpid); end;"));
         result = CallResult(binds);
         breakpoint = DbLong(binds.Value(QStringLiteral("pbrkpid")));

@@ -72,11 +72,13 @@ std::vector<StatementCase> Cases() {
         " handle.owner:=:powner;"
         " handle.name:=:pname;"
         " handle.namespace:=:pns;";
-    const std::string setBreakpointHead =
+    const std::string setBreakpoint =
         " declare"
         " pi dbms_debug.program_info;"
-        " begin";
-    const std::string setBreakpointTail =
+        " begin"
+        " pi.namespace := :pns;"
+        " pi.name := :pname;"
+        " pi.owner := :powner;"
         " pi.dblink := NULL;"
         " pi.line# := NULL;"
         " :pret:=dbms_debug.set_breakpoint(pi, :pline, :pbrkpid);"
@@ -196,14 +198,18 @@ std::vector<StatementCase> Cases() {
          "pret 2 2 NULL\npvassign 1 1 g_count:=g_count+1;\npname 1 1 PAYROLL\npowner 1 1 APP\npns 1 2 1",
          {"RE_SET_VALUE\t\t0\t"}},
         {"DbgSetBrkpInAPackageBody", "DBG_SET_BRKP\t12\tAPP\tPAYROLL\t2", Values({{"pret", "0"}, {"pbrkpid", "3"}}),
-         setBreakpointHead + " pi.namespace := 2;" + " pi.name := 'PAYROLL';" + " pi.owner := 'APP';" + setBreakpointTail,
-         "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 12", {"RE_SET_BRKP\t\t0\t3"}},
+         setBreakpoint, "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 12\npns 1 2 2\npname 1 1 PAYROLL\npowner 1 1 APP",
+         {"RE_SET_BRKP\t\t0\t3"}},
+        {"DbgSetBrkpPassesTheUnitAsBindValues", "DBG_SET_BRKP\t3\tO'NEIL\tX'; drop table t; --\t1",
+         Values({{"pret", "0"}, {"pbrkpid", "4"}}), setBreakpoint,
+         "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 3\npns 1 2 1\npname 1 1 X'; drop table t; --\npowner 1 1 O'NEIL",
+         {"RE_SET_BRKP\t\t0\t4"}},
         {"DbgSetBrkpInTheAnonymousBlock", "DBG_SET_BRKP\t4\t\t\t", Values({{"pret", "0"}, {"pbrkpid", "1"}}),
-         setBreakpointHead + " pi.namespace := NULL;" + " pi.name := NULL;" + " pi.owner := NULL;" + setBreakpointTail,
-         "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 4", {"RE_SET_BRKP\t\t0\t1"}},
-        {"DbgSetBrkpRefusedOnALineWithoutCode", "DBG_SET_BRKP\t2\t\t\t", Values({{"pret", "15"}}),
-         setBreakpointHead + " pi.namespace := NULL; pi.name := NULL; pi.owner := NULL;" + setBreakpointTail,
-         "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 2", {"RE_SET_BRKP\t\t15\t0"}},
+         setBreakpoint, "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 4\npns 1 2 NULL\npname 1 1 NULL\npowner 1 1 NULL",
+         {"RE_SET_BRKP\t\t0\t1"}},
+        {"DbgSetBrkpRefusedOnALineWithoutCode", "DBG_SET_BRKP\t2\t\t\t", Values({{"pret", "15"}}), setBreakpoint,
+         "pret 2 2 NULL\npbrkpid 2 2 NULL\npline 1 2 2\npns 1 2 NULL\npname 1 1 NULL\npowner 1 1 NULL",
+         {"RE_SET_BRKP\t\t15\t0"}},
         {"DbgDelBrkp", "DBG_DEL_BRKP\t3", Values({{"pret", "0"}}),
          " declare"
          " pi dbms_debug.program_info;"
