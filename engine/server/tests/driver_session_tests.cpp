@@ -345,6 +345,20 @@ TEST_F(DriverSession, CancelFrameStopsTheRunningStatementOnly) {
     ::close(fd);
 }
 
+// The driver's Cancel, called from another thread while the owner waits in a call, ends that
+// call with ORA-01013; called while no call runs it does nothing, and the session stays usable.
+TEST_F(DriverSession, DriverCancelFromAnotherThreadStopsTheCallInProgressOnly) {
+    auto db = open();
+    db->Cancel();
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin null; end;")), 1);
+    std::thread canceller([&] {
+        if (journal_->waitFor("SYSTEM execute sleep")) db->Cancel();
+    });
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("sleep")); }), 1013);
+    canceller.join();
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin null; end;")), 1);
+}
+
 TEST_F(DriverSession, ClientVanishingMidStatementRollsBackItsSessionOnly) {
     auto other = open();
     session_->BeginTrans();
