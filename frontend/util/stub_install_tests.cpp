@@ -107,7 +107,9 @@ TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
     writeRecordingStub(folder);
     ASSERT_TRUE(QFile::rename(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
     const QString source = QString::fromLatin1(GetParam());
-    if (source == u"directory") ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("BRISEL.EX_")));
+    if (source == u"directory") {
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("BRISEL.EX_")));
+    }
 
     EXPECT_TRUE(InstallStub(program.path()));
     QFile kept(folder + QStringLiteral("BRISEL"));
