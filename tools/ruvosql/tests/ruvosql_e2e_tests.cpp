@@ -38,6 +38,24 @@ struct Finished {
     std::string out;
 };
 
+// Starts a program in a session of its own (no controlling terminal, so password prompts read
+// standard input), its standard streams as `actions` sets them up; -1 when it could not start.
+pid_t spawnInOwnSession(const std::string& path, const std::vector<std::string>& args,
+                        const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> all{path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
 // One program run in a session of its own (no controlling terminal, so password prompts read
 // standard input), standard input from a file, output captured.
 class Program {
@@ -47,22 +65,13 @@ public:
         static int runs = 0;
         files_ = workDir + "/run-" + std::to_string(++runs);
         std::ofstream(files_ + ".in") << input;
-        std::vector<std::string> all{path};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, (files_ + ".in").c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (files_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, (files_ + ".out").c_str(), O_WRONLY | O_APPEND, 0600);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        if (posix_spawn(&pid_, path.c_str(), &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
+        pid_ = spawnInOwnSession(path, args, actions);
         posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
     }
     ~Program() {
         if (pid_ > 0 && !done_) {
@@ -104,24 +113,15 @@ public:
     PipedRuvosql(const std::vector<std::string>& args, const char* passwordVariable = nullptr) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> all{RUVOSQL_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
         if (passwordVariable) ::setenv("RUVOSQL_PASSWORD", passwordVariable, 1);
-        if (posix_spawn(&pid_, RUVOSQL_PATH, &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
+        pid_ = spawnInOwnSession(RUVOSQL_PATH, args, actions);
         ::unsetenv("RUVOSQL_PASSWORD");
         posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
         ::close(in[0]);
         ::close(out[1]);
         input_ = in[1];
