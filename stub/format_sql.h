@@ -8,8 +8,11 @@
 
 namespace ruvo::stub {
 
-// Drops every CR and LF (nothing takes their place), then ends the line after each ';' that is
-// outside single quotes.
+// Ends the line after each ';' of the code and lays the rest out as one line: a line break (CR LF,
+// LF or CR) becomes a blank, so that words on both sides stay apart. A break inside a quoted
+// literal or name is kept, since it is part of the value, and the break that ends a "--" comment
+// stays a line feed, since otherwise the comment would swallow the code after it. Semicolons in
+// literals, quoted names and comments end no line.
 QString FormatSQL(const QString& sql);
 
 // The block that runs in place of a statement that did not compile: two comment lines, the

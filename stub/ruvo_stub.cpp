@@ -70,9 +70,8 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
     QString debugSessionId;
     if (SetPlsqlDebug(odb) && InitDebugSession(odb, debugSessionId)) {
         IgnoringErrors([&] {
-            attachCommandLine =
-                TovraCommandLine(GetInstallDir(stubFolder_), debugSessionId, strOraUser, strOraPwd, strOraService);
-            processId = desktop_.StartProgram(attachCommandLine, tovra);
+            attachCommandLine = TovraCommandLine(GetInstallDir(stubFolder_), debugSessionId, strOraUser, strOraService);
+            processId = desktop_.StartProgram(attachCommandLine, TovraPassword(strOraUser, strOraPwd), tovra);
         });
     }
     if (processId == 0) {
@@ -90,15 +89,16 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
         Remember(pending, [&] { result = qint32(odb.ExecuteSQL(strSQL)); });
         Remember(pending, [&] {
             if (odb.LastServerErr() == 0 || odb.LastServerErrPos() <= 0) return;
-            const QString description = pending ? pending->description : QString();
-            pending.reset();
+            // The statement did not compile. The attached TOVRA is waiting for something to run, so
+            // it gets a block that shows the compiler's message; the host gets the error itself.
+            const Error compileError = pending.value_or(Error(odb.LastServerErr(), kStubErrorSource, QString()));
             odb.LastServerErrReset();
-            Remember(pending, [&] { odb.ExecuteSQL(ParseErrorBlock(description)); });
+            IgnoringErrors([&] { odb.ExecuteSQL(ParseErrorBlock(compileError.description)); });
             if (odb.LastServerErr() != 0 && odb.LastServerErrPos() > 0) {
-                pending.reset();
                 odb.LastServerErrReset();
-                result = qint32(odb.ExecuteSQL(ParseErrorFallbackBlock()));
+                IgnoringErrors([&] { odb.ExecuteSQL(ParseErrorFallbackBlock()); });
             }
+            pending = compileError;
         });
         SaveError(pending);
         attached = true;
@@ -113,7 +113,8 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
         });
         ProcessHandle detacher;
         qint32 detacherId = 0;
-        IgnoringErrors([&] { detacherId = desktop_.StartProgram(TovraDetachCommandLine(attachCommandLine), detacher); });
+        IgnoringErrors([&] { detacherId = desktop_.StartProgram(TovraDetachCommandLine(attachCommandLine),
+                                                                 TovraPassword(strOraUser, strOraPwd), detacher); });
         DebugOff(odb);
         if (detacherId != 0) desktop_.WaitForProgram(detacher);
     }

@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <optional>
 
 namespace ruvo::stub {
 
@@ -19,11 +20,14 @@ public:
     virtual QMessageBox::StandardButton ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
                                                     QMessageBox::Icon icon, const QString& title) = 0;
 
-    // Starts a command line in a normal, focused window: the process id, or 0 when nothing started
+    // Starts a command line in a normal, focused window, with `password` (when given) in the new
+    // process's environment as kTovraPasswordVariable: the process id, or 0 when nothing started
     // (handle then closed).
-    virtual qint32 StartProgram(const QString& commandLine, ProcessHandle& handle) = 0;
+    virtual qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password,
+                                ProcessHandle& handle) = 0;
 
-    // Waits without a time-out until the process has ended, then closes the handle.
+    // Waits without a time-out until the process has ended, then closes the handle. The real one
+    // keeps the event loop (and with it the bus) running meanwhile.
     virtual void WaitForProgram(ProcessHandle& handle) = 0;
 };
 
@@ -31,7 +35,8 @@ class QtStubDesktop final : public StubDesktop {
 public:
     QMessageBox::StandardButton ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
                                             QMessageBox::Icon icon, const QString& title) override;
-    qint32 StartProgram(const QString& commandLine, ProcessHandle& handle) override;
+    qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password,
+                        ProcessHandle& handle) override;
     void WaitForProgram(ProcessHandle& handle) override;
 };
 

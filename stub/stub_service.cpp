@@ -6,6 +6,7 @@
 #include "stub_xml.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusVariant>
 
 namespace ruvo::stub {
@@ -29,17 +30,27 @@ QString StubService::introspect(const QString& path) const {
 }
 
 bool StubService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    // Other interfaces (introspection, properties) are the bus library's.
     if (!message.interface().isEmpty() && message.interface() != kStubInterface) return false;
     using Handler = QDBusMessage (StubService::*)(const QDBusMessage&, const QDBusConnection&);
     Handler handler = nullptr;
     if (message.member() == QLatin1String("DbgExecuteSQL")) handler = &StubService::dbgExecuteSQL;
     else if (message.member() == QLatin1String("DbgCreateSQL")) handler = &StubService::dbgCreateSQL;
     else if (message.member() == QLatin1String("DbgRefresh")) handler = &StubService::dbgRefresh;
-    else return false;
+    if (!handler && message.interface().isEmpty() && message.member() == QLatin1String("Introspect")) return false;
+    if (!handler) {
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod,
+                                                 QStringLiteral("%1 has no method %2 with signature \"%3\"")
+                                                     .arg(kStubInterface, message.member(), message.signature())));
+        return true;
+    }
 
+    // A call runs for a whole debug run; the bus is served meanwhile, and every other call hears
+    // at once that the stub is taken.
     if (busy_) {
-        connection.send(message.createErrorReply(QStringLiteral("org.ruvo.RUVOStub.Busy"),
-                                                 QStringLiteral("RUVOStub is running another call")));
+        connection.send(message.createErrorReply(kBusyErrorName,
+                                                 QStringLiteral("RUVOStub is debugging another statement; try again "
+                                                                "when that debug run has ended")));
         return true;
     }
     busy_ = true;

@@ -1,7 +1,8 @@
 // RUVOStub on the session bus: the object /RUVOStub with the interface org.ruvo.RUVOStub, turning
 // each call into a call of RUVOStub on proxies of the host's objects and each failure into an
 // org.ruvo.Error reply. One call runs at a time (a debug run owns the developer's attention and
-// TOVRA's port); a call that arrives while one runs is refused.
+// TOVRA's port); a call that arrives while one runs is refused with kBusyErrorName, and a method
+// the interface does not have with UnknownMethod.
 #pragma once
 
 #include "ruvo_stub.h"
@@ -14,6 +15,8 @@ namespace ruvo::stub {
 inline const QString kStubServiceName = QStringLiteral("org.ruvo.RUVOStub");
 inline const QString kStubObjectPath = QStringLiteral("/RUVOStub");
 inline const QString kStubInterface = QStringLiteral("org.ruvo.RUVOStub");
+// The error of a call that arrives while another one runs.
+inline const QString kBusyErrorName = QStringLiteral("org.ruvo.RUVOStub.Busy");
 
 class StubService final : public QDBusVirtualObject {
     Q_OBJECT

@@ -4,11 +4,15 @@
 namespace ruvo::stub {
 
 QString TovraCommandLine(const QString& installDir, const QString& debugSessionId, const QString& user,
-                         const QString& password, const QString& service) {
+                         const QString& service) {
     QString line = u'"' + installDir + QStringLiteral("TOVRA\" DBGID=") + debugSessionId;
-    if (!user.isEmpty())
-        line += QStringLiteral(" DBUSER=") + user + QStringLiteral(" DBPWD=") + password + QStringLiteral(" DBID=") + service;
+    if (!user.isEmpty()) line += QStringLiteral(" DBUSER=") + user + QStringLiteral(" DBID=") + service;
     return line;
+}
+
+std::optional<QString> TovraPassword(const QString& user, const QString& password) {
+    if (user.isEmpty()) return std::nullopt;
+    return password;
 }
 
 QString TovraDetachCommandLine(const QString& attachCommandLine) { return attachCommandLine + QStringLiteral(" DBGOFF"); }

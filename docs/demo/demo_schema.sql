@@ -3,7 +3,7 @@
 -- to step through in the debugger. Run it once on a fresh data directory, connected as the user
 -- that will own the demo (the README's run command uses SYSTEM):
 --
---     ruvosql system/<password>@ORCL @docs/demo/demo_schema.sql
+--     RUVOSQL_PASSWORD=<password> ruvosql system@ORCL @docs/demo/demo_schema.sql
 --
 -- The tables are created, not replaced, so a second run stops at the first CREATE TABLE; the
 -- package alone can be reloaded at any time (CREATE OR REPLACE).

@@ -38,18 +38,24 @@ QList<CommandLineArg> GetCommandLineArgs(const QString& text) {
 
 bool ReadConnectionArgs(const QString& text, Conf& conf) {
     bool found = false;
+    bool passwordTyped = false;
     for (const CommandLineArg& arg : GetCommandLineArgs(text)) {
         const QString name = arg.first.toUpper();
         if (name == u"DBUSER") {
             conf.DBUSER = arg.second;
         } else if (name == u"DBPWD") {
             conf.DBPWD = arg.second;
+            passwordTyped = true;
         } else if (name == u"DBID") {
             conf.DBID = arg.second;
         } else {
             continue;
         }
         found = true;
+    }
+    if (qEnvironmentVariableIsSet(kPasswordVariable)) {
+        if (!passwordTyped) conf.DBPWD = qEnvironmentVariable(kPasswordVariable);
+        qunsetenv(kPasswordVariable);
     }
     return found;
 }

@@ -1,6 +1,10 @@
 // TOVRA's command line: NAME=value tokens, written by the host-tool stub (DBGID=, DBUSER=, DBPWD=,
 // DBID=, DBGOFF). The tokeniser works on one text, as the stub writes one; on Linux the program's
 // arguments are joined back into that text by CommandLineText.
+//
+// A program that starts TOVRA hands the password over in the environment variable
+// kPasswordVariable rather than as DBPWD=, since every local user can read a command line; the
+// environment is readable only by the same user. DBPWD= still works for a person who types it.
 #pragma once
 
 #include "controller/conf.h"
@@ -22,7 +26,11 @@ struct StartupFlags {
 };
 
 QList<CommandLineArg> GetCommandLineArgs(const QString& text);
-// True when DBUSER, DBPWD or DBID occurred.
+inline constexpr char kPasswordVariable[] = "TOVRA_DBPWD";
+
+// True when DBUSER, DBPWD or DBID occurred. Without DBPWD, the password handed over in
+// kPasswordVariable is taken; the variable is removed either way, so nothing TOVRA starts
+// inherits it.
 bool ReadConnectionArgs(const QString& text, Conf& conf);
 // True when DBGID or DBGOFF occurred.
 bool ReadAttachArgs(const QString& text, StartupFlags& flags);

@@ -82,10 +82,11 @@ private slots:
         QProcess sql;
         sql.setProcessChannelMode(QProcess::MergedChannels);
         sql.setStandardInputFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RUVOSQL_PASSWORD"), Token(tokens, QStringLiteral("DBPWD")));
+        sql.setProcessEnvironment(env);
         sql.start(kBinDir + QStringLiteral("/ruvosql"),
-                  {Token(tokens, QStringLiteral("DBUSER")) + u'/' + Token(tokens, QStringLiteral("DBPWD")) + u'@' +
-                       Token(tokens, QStringLiteral("DBID")),
-                   u'@' + script});
+                  {Token(tokens, QStringLiteral("DBUSER")) + u'@' + Token(tokens, QStringLiteral("DBID")), u'@' + script});
         QVERIFY(sql.waitForFinished(120000));
         QVERIFY2(sql.exitCode() == 0, sql.readAll().constData());
     }

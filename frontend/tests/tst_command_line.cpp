@@ -44,6 +44,33 @@ private slots:
         QCOMPARE(conf.DBUSER, QStringLiteral("u"));
     }
 
+    // The password a starting program hands over in the environment; a typed DBPWD= wins, and the
+    // variable is gone afterwards in both cases.
+    void passwordFromTheEnvironment_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("handed over") << "DBGID=7 DBUSER=scott DBID=ORCL" << "handed over";
+        QTest::newRow("typed DBPWD= wins") << "DBUSER=scott DBPWD=typed DBID=ORCL" << "typed";
+        QTest::newRow("empty typed DBPWD= wins") << "DBUSER=scott DBPWD= DBID=ORCL" << "";
+        QTest::newRow("without other keys") << "DBGID=7" << "handed over";
+    }
+    void passwordFromTheEnvironment() {
+        QFETCH(QString, text);
+        QFETCH(QString, password);
+        Conf conf;
+        SetDefaultConf(conf);
+        qputenv(kPasswordVariable, "handed over");
+        ReadConnectionArgs(text, conf);
+        QCOMPARE(conf.DBPWD, password);
+        QVERIFY(!qEnvironmentVariableIsSet(kPasswordVariable));
+
+        Conf untouched;
+        SetDefaultConf(untouched);
+        untouched.DBPWD = QStringLiteral("from the dialog");
+        ReadConnectionArgs(text.remove(QStringLiteral("DBPWD=typed")).remove(QStringLiteral("DBPWD=")), untouched);
+        QCOMPARE(untouched.DBPWD, QStringLiteral("from the dialog"));
+    }
+
     void attachArgs() {
         StartupFlags flags;
         QVERIFY(ReadAttachArgs(QStringLiteral("DBGID=123 DBUSER=a DBPWD=b DBID=c"), flags));

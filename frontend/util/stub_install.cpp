@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <cstdio>
 
 namespace ruvo::frontend {
 
@@ -38,11 +39,16 @@ bool InstallStub(const QString& programFolder) {
     const QString folder = StubFolder(programFolder);
     const QString installed = folder + QStringLiteral("BRISEL");
     SetFileWritable(installed);
-    QFile::remove(installed);
-    if (QFile::copy(folder + QStringLiteral("BRISEL.EX_"), installed)) {
-        QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
+    // The new copy is made beside the old one and then renamed over it, which replaces the file in
+    // one step: a missing or unreadable BRISEL.EX_ or a full disk leaves the working stub as it was.
+    const QString staged = folder + QStringLiteral(".BRISEL.installing");
+    QFile::remove(staged);
+    const bool copied =
+        QFile::copy(folder + QStringLiteral("BRISEL.EX_"), staged) &&
+        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther) &&
+        ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(installed).constData()) == 0;
+    if (!copied) QFile::remove(staged);
     ProcessHandle handle;  // not waited for: the installer window stays open on its own
     Start(u'"' + installed + u'"', handle);
     return true;

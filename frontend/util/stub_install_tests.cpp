@@ -100,6 +100,32 @@ TEST_F(StubInstallTest, InstallReplacesAReadOnlyBriselInTheSetFolder) {
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("BRISEL")));
 }
 
+// A copy source that cannot be copied: the working BRISEL stays as it was and is started as before.
+class StubInstallSourceTest : public StubInstallTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
+    writeRecordingStub(folder);
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
+    const QString source = QString::fromLatin1(GetParam());
+    if (source == u"directory") {
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("BRISEL.EX_")));
+    }
+
+    EXPECT_TRUE(InstallStub(program.path()));
+    QFile kept(folder + QStringLiteral("BRISEL"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the old stub is gone";
+    EXPECT_TRUE(kept.readAll().startsWith("#!/bin/sh"));
+    EXPECT_TRUE(QFileInfo(kept).isExecutable());
+    EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL ")});
+    QStringList expected{QStringLiteral("BRISEL"), QStringLiteral("runs.log")};
+    if (source == u"directory") expected.insert(1, QStringLiteral("BRISEL.EX_"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected)
+        << "nothing half-copied is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, StubInstallSourceTest, ::testing::Values("missing", "directory"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
     writeRecordingStub(folder);
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));

@@ -23,8 +23,9 @@ QDBusMessage CallWithoutTimeout(const QDBusConnection& bus, const ObjectRef& obj
                                 const QString& method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path.path(), interfaceName, method);
     message.setArguments(arguments);
-    // INT_MAX is the bus library's "no time-out".
-    const QDBusMessage reply = bus.call(message, QDBus::Block, INT_MAX);
+    // INT_MAX is the bus library's "no time-out". The wait runs a local event loop, so the caller
+    // keeps serving the bus meanwhile: introspection, and a clear refusal for other callers.
+    const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, INT_MAX);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const Error error = ReplyError(reply);
         if (reply.errorName() == kErrorName) throw oracle::DatabaseError(error.number, error.description);

@@ -2,7 +2,8 @@
 // database access interface, so the stub's sequence runs on it like on any database. Bind
 // parameters stay in this proxy's own collection and travel with each statement; the host's
 // answers, errors included, come back as they were raised there. Calls wait without a time-out:
-// a debugged statement runs as long as the developer steps through it.
+// a debugged statement runs as long as the developer steps through it, and meanwhile the stub's own
+// object keeps answering on the bus (the wait runs the event loop).
 #pragma once
 
 #include "bus_types.h"
@@ -49,8 +50,8 @@ private:
     ObjectRef object_;
 };
 
-// Sends a method call and waits for its reply without a time-out; an error reply is thrown as the
-// error it carries (DatabaseError when it came from the host's database).
+// Sends a method call and waits for its reply without a time-out, serving the event loop; an error
+// reply is thrown as the error it carries (DatabaseError when it came from the host's database).
 QDBusMessage CallWithoutTimeout(const QDBusConnection& bus, const ObjectRef& object, const QString& interfaceName,
                                 const QString& method, const QVariantList& arguments);
 

@@ -142,12 +142,15 @@ protected:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, ReadText(base + QStringLiteral(".out"))};
     }
 
-    // ruvosql on a bus of its own, logged on to the test's server, reading `input`.
+    // ruvosql on a bus of its own, logged on to the test's server (the password handed over in its
+    // environment), reading `input`.
     static Finished ruvosqlOnPrivateBus(const QString& input, const QString& answers, int limitMs = 60000) {
+        QProcessEnvironment env = environment(answers);
+        env.insert(QStringLiteral("RUVOSQL_PASSWORD"), kPassword);
         return run(QStringLiteral("dbus-run-session"),
                    {QStringLiteral("--"), QStringLiteral(RUVOSQL_PATH), QStringLiteral("-s"),
-                    QStringLiteral("system/") + kPassword + u'@' + kService},
-                   environment(answers), input, limitMs);
+                    QStringLiteral("system@") + kService},
+                   env, input, limitMs);
     }
 
     // Starts the installed BRISEL directly, as TOVRA's install command does.
@@ -234,6 +237,18 @@ TEST_F(StubDebugCall, ErrorOfTheStatementReachesTheHost) {
     EXPECT_EQ(shown.at(1), QStringLiteral("RUVOStub\tTOVRA.EXEが起動できませんでした。\tOK"));
 }
 
+TEST_F(StubDebugCall, WhileAHostDoesNotAnswerTheStubStillServesTheBus) {
+    const Finished r = run(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral(PROBE_PATH)},
+                           environment(QStringLiteral("Yes|OK")), QString(), 240000);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_EQ(r.output.split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("introspect OK names DbgExecuteSQL"),
+                           QStringLiteral("second call org.ruvo.RUVOStub.Busy"),
+                           QStringLiteral("unknown method org.freedesktop.DBus.Error.UnknownMethod"),
+                           QStringLiteral("first call still waiting yes")}))
+        << r.output.toStdString();
+}
+
 // Calls whose stub finds TOVRA installed: the driver as TOVRA beside the real agents.
 class StubAttachedRun : public StubDebugCall {
 protected:
@@ -308,8 +323,9 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
     const QStringList starts = tovraSaw({QStringLiteral("TOVRA ")});
     ASSERT_EQ(starts.size(), 2) << everything(r);
     EXPECT_TRUE(starts.at(0).startsWith(QStringLiteral("TOVRA DBGID="))) << everything(r);
-    EXPECT_TRUE(starts.at(0).endsWith(QStringLiteral(" DBUSER=system DBPWD=") + kPassword + QStringLiteral(" DBID=") + kService))
-        << everything(r);
+    EXPECT_TRUE(starts.at(0).endsWith(QStringLiteral(" DBUSER=system DBID=") + kService)) << everything(r);
+    // The password reached TOVRA (it logged on) without standing on its command line.
+    EXPECT_FALSE(starts.at(0).contains(kPassword)) << everything(r);
     EXPECT_EQ(starts.at(1), starts.at(0) + QStringLiteral(" DBGOFF"));
     const QString attached = QStringLiteral("box アタッチ: ターゲットセッションにアタッチしました。");
     EXPECT_EQ(tovraSaw({QStringLiteral("TOVRA "), QStringLiteral("stop "), QStringLiteral("box "), QStringLiteral("closed")}),
@@ -331,16 +347,17 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
     EXPECT_FALSE(ReadText(tovraTranscriptPath()).contains(QStringLiteral("still open"))) << everything(r);
 }
 
-TEST_F(StubAttachedRun, ParseErrorRunsTheReplacementBlockAndARaisedErrorReachesTheHostAfterTheDetach) {
+TEST_F(StubAttachedRun, ParseErrorRunsTheReplacementBlockAndBothErrorsReachTheHostAfterTheDetach) {
     const Finished r = ruvosqlOnPrivateBus(QStringLiteral("DEBUG begin x := ; end;\n"
                                                           "DEBUG begin raise_application_error(-20124, 'raised while debugged'); end;\n"
                                                           "EXIT\n"),
                                            QStringLiteral("Yes|OK|Yes|OK"), 2 * kDebugCallMs);
     EXPECT_EQ(r.exitCode, 0) << everything(r);
-    // The statement that does not compile gives the host no error; the one that raises gives its
-    // error back only after the detach, with the stub as its source.
-    EXPECT_TRUE(r.output.startsWith(QStringLiteral("\nDEBUG result: 0\nStatement as run:\nbegin x := ;\n end;\n\n"
-                                                   "ERROR:\nORA-20124: raised while debugged\n")))
+    // The statement that does not compile and the one that raises both give their error back, only
+    // after the detach, with the stub as its source.
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("ERROR:\nORA-06550: "))) << everything(r);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("\n(RUVO Stub Module, error 6550)\nStatement as run:\nbegin x := ;\n end;\n\n"
+                                                 "ERROR:\nORA-20124: raised while debugged\n")))
         << everything(r);
     EXPECT_TRUE(r.output.contains(QStringLiteral("\n(RUVO Stub Module, error 20124)\nStatement as run:\n"
                                                  "begin raise_application_error(-20124, 'raised while debugged');\n end;\n")))
@@ -363,6 +380,21 @@ TEST_F(StubAttachedRun, ParseErrorRunsTheReplacementBlockAndARaisedErrorReachesT
     // Every TOVRA, the detaching ones too, saw its run to the end.
     EXPECT_EQ(tovraSaw({QStringLiteral("box 終了: 終了しました。")}).size(), 4) << everything(r);
     EXPECT_EQ(tovraSaw({QStringLiteral("closed")}).size(), 4) << everything(r);
+}
+
+// A block typed over several lines, its words split only by line breaks, runs as typed.
+TEST_F(StubAttachedRun, MultiLineStatementRunsWithItsLineBreaksAsBlanks) {
+    const Finished r = ruvosqlOnPrivateBus(QStringLiteral("SET SERVEROUTPUT ON\n"
+                                                          "declare\nv number;\nbegin\nv := 6\n*\n7;\n"
+                                                          "dbms_output.put_line('product '\n||\nv);\nend;\n.\n"
+                                                          "DEBUG\nEXIT\n"),
+                                           QStringLiteral("Yes|OK"), kDebugCallMs);
+    EXPECT_EQ(r.exitCode, 0) << everything(r);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("\nDEBUG result: 0\nStatement as run:\n"
+                                                 "declare v number;\n begin v := 6 * 7;\n"
+                                                 " dbms_output.put_line('product ' || v);\n end;\n\nproduct 42\n")))
+        << everything(r);
+    EXPECT_EQ(tovraSaw({QStringLiteral("box 終了: 終了しました。")}).size(), 2) << everything(r);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <deque>
 #include <map>
@@ -37,15 +38,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FormatSqlTest,
     ::testing::Values(
         FormatCase{"QuotedSemicolonKeepsItsLine", QStringLiteral("begin\r\nx := 'a;b';\r\ny := 1;\r\nend;"),
-                   QStringLiteral("beginx := 'a;b';\ny := 1;\nend;\n")},
-        FormatCase{"NoBlankForTheLineBreak", QStringLiteral("select 1\r\nfrom dual"), QStringLiteral("select 1from dual")},
+                   QStringLiteral("begin x := 'a;b';\n y := 1;\n end;\n")},
+        FormatCase{"LineBreakBecomesABlank", QStringLiteral("select a\r\nfrom t"), QStringLiteral("select a from t")},
         FormatCase{"NoSemicolonNoLineFeed", QStringLiteral("select 1 from dual"), QStringLiteral("select 1 from dual")},
-        FormatCase{"LoneLfAndCrRemoved", QStringLiteral("a;\nb;\rc"), QStringLiteral("a;\nb;\nc")},
+        FormatCase{"LoneLfAndCrBecomeBlanks", QStringLiteral("a;\nb;\rc"), QStringLiteral("a;\n b;\n c")},
         FormatCase{"DoubledQuoteFlipsTwice", QStringLiteral("x := '''';y := 'it''s;';"),
                    QStringLiteral("x := '''';\ny := 'it''s;';\n")},
         FormatCase{"UnclosedQuoteSwallowsTheRest", QStringLiteral("x := 'a;b;"), QStringLiteral("x := 'a;b;")},
-        FormatCase{"DoubleQuotesAndCommentsNotSpecial", QStringLiteral("\"a;b\" -- c;d"),
-                   QStringLiteral("\"a;\nb\" -- c;\nd")},
+        FormatCase{"LineBreakInALiteralIsPartOfItsValue", QStringLiteral("x := 'a\r\nb;c';\ny := 1;"),
+                   QStringLiteral("x := 'a\r\nb;c';\n y := 1;\n")},
+        FormatCase{"QuotedNameKeepsItsSemicolon", QStringLiteral("select \"a;b\" from t;"),
+                   QStringLiteral("select \"a;b\" from t;\n")},
+        FormatCase{"LineCommentEndsAtItsBreak", QStringLiteral("begin -- don't; stop\r\nx := 1; end;"),
+                   QStringLiteral("begin -- don't; stop\nx := 1;\n end;\n")},
+        FormatCase{"BlockCommentSpansLines", QStringLiteral("begin /* it's;\n done */ x := 1; end;"),
+                   QStringLiteral("begin /* it's;  done */ x := 1;\n end;\n")},
         FormatCase{"Empty", QString(), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -67,19 +74,19 @@ TEST(ParseErrorBlockTest, DescriptionBecomesCommentLines) {
 
 // ---------------------------------------------------------------- TOVRA command lines
 
-TEST(TovraCommandLineTest, ConnectionKeysOnlyWithAUser) {
-    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QString(), QStringLiteral("pw"),
-                               QStringLiteral("ORCL")),
+TEST(TovraCommandLineTest, ConnectionKeysOnlyWithAUserAndNeverThePassword) {
+    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QString(), QStringLiteral("ORCL")),
               QStringLiteral("\"/opt/ruvo/TOVRA\" DBGID=0A2F"));
-    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QStringLiteral("scott"), QString(),
-                               QString()),
-              QStringLiteral("\"/opt/ruvo/TOVRA\" DBGID=0A2F DBUSER=scott DBPWD= DBID="));
+    EXPECT_EQ(TovraPassword(QString(), QStringLiteral("pw")), std::nullopt);
+    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QStringLiteral("scott"), QString()),
+              QStringLiteral("\"/opt/ruvo/TOVRA\" DBGID=0A2F DBUSER=scott DBID="));
+    EXPECT_EQ(TovraPassword(QStringLiteral("scott"), QString()), std::optional<QString>(QString()));
 }
 
 TEST(TovraCommandLineTest, ValuesUnquotedAndDetachAppended) {
     const QString first = TovraCommandLine(QStringLiteral("/my tools/ruvo/"), QStringLiteral("id 1"),
-                                           QStringLiteral("scott"), QStringLiteral("ti ger"), QStringLiteral("ORCL"));
-    EXPECT_EQ(first, QStringLiteral("\"/my tools/ruvo/TOVRA\" DBGID=id 1 DBUSER=scott DBPWD=ti ger DBID=ORCL"));
+                                           QStringLiteral("scott"), QStringLiteral("ORCL"));
+    EXPECT_EQ(first, QStringLiteral("\"/my tools/ruvo/TOVRA\" DBGID=id 1 DBUSER=scott DBID=ORCL"));
     EXPECT_EQ(TovraDetachCommandLine(first), first + QStringLiteral(" DBGOFF"));
 }
 
@@ -152,8 +159,8 @@ public:
         answers.pop_front();
         return answer;
     }
-    qint32 StartProgram(const QString& commandLine, ProcessHandle&) override {
-        events_.push_back(QStringLiteral("start ") + commandLine);
+    qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password, ProcessHandle&) override {
+        events_.push_back(QStringLiteral("start ") + commandLine + (password ? QStringLiteral(" with password ") + *password : QString()));
         return processId;
     }
     void WaitForProgram(ProcessHandle&) override { events_.push_back(QStringLiteral("wait")); }
@@ -163,7 +170,7 @@ private:
 };
 
 const QString kStatement = QStringLiteral("begin\r\n  demo_pkg.run(1);\r\nend;");
-const QString kFormatted = QStringLiteral("begin  demo_pkg.run(1);\nend;\n");
+const QString kFormatted = QStringLiteral("begin   demo_pkg.run(1);\n end;\n");
 const QString kInitBlock = QStringLiteral(
     "begin dbms_debug.self_check; dbms_debug.probe_version(:pmajor,:pminor); :pret:=dbms_debug.initialize; end;");
 const QString kConfirm =
@@ -174,7 +181,8 @@ const QString kCannotStart = QStringLiteral("box RUVOStub 2 1024 TOVRA.EXEが起
 const QString kDetach = QStringLiteral(
     "box  0 1024 デバッグ・セッションを切り離します。\r\n"
     "(2回メッセージボックスが表示されますので、OKボタンを押してください。)");
-const QString kAttachLine = QStringLiteral("start \"/opt/ruvo/TOVRA\" DBGID=00A1B2 DBUSER=scott DBPWD=tiger DBID=ORCL");
+const QString kAttachLine = QStringLiteral("start \"/opt/ruvo/TOVRA\" DBGID=00A1B2 DBUSER=scott DBID=ORCL");
+const QString kHandedPassword = QStringLiteral(" with password tiger");
 
 class DbgExecuteSqlTest : public InstallSettingTest {
 protected:
@@ -191,10 +199,10 @@ protected:
     // The events of a debugged run from the confirmation up to switching debugging on.
     Events attachEvents() const {
         return {kConfirm, QStringLiteral("sql alter session set plsql_debug=true"), QStringLiteral("sql ") + kInitBlock,
-                kAttachLine, QStringLiteral("sql begin dbms_debug.debug_on; end;")};
+                kAttachLine + kHandedPassword, QStringLiteral("sql begin dbms_debug.debug_on; end;")};
     }
     Events detachEvents() const {
-        return {QStringLiteral("wait"), kDetach, kAttachLine + QStringLiteral(" DBGOFF"),
+        return {QStringLiteral("wait"), kDetach, kAttachLine + QStringLiteral(" DBGOFF") + kHandedPassword,
                 QStringLiteral("sql begin dbms_debug.debug_off; end;"), QStringLiteral("wait")};
     }
     static Events concat(std::initializer_list<Events> parts) {
@@ -258,10 +266,23 @@ TEST_F(DbgExecuteSqlTest, RuntimeErrorIsRaisedAfterDetachingAndOnlyOnce) {
     EXPECT_EQ(run(QMessageBox::Cancel), 0) << "the saved error belongs to the call that saved it";
 }
 
-TEST_F(DbgExecuteSqlTest, ParseErrorRunsTheReplacementBlockInstead) {
+// What the host gets from a call that raised: the error, or number 0 when the call returned.
+Error RaisedBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e;
+    }
+    return Error(0, QString(), QString());
+}
+
+TEST_F(DbgExecuteSqlTest, ParseErrorRunsTheReplacementBlockAndTheHostGetsTheCompileError) {
     const QString message = QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"X\"");
     database.failures.emplace(QStringLiteral("demo_pkg"), oracle::DatabaseError(6550, message, 7));
-    EXPECT_EQ(run(QMessageBox::Yes), 0);
+    const Error raised = RaisedBy([&] { run(QMessageBox::Yes); });
+    EXPECT_EQ(raised.number, 6550);
+    EXPECT_EQ(raised.source, kStubErrorSource);
+    EXPECT_EQ(raised.description, message);
     EXPECT_EQ(events, concat({attachEvents(),
                               {QStringLiteral("sql ") + kFormatted, QStringLiteral("sql ") + ParseErrorBlock(message)},
                               detachEvents()}));
@@ -272,8 +293,9 @@ TEST_F(DbgExecuteSqlTest, ReplacementBlockThatDoesNotCompileFallsBackToTheShortO
     database.failures.emplace(QStringLiteral("demo_pkg"), oracle::DatabaseError(6550, QStringLiteral("ORA-06550"), 3));
     database.failures.emplace(QStringLiteral("--PL/SQLブロックを書き換えました。"),
                               oracle::DatabaseError(6550, QStringLiteral("ORA-06550 again"), 5));
-    database.rows = 1;
-    EXPECT_EQ(run(QMessageBox::Yes), 1) << "the fallback's value is the result";
+    const Error raised = RaisedBy([&] { run(QMessageBox::Yes); });
+    EXPECT_EQ(raised.number, 6550);
+    EXPECT_EQ(raised.description, QStringLiteral("ORA-06550")) << "the statement's own error, not the replacement's";
     EXPECT_EQ(events, concat({attachEvents(),
                               {QStringLiteral("sql ") + kFormatted,
                                QStringLiteral("sql ") + ParseErrorBlock(QStringLiteral("ORA-06550")),
@@ -296,7 +318,7 @@ TEST_F(DbgExecuteSqlTest, TovraThatDoesNotStartRunsTheStatementUndebugged) {
     desktop.processId = 0;
     EXPECT_EQ(run(QMessageBox::Yes), 7);
     EXPECT_EQ(events, (Events{kConfirm, QStringLiteral("sql alter session set plsql_debug=true"),
-                              QStringLiteral("sql ") + kInitBlock, kAttachLine, kCannotStart,
+                              QStringLiteral("sql ") + kInitBlock, kAttachLine + kHandedPassword, kCannotStart,
                               QStringLiteral("sql ") + kStatement}));
 }
 

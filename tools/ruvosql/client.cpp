@@ -82,6 +82,9 @@ void Client::readLines(std::istream& in, bool prompt) {
         if (!std::getline(in, line)) break;
         if (settings_.echo && !prompt) out_ << promptText() << line << '\n';
         if (auto item = reader.addLine(line)) dispatch(*item);
+        // Each statement's report goes out as soon as it has ended, also into a pipe: a reader
+        // may be waiting for it while the next statement blocks (in a debugged call, say).
+        out_.flush();
     }
     reader.abandonStatement();
     if (prompt && !exitCode_) out_ << '\n';
@@ -169,6 +172,14 @@ void Client::debugStatement(std::string_view statement) {
     out_ << "Statement as run:\n" << text << '\n';
     printServerOutput();
     if (!outcome.succeeded) statementFailed(outcome.error.number == 0 ? 1 : outcome.error.number);
+}
+
+void Client::debugBuffer() {
+    if (!buffer_) {
+        clientError("SP2-0103: Nothing in SQL buffer to run.");
+        return;
+    }
+    debugStatement(buffer_->text);
 }
 
 bool Client::compiledWithErrors(const UnitName& unit) {

@@ -37,6 +37,9 @@ public:
     // DEBUG: hands the statement to the RUVO stub, which debugs it in this session; prints the
     // result or the error, and the statement as it ran.
     void debugStatement(std::string_view statement);
+    // DEBUG alone: the same for the statement in the SQL buffer (a block kept with "." keeps its
+    // lines).
+    void debugBuffer();
     // @file (against the current directory) or @@file (beside the running script).
     // False when the file could not be read.
     bool runScript(std::string_view path, bool besideCurrentScript);

@@ -77,11 +77,8 @@ void executeCommand(Client& client, std::string_view arguments) {
 
 void debugCommand(Client& client, std::string_view arguments) {
     std::string_view statement = trim(arguments);
-    if (statement.empty()) {
-        client.clientError("Usage: DEBUG statement");
-        return;
-    }
-    client.debugStatement(statement);
+    if (statement.empty()) client.debugBuffer();
+    else client.debugStatement(statement);
 }
 
 void exitCommand(Client& client, std::string_view arguments) {

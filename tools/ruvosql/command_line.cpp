@@ -1,6 +1,9 @@
 // Command-line parsing; see command_line.h.
 #include "command_line.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace ruvo::ruvosql {
 
 const char* const kUsage =
@@ -9,6 +12,8 @@ const char* const kUsage =
     "  standard input, then exits. Without a password it asks for one.\n"
     "  -s        no banner or prompts\n"
     "  --strict  exit code 1 when any statement failed\n"
+    "  Without /PASSWORD the password comes from the environment variable RUVOSQL_PASSWORD, else\n"
+    "  from the prompt. Prefer either to a password on the command line, which others can read.\n"
     "  The environment variable RUVODB_RUNTIME_DIR replaces the per-user socket directory.\n";
 
 std::optional<Logon> parseLogon(std::string_view text) {
@@ -62,6 +67,28 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
     }
     return options;
+}
+
+void removePasswordFromArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("-") || arg.starts_with("@")) continue;
+        char* slash = std::strchr(argv[i], '/');
+        if (!slash) continue;
+        char* at = std::strrchr(slash, '@');
+        char* end = argv[i] + arg.size();
+        char* rest = at ? at : end;
+        const std::size_t kept = std::size_t(end - rest);
+        std::memmove(slash + 1, rest, kept);
+        std::memset(slash + 1 + kept, 0, std::size_t(end - (slash + 1 + kept)));
+    }
+}
+
+void takePasswordFromEnvironment(Logon& logon) {
+    if (const char* password = std::getenv(kPasswordVariable)) {
+        if (!logon.password) logon.password = std::string(password);
+        ::unsetenv(kPasswordVariable);
+    }
 }
 
 }  // namespace ruvo::ruvosql

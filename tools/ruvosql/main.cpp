@@ -7,32 +7,16 @@
 #include <QCoreApplication>
 #include <unistd.h>
 
-#include <cstring>
 #include <iostream>
-
-namespace {
-
-// Blanks the password of the logon argument in place, so process listings do not show it.
-void hidePassword(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-' || argv[i][0] == '@') continue;
-        char* slash = std::strchr(argv[i], '/');
-        if (!slash) return;
-        char* at = std::strrchr(slash, '@');
-        for (char* p = slash + 1; *p && p != at; ++p) *p = ' ';
-        return;
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace ruvo::ruvosql;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    removePasswordFromArguments(argc, argv);
     // The event loop serves the debugger's calls on this session while DEBUG waits (see stub_call.h).
     QCoreApplication application(argc, argv);
     std::string error;
-    auto options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
-    hidePassword(argc, argv);
+    auto options = parseCommandLine(arguments, error);
     if (!options) {
         std::cerr << "ruvosql: " << error << "\n" << kUsage;
         return 2;
@@ -41,6 +25,7 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
+    takePasswordFromEnvironment(options->logon);
     std::ios::sync_with_stdio(false);
     try {
         Client client(std::cin, std::cout, std::move(*options), ::isatty(STDIN_FILENO) == 1);

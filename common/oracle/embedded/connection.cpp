@@ -3,6 +3,8 @@
 // wait as long as the database needs.
 #include "oracle/embedded/connection.h"
 
+#include "oracle/embedded/socket_trust.h"
+
 #include "wire/codec.h"
 #include "wire/frame_io.h"
 #include "wire/limits.h"
@@ -29,6 +31,7 @@ void setReceiveTimeout(int fd, int seconds) {
 }  // namespace
 
 Connection::Connection(const std::string& service, const std::string& user, const std::string& password) {
+    checkPrivateDirectory(dbwire::socketDirectory(), ::geteuid());
     const std::string path = dbwire::socketPath(service);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -39,6 +42,12 @@ Connection::Connection(const std::string& service, const std::string& user, cons
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         drop();
         throw dbwire::noListener();
+    }
+    try {
+        checkPeerUser(fd_, ::geteuid());
+    } catch (...) {
+        drop();
+        throw;
     }
     setReceiveTimeout(fd_, kLogonTimeoutSeconds);
     const dbwire::Message reply = request(dbwire::Connect{dbwire::kProtocolVersion, service, user, password});

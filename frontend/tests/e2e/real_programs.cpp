@@ -41,6 +41,7 @@ bool DemoDatabase::RunToEnd(const QString& program, const QStringList& args, QSt
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RUVODB_PASSWORD"), kPassword);
+    env.insert(QStringLiteral("RUVOSQL_PASSWORD"), kPassword);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -78,7 +79,7 @@ bool DemoDatabase::Start(QString& error) {
         return false;
     }
 
-    const QString logon = QStringLiteral("system/") + kPassword + u'@' + kService;
+    const QString logon = QStringLiteral("system@") + kService;
     if (!RunToEnd(QStringLiteral("ruvosql"), {logon, u'@' + demoDir_ + QStringLiteral("/demo_schema.sql")}, output)) {
         error = QStringLiteral("the demo schema did not load: ") + output.right(4000);
         return false;

@@ -2,6 +2,7 @@
 #include "client_commands.h"
 #include "command_line.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace ruvo::ruvosql {
@@ -57,6 +58,52 @@ TEST(CommandLine, RefusedShapesNeverEchoAPassword) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     }
+}
+
+struct ScrubCase {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;  // what the argument memory holds afterwards, up to each NUL
+};
+
+class PasswordScrubTest : public ::testing::TestWithParam<ScrubCase> {};
+
+TEST_P(PasswordScrubTest, ArgumentMemoryKeepsNoPassword) {
+    std::vector<std::string> storage{"ruvosql"};
+    storage.insert(storage.end(), GetParam().args.begin(), GetParam().args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::vector<std::string> before(storage);
+    removePasswordFromArguments(int(storage.size()), argv.data());
+    std::vector<std::string> shown;
+    for (std::size_t i = 1; i < storage.size(); ++i) {
+        shown.emplace_back(argv[i]);
+        EXPECT_EQ(storage[i].size(), before[i].size()) << "the argument memory keeps its size";
+        EXPECT_EQ(storage[i].find("secret"), std::string::npos) << storage[i];
+    }
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, PasswordScrubTest,
+    ::testing::Values(ScrubCase{{"scott/secret@orcl"}, {"scott/@orcl"}},
+                      ScrubCase{{"-s", "--strict", "scott/secret", "@x.sql"}, {"-s", "--strict", "scott/", "@x.sql"}},
+                      ScrubCase{{"system/se@cret/x@//localhost/ORCL"}, {"system/@//localhost/ORCL"}},
+                      ScrubCase{{"scott@orcl", "@a/b.sql"}, {"scott@orcl", "@a/b.sql"}},
+                      ScrubCase{{"u/p", "v/secret"}, {"u/", "v/"}},
+                      ScrubCase{{"/secret"}, {"/"}}));
+
+TEST(CommandLine, PasswordFromTheEnvironmentOnlyWhereNoneWasGivenAndTheVariableGoes) {
+    for (const bool given : {false, true}) {
+        ::setenv(kPasswordVariable, "from the environment", 1);
+        Logon logon{"scott", given ? std::optional<std::string>("typed") : std::nullopt, "ORCL"};
+        takePasswordFromEnvironment(logon);
+        EXPECT_EQ(logon.password, given ? "typed" : "from the environment");
+        EXPECT_EQ(std::getenv(kPasswordVariable), nullptr);
+    }
+    Logon prompted{"scott", std::nullopt, "ORCL"};
+    takePasswordFromEnvironment(prompted);
+    EXPECT_FALSE(prompted.password) << "without the variable the client asks";
 }
 
 struct CommandCase {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <fstream>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -37,6 +38,24 @@ struct Finished {
     std::string out;
 };
 
+// Starts a program in a session of its own (no controlling terminal, so password prompts read
+// standard input), its standard streams as `actions` sets them up; -1 when it could not start.
+pid_t spawnInOwnSession(const std::string& path, const std::vector<std::string>& args,
+                        const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> all{path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
 // One program run in a session of its own (no controlling terminal, so password prompts read
 // standard input), standard input from a file, output captured.
 class Program {
@@ -46,22 +65,13 @@ public:
         static int runs = 0;
         files_ = workDir + "/run-" + std::to_string(++runs);
         std::ofstream(files_ + ".in") << input;
-        std::vector<std::string> all{path};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, (files_ + ".in").c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (files_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, (files_ + ".out").c_str(), O_WRONLY | O_APPEND, 0600);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        if (posix_spawn(&pid_, path.c_str(), &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
+        pid_ = spawnInOwnSession(path, args, actions);
         posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
     }
     ~Program() {
         if (pid_ > 0 && !done_) {
@@ -94,6 +104,62 @@ private:
     pid_t pid_ = -1;
     bool done_ = false;
     int code_ = -1;
+};
+
+// ruvosql with pipes on standard input and output, as a program that drives it would run it: the
+// test writes lines and reads what has come out so far while the input stays open.
+class PipedRuvosql {
+public:
+    PipedRuvosql(const std::vector<std::string>& args, const char* passwordVariable = nullptr) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+        if (passwordVariable) ::setenv("RUVOSQL_PASSWORD", passwordVariable, 1);
+        pid_ = spawnInOwnSession(RUVOSQL_PATH, args, actions);
+        ::unsetenv("RUVOSQL_PASSWORD");
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~PipedRuvosql() {
+        closeInput();
+        if (output_ >= 0) ::close(output_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    void write(const std::string& text) { ASSERT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size())); }
+    void closeInput() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    // Everything read so far once it contains `expected`, or at the end of output or the limit.
+    std::string readUntil(const std::string& expected, std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (read_.find(expected) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd ready{output_, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = ::read(output_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            read_.append(chunk, std::size_t(n));
+        }
+        return read_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string read_;
 };
 
 bool accepts(const std::string& socketPath) {
@@ -298,6 +364,41 @@ TEST_F(RuvosqlEndToEnd, PasswordFromStandardInputAndLogonFailures) {
 
     run = ruvosql({"--bogus"});
     EXPECT_EQ(run.exitCode, 2);
+}
+
+// Each statement's report is written when the statement ends, not when the input does: a program
+// reading the output through a pipe sees it while ruvosql waits for the next line.
+TEST_F(RuvosqlEndToEnd, EachStatementsOutputArrivesWhileTheInputStaysOpen) {
+    PipedRuvosql client({std::string("-s"), std::string("system@") + kService}, kPassword);
+    ASSERT_GT(client.pid(), 0);
+    client.write("select 'early' as marker from dual;\n");
+    const std::string early = client.readUntil("early\n");
+    EXPECT_NE(early.find("MARKER"), std::string::npos) << early;
+    EXPECT_NE(early.find("\nearly\n"), std::string::npos) << early;
+    client.write("prompt second\n");
+    EXPECT_NE(client.readUntil("second\n").find("second\n"), std::string::npos);
+    client.closeInput();
+}
+
+// Ways to log on that never put the password on the command line, and a password that was put
+// there is gone from the process's argument list (what every local user can read) while it runs.
+TEST_F(RuvosqlEndToEnd, PasswordFromTheEnvironmentAndNoneLeftInTheArgumentList) {
+    ::setenv("RUVOSQL_PASSWORD", kPassword, 1);
+    Finished run = ruvosql({std::string("system@") + kService}, "show user\n");
+    ::unsetenv("RUVOSQL_PASSWORD");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "USER is \"SYSTEM\"\n");
+
+    PipedRuvosql typed({std::string("-s"), logon()});
+    ASSERT_GT(typed.pid(), 0);
+    typed.write("show user\n");
+    ASSERT_NE(typed.readUntil("USER is").find("USER is \"SYSTEM\""), std::string::npos);
+    const std::string arguments = readFile("/proc/" + std::to_string(typed.pid()) + "/cmdline");
+    EXPECT_EQ(arguments.find(kPassword), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.substr(0, arguments.find_last_not_of('\0') + 1),
+              std::string(RUVOSQL_PATH) + '\0' + "-s" + '\0' + "system/@" + kService)
+        << "the password's length is gone too";
+    typed.closeInput();
 }
 
 }  // namespace
