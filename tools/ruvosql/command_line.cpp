@@ -7,13 +7,16 @@
 namespace ruvo::ruvosql {
 
 const char* const kUsage =
-    "Usage: ruvosql [-s] [--strict] USER[/PASSWORD][@SERVICE] [@FILE]\n"
+    "Usage: ruvosql [-s] [--strict] [--password-file PATH] USER[/PASSWORD][@SERVICE] [@FILE]\n"
     "  Connects to the ruvodb service SERVICE (default ORCL) and runs FILE, or the statements on\n"
     "  standard input, then exits. Without a password it asks for one.\n"
     "  -s        no banner or prompts\n"
     "  --strict  exit code 1 when any statement failed\n"
-    "  Without /PASSWORD the password comes from the environment variable RUVOSQL_PASSWORD, else\n"
-    "  from the prompt. Prefer either to a password on the command line, which others can read.\n"
+    "  --password-file PATH  the password is the first line of PATH, a file of the user's own\n"
+    "            that nobody else may read\n"
+    "  Without /PASSWORD or a password file the password comes from the environment variable\n"
+    "  RUVOSQL_PASSWORD, else from the prompt. Prefer any of these to a password on the command\n"
+    "  line, which others can read.\n"
     "  The environment variable RUVODB_RUNTIME_DIR replaces the per-user socket directory.\n";
 
 std::optional<Logon> parseLogon(std::string_view text) {
@@ -36,8 +39,15 @@ std::optional<Logon> parseLogon(std::string_view text) {
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     Options options;
     bool haveLogon = false;
-    for (const std::string& arg : args) {
-        if (arg == "-h" || arg == "--help" || arg == "-help") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--password-file") {
+            if (i + 1 == args.size() || options.passwordFile) {
+                error = options.passwordFile ? "more than one --password-file" : "missing path after --password-file";
+                return std::nullopt;
+            }
+            options.passwordFile = args[++i];
+        } else if (arg == "-h" || arg == "--help" || arg == "-help") {
             options.help = true;
         } else if (arg == "-s" || arg == "-S" || arg == "-silent") {
             options.silent = true;
@@ -72,6 +82,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
 void removePasswordFromArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
+        if (arg == "--password-file") ++i;  // its path is no logon
         if (arg.starts_with("-") || arg.starts_with("@")) continue;
         char* slash = std::strchr(argv[i], '/');
         if (!slash) continue;

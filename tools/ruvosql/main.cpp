@@ -3,6 +3,7 @@
 #include "client.h"
 #include "command_line.h"
 #include "oracle/database_error.h"
+#include "password_file.h"
 
 #include <QCoreApplication>
 #include <unistd.h>
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << kUsage;
         return 0;
+    }
+    if (options->passwordFile && !options->logon.password) {
+        options->logon.password = readPasswordFile(*options->passwordFile, error);
+        if (!options->logon.password) {
+            std::cerr << "ruvosql: " << error << "\n";
+            return 2;
+        }
     }
     takePasswordFromEnvironment(options->logon);
     std::ios::sync_with_stdio(false);

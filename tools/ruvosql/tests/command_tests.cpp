@@ -44,6 +44,12 @@ TEST(CommandLine, AcceptedShapes) {
     EXPECT_EQ(options->logon.user, "u");
     EXPECT_EQ(options->script, "dir/x.sql");
 
+    options = parseCommandLine({"--password-file", "/run/pw", "u@s"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->passwordFile, "/run/pw");
+    EXPECT_FALSE(parseCommandLine({"u@s", "--password-file"}, error));
+    EXPECT_FALSE(parseCommandLine({"--password-file", "a", "--password-file", "b", "u@s"}, error));
+
     options = parseCommandLine({"u@s"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_FALSE(options->script);
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrubCase{{"system/se@cret/x@//localhost/ORCL"}, {"system/@//localhost/ORCL"}},
                       ScrubCase{{"scott@orcl", "@a/b.sql"}, {"scott@orcl", "@a/b.sql"}},
                       ScrubCase{{"u/p", "v/secret"}, {"u/", "v/"}},
-                      ScrubCase{{"/secret"}, {"/"}}));
+                      ScrubCase{{"/secret"}, {"/"}},
+                      ScrubCase{{"--password-file", "/home/u/pw", "scott/secret"}, {"--password-file", "/home/u/pw", "scott/"}}));
 
 TEST(CommandLine, PasswordFromTheEnvironmentOnlyWhereNoneWasGivenAndTheVariableGoes) {
     for (const bool given : {false, true}) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -382,12 +383,24 @@ TEST_F(RuvosqlEndToEnd, EachStatementsOutputArrivesWhileTheInputStaysOpen) {
 
 // Ways to log on that never put the password on the command line, and a password that was put
 // there is gone from the process's argument list (what every local user can read) while it runs.
-TEST_F(RuvosqlEndToEnd, PasswordFromTheEnvironmentAndNoneLeftInTheArgumentList) {
+TEST_F(RuvosqlEndToEnd, PasswordFromTheEnvironmentOrAPrivateFileAndNoneLeftInTheArgumentList) {
     ::setenv("RUVOSQL_PASSWORD", kPassword, 1);
     Finished run = ruvosql({std::string("system@") + kService}, "show user\n");
     ::unsetenv("RUVOSQL_PASSWORD");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out, "USER is \"SYSTEM\"\n");
+
+    const std::string file = root_ + "/password";
+    std::ofstream(file) << kPassword << "\n";
+    ::chmod(file.c_str(), 0600);
+    run = ruvosql({"--password-file", file, std::string("system@") + kService}, "show user\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "USER is \"SYSTEM\"\n");
+    ::chmod(file.c_str(), 0644);
+    run = ruvosql({"--password-file", file, std::string("system@") + kService}, "show user\n");
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_EQ(run.out, "ruvosql: the password file " + file +
+                           " is open to group or others; make it readable by its owner only (chmod 600)\n");
 
     PipedRuvosql typed({std::string("-s"), logon()});
     ASSERT_GT(typed.pid(), 0);
