@@ -49,9 +49,9 @@ struct IdleHook : DebugHook {
 
 // The user a CONNECT line names: the word after CONNECT, upper-cased unless quoted.
 std::string connectUser(const std::string& line) {
-    std::string rest = line.substr(line.find_first_of(" \t") == std::string::npos ? line.size() : line.find_first_of(" \t"));
-    rest.erase(0, rest.find_first_not_of(" \t"));
-    std::string user = rest.substr(0, rest.find_first_of("/ \t;"));
+    const size_t start = line.find_first_not_of(" \t", line.find_first_of(" \t"));
+    if (start == std::string::npos) return {};
+    std::string user = line.substr(start, line.find_first_of("/ \t;", start) - start);
     if (user.size() >= 2 && user.front() == '"' && user.back() == '"') return user.substr(1, user.size() - 2);
     for (auto& c : user) c = char(std::toupper(static_cast<unsigned char>(c)));
     return user;
@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
             try {
                 sql->commit();
                 const std::string next = connectUser(unit.text);
+                if (next.empty()) throw OraError(1017, "invalid username/password; logon denied");
                 auto candidate = openSession(path, next);
                 Privileges(candidate->database()).requireLogon(next);
                 sql = std::move(candidate);

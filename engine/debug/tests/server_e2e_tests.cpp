@@ -227,10 +227,23 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
         EXPECT_NO_THROW(run.get());
         return seen;
     };
+    // A breakpoint in SYSTEM.DBG_DEMO's body: error_bad_handle (16) without DEBUG on it.
+    auto breakpoint = [&] {
+        oracle::Parameters& dp = debugger_->parameters();
+        dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        dp.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        dp.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
+        debugger_->ExecuteSQL(QString::fromStdString(agent::setBreakpoint("2", "DBG_DEMO", "SYSTEM")));
+        std::string rc = dp.item("pret").Value().toString().toStdString();
+        for (const char* n : {"pret", "pbrkpid", "pline"}) dp.Remove(n);
+        return rc;
+    };
+    EXPECT_EQ(breakpoint(), "16");
     // error_no_such_object for SYSTEM.DBG_DEMO's n without DEBUG on it; the block's own total.
     EXPECT_EQ(readInRun({{"n", 0}, {"total", 1}}), (std::vector<std::string>{"3=", "0=0"}));
     admin->ExecuteSQL("grant debug on dbg_demo to watcher");
     EXPECT_EQ(readInRun({{"n", 0}}), std::vector<std::string>{"0=5"});
+    EXPECT_EQ(breakpoint(), "0");
 }
 
 }  // namespace
