@@ -65,6 +65,13 @@ const char* const kSchema[] = {
     "begin\n"
     "  null;\n"
     "end;",
+    "create or replace function e2e_bare(p_n in number) return number is\n"
+    "  v_init number := p_n;\n"
+    "  v_bare number;\n"
+    "begin\n"
+    "  v_bare := v_init + 1;\n"
+    "  return v_bare;\n"
+    "end e2e_bare;",
 };
 
 // The debug script: it calls the package three times.
@@ -442,6 +449,40 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_TRUE(Ended(nubis_));
     EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")), Not(Contains(HasSubstr(kPassword.toStdString()))));
     EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")), Not(Contains(HasSubstr(kPassword.toStdString()))));
+}
+
+// A declaration without an initial value runs no code: the database refuses a breakpoint there
+// (error_illegal_line, 12) and stepping passes over it, in the block and in the stored function.
+TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
+    StartAgents();
+    const QStringList script{QStringLiteral("declare"), QStringLiteral("  v_n number;"), QStringLiteral("begin"),
+                             QStringLiteral("  v_n := e2e_bare(4);"), QStringLiteral("end;")};
+    ASSERT_EQ(Fields(StartDebugRun(script, QStringLiteral("1"))).mid(0, 4),
+              (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
+    QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("4"));
+
+    EXPECT_EQ(Fields(debug_->Call(Join({"DBG_SET_BRKP", 3, "SYSTEM", "E2E_BARE", "1"}))).mid(0, 3),
+              (QStringList{"RE_SET_BRKP", "", "12"}));
+    const QStringList initialised = Fields(debug_->Call(Join({"DBG_SET_BRKP", 2, "SYSTEM", "E2E_BARE", "1"})));
+    ASSERT_EQ(initialised.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("2/E2E_BARE"));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("5/E2E_BARE"));
+
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[5], QStringLiteral("1"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    target_->Send(QStringLiteral("STOP"));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
 }
 
 TEST_F(AgentsOnDatabase, DebugRunRolledBack) {

@@ -97,7 +97,10 @@ void setBreakpoint(Frame& f, Value* p, Value& result) {
     }
     Resolved r = resolve(f, sd, p[0]);
     std::optional<int> line = intArg(p[1]);
-    if (!r.found) {
+    // Another schema's unit is no unit to a debugger without DEBUG on it.
+    const SessionState& self = *f.session;
+    if (!r.found || (!r.where.anonymous && r.where.owner != self.user &&
+                     !self.catalog->hasObjectPrivilege(self.user, r.where.owner, r.where.name, "DEBUG"))) {
         result = Value::ofInt(kBadHandle);
         return;
     }

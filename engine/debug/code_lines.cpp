@@ -1,6 +1,6 @@
 // Executable lines from the syntax tree; see code_lines.h. Mirrors what the compiler turns into
-// statements that post line events: statements, nested blocks, handlers, and every variable
-// declaration (its initialisation runs as a statement).
+// statements that post line events: statements, nested blocks, handlers, and the variable
+// declarations with an initial value (a bare declaration evaluates nothing, so it is no line).
 #include "code_lines.h"
 
 #include "syntax/parser.h"
@@ -36,7 +36,8 @@ void statements(const ast::StmtList& list, std::set<int>& out) {
 
 void declarations(const ast::DeclList& decls, std::set<int>& out) {
     for (const ast::DeclPtr& d : decls) {
-        if (d->kind == ast::DeclKind::Variable) out.insert(d->line);
+        if (d->kind == ast::DeclKind::Variable && static_cast<const ast::VariableDecl&>(*d).initial)
+            out.insert(d->line);
         if (d->kind == ast::DeclKind::Procedure || d->kind == ast::DeclKind::Function) {
             const auto& sub = static_cast<const ast::SubprogramDecl&>(*d);
             if (sub.body) block(*sub.body, out);

@@ -1,6 +1,6 @@
 // Which lines of a unit hold code a breakpoint can stop at: the lines where the interpreter
-// starts a statement or a variable declaration, taken from the parsed source so that any unit
-// can be asked before it runs.
+// starts a statement or gives a declared variable its initial value, taken from the parsed
+// source so that any unit can be asked before it runs.
 #pragma once
 
 #include <set>

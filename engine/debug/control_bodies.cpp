@@ -30,7 +30,15 @@ void setTimeout(Frame& f, Value* p, Value& result) {
     result = Value::ofInt(effectiveTimeout(sd.timeoutSeconds));
 }
 
+// DBMS_DEBUG's sessions, target and debugger alike, need DEBUG CONNECT SESSION.
+void requireDebugConnect(Frame& f) {
+    const SessionState& s = *f.session;
+    if (!s.catalog->hasSystemPrivilege(s.currentUser, "DEBUG CONNECT SESSION"))
+        throw OraError(1031, "insufficient privileges");
+}
+
 void initialize(Frame& f, Value* p, Value& result) {
+    requireDebugConnect(f);
     Registry& registry = Registry::instance();
     if (!registry.registerTarget(*f.session, textArg(p[0]))) raisePackageException();
     result = Value::ofStr(debugOf(f).target->id);
@@ -74,8 +82,18 @@ void getTimeoutBehaviour(Frame& f, Value*, Value& result) {
 }
 
 void attachSession(Frame& f, Value* p, Value&) {
+    requireDebugConnect(f);
     std::shared_ptr<Target> t = Registry::instance().findTarget(textArg(p[0]));
     if (!t) raisePackageException();  // target_error
+    std::string targetUser;
+    {
+        std::lock_guard lock(t->m);
+        targetUser = t->user;
+    }
+    // One's own sessions, or anyone's with DEBUG CONNECT ANY.
+    const SessionState& s = *f.session;
+    if (targetUser != s.user && !s.catalog->hasSystemPrivilege(s.currentUser, "DEBUG CONNECT ANY"))
+        throw OraError(1031, "insufficient privileges");
     attach(debugOf(f), t);
 }
 

@@ -6,9 +6,10 @@
 
 #include "runtime/session_state.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <random>
+#include <sys/random.h>
 
 namespace ruvo::engine::dbgpkg {
 
@@ -18,13 +19,23 @@ using Clock = std::chrono::steady_clock;
 
 OraError interrupted() { return OraError(choice::kAbortErrorCode, choice::kAbortErrorText); }
 
-// Unique per server run, opaque to clients: a random start plus a counter.
-std::string generateId(uint64_t serial) {
-    static const uint64_t base = std::random_device{}() & 0xFFFFFF;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*llX", choice::kSessionIdDigits,
-                  static_cast<unsigned long long>((base << 24) + serial) & 0xFFFFFFFFFFFFull);
-    return buf;
+// Unguessable, from the kernel's random source: an identifier is no way into a session that
+// another account could count its way to.
+std::string generateId() {
+    unsigned char bytes[(choice::kSessionIdDigits + 1) / 2];
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (n < 0 && errno != EINTR) throw OraError(6500, "PL/SQL: storage error (no random source)");
+        if (n > 0) filled += size_t(n);
+    }
+    std::string id;
+    for (unsigned char b : bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        id += hex;
+    }
+    return id.substr(0, choice::kSessionIdDigits);
 }
 
 }  // namespace
@@ -57,7 +68,7 @@ bool Registry::registerTarget(SessionState& s, const std::string& wantedId) {
         if (!sd) sd = std::make_shared<SessionDebug>();
         std::string id = wantedId;
         if (id.empty()) {
-            do id = generateId(++nextId_);
+            do id = generateId();
             while (targets_.count(id) && !targets_[id].expired());
         } else if (auto it = targets_.find(id); it != targets_.end()) {
             auto holder = it->second.lock();

@@ -142,7 +142,6 @@ private:
     std::mutex m_;
     std::map<const SessionState*, std::shared_ptr<SessionDebug>> sessions_;
     std::map<std::string, std::weak_ptr<Target>> targets_;
-    uint64_t nextId_ = 0;
 };
 
 // Debugger side ---------------------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace ruvo::engine::dbgpkg::choice {
 inline constexpr int kProbeMajor = 2;
 inline constexpr int kProbeMinor = 4;
 
-// Generated debug session identifiers: opaque upper-case hexadecimal, this many digits.
+// Generated debug session identifiers: opaque upper-case hexadecimal, this many random digits.
 inline constexpr int kSessionIdDigits = 12;
 
 // End of the debugged program: Terminated = 1 with this reason, line 0 and no program.

@@ -138,16 +138,33 @@ int readStatus(debug::VarStatus st) {
     return kOther;
 }
 
-// The frame a value call addresses: by number, or a package's instance by handle.
-Frame* addressed(SessionState& s, const Value* frameNumber, const Value* handle, const std::string& user, int& rc) {
+// A stored unit's values are the debugger's to read or change when it owns the unit or holds
+// DEBUG on it (or DEBUG ANY PROCEDURE); the block of the session it attached to is.
+bool mayInspect(SessionState& s, const Frame& fr, const std::string& debugger) {
+    const UnitInfo& u = *fr.routine->unit;
+    return u.anonymous || u.owner == debugger || s.catalog->hasObjectPrivilege(debugger, u.owner, u.name, "DEBUG");
+}
+
+// The frame a value call addresses: by number, or a package's instance by handle. A unit the
+// debugger may not inspect is no object to it.
+Frame* addressed(SessionState& s, const Value* frameNumber, const Value* handle, const std::string& user,
+                 const std::string& debugger, int& rc) {
     if (frameNumber) {
         Frame* fr = frameByNumber(s, intArg(*frameNumber).value_or(-1));
-        if (!fr) rc = kBogusFrame;
+        if (!fr) {
+            rc = kBogusFrame;
+        } else if (!mayInspect(s, *fr, debugger)) {
+            rc = kNoSuchObject;
+            return nullptr;
+        }
         return fr;
     }
     std::string owner = textArg(field(*handle, "OWNER"));
     Frame* fr = packageFrame(s, owner.empty() ? user : owner, textArg(field(*handle, "NAME")));
-    if (!fr) rc = kNoSuchObject;
+    if (!fr || !mayInspect(s, *fr, debugger)) {
+        rc = kNoSuchObject;
+        return nullptr;
+    }
     return fr;
 }
 
@@ -164,7 +181,7 @@ void getValue(Frame& f, Value* p, Value& result) {
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     std::optional<std::string> text;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[1] : nullptr, user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[1] : nullptr, user, f.session->user, rc);
         if (!fr) return;
         debug::VarRead r = debug::readVariable(*fr, name);
         rc = readStatus(r.status);
@@ -220,7 +237,7 @@ void setValue(Frame& f, Value* p, Value& result) {
     const std::string target = trimmed(statement.substr(0, assign)), value = statement.substr(assign + 2);
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[0], byHandle ? &p[0] : nullptr, user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[0], byHandle ? &p[0] : nullptr, user, f.session->user, rc);
         if (!fr) return;
         debug::VarRead current = debug::readVariable(*fr, target);
         if (current.status != debug::VarStatus::Ok && current.status != debug::VarStatus::IllegalIndex) {
@@ -240,7 +257,7 @@ void getIndexes(Frame& f, Value* p, Value& result) {
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     std::vector<int64_t> keys;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[2] : nullptr, user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[2] : nullptr, user, f.session->user, rc);
         if (!fr) return;
         debug::VarRead r = debug::readVariable(*fr, name);
         if (r.status != debug::VarStatus::WholeCollection) {

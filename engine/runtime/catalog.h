@@ -49,6 +49,13 @@ public:
     // its status and errors. Its source is unchanged and the caller's open transaction is not
     // committed, so a catalog that commits on store() overrides this.
     virtual void recordCompilation(const StoredUnit& unit) { store(unit); }
+    // Privileges by Oracle's names ("CREATE PROCEDURE"; "EXECUTE", "DEBUG" on OWNER.NAME). A
+    // catalog without accounts allows everything.
+    virtual bool hasSystemPrivilege(const std::string& /*user*/, const std::string& /*privilege*/) const { return true; }
+    virtual bool hasObjectPrivilege(const std::string& /*user*/, const std::string& /*owner*/,
+                                    const std::string& /*name*/, const std::string& /*privilege*/) const {
+        return true;
+    }
 };
 
 class InMemoryCatalog : public Catalog {

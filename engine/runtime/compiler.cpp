@@ -386,7 +386,7 @@ private:
     TypePtr tableColumnType(const ast::TypeRef& t) {
         const ast::QualifiedName& q = t.name;
         if (!s_.sql || q.size() < 2 || q.size() > 3 || lookup(q[0]).sym || findLabelScope(q[0])) return nullptr;
-        auto columns = s_.sql->tableColumns(q.size() == 3 ? q[0] : s_.user, q[q.size() - 2]);
+        auto columns = s_.sql->tableColumns(q.size() == 3 ? q[0] : s_.currentUser, q[q.size() - 2]);
         if (!columns) return nullptr;
         for (auto& c : *columns)
             if (c.name == q.back()) return typeOfColumn(c);
@@ -401,7 +401,7 @@ private:
             if (f.sym && f.sym->kind == Symbol::Kind::Cursor && f.sym->cursor && f.sym->cursor->rowType) return f.sym->cursor->rowType;
         }
         if (s_.sql && q.size() <= 2) {
-            auto columns = s_.sql->tableColumns(q.size() == 2 ? q[0] : s_.user, q.back());
+            auto columns = s_.sql->tableColumns(q.size() == 2 ? q[0] : s_.currentUser, q.back());
             if (columns) return recordOfColumns(joinName(q) + "%ROWTYPE", *columns);
         }
         notDeclared(t, joinName(q));
@@ -468,9 +468,13 @@ private:
 
     // ------------------------------------------------------------------ stored units
 
-    CompiledUnitPtr storedUnit(const std::string& name) { return storedUnitOf(s_.user, name); }
+    CompiledUnitPtr storedUnit(const std::string& name) { return storedUnitOf(s_.currentUser, name); }
+    // Another schema's unit is there for this one only with EXECUTE on it.
     CompiledUnitPtr storedUnitOf(const std::string& owner, const std::string& name) {
         if (!unit_->anonymous && unit_->owner == owner && unit_->name == name) return nullptr;
+        if (owner != s_.currentUser && owner != "SYS" &&
+            !s_.catalog->hasObjectPrivilege(s_.currentUser, owner, name, "EXECUTE"))
+            return nullptr;
         CompiledUnitPtr u = findStoredUnit(s_, owner, name);
         if (u) out_.dependencies.push_back(u);
         return u;
@@ -539,6 +543,7 @@ private:
             auto init = std::make_unique<InitVarStmt>();
             init->line = v.line;
             init->type = t;
+            init->runsCode = v.initial != nullptr;
             if (v.initial) init->value = expr(*v.initial);
             else if (t->notNull) fail(v, pls(218, "a variable declared NOT NULL must have an initialization assignment"));
             Symbol sym;
@@ -2321,9 +2326,10 @@ public:
 namespace {
 
 UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType type, bool anonymous,
-                    std::string source) {
+                    std::string source, bool invokerRights = false) {
     auto u = std::make_shared<UnitInfo>();
     u->anonymous = anonymous;
+    u->invokerRights = invokerRights;
     u->owner = owner;
     u->name = name;
     u->type = type;
@@ -2397,7 +2403,19 @@ CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> 
     });
 }
 
+// AUTHID CURRENT_USER of a procedure, function or package; a package body follows its spec.
+static bool invokerRightsOf(const ast::Unit& tree) {
+    switch (tree.kind) {
+    case ast::UnitKind::Procedure: return tree.as<ast::ProcedureUnit>().subprogram->heading.authid == "CURRENT_USER";
+    case ast::UnitKind::Function: return tree.as<ast::FunctionUnit>().subprogram->heading.authid == "CURRENT_USER";
+    case ast::UnitKind::Package: return tree.as<ast::PackageUnit>().authid == "CURRENT_USER";
+    default: return false;
+    }
+}
+
 CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body) {
+    // Names in a stored unit resolve in its owner's schema, with its owner's privileges.
+    ActingAs owner(s, unit.owner);
     auto out = std::make_shared<CompiledUnit>();
     out->type = unit.type;
     out->owner = unit.owner;
@@ -2416,7 +2434,8 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
     }
     std::shared_ptr<ast::Unit> tree(std::move(pr.unit));
     out->trees.push_back(tree);
-    UnitPtr info = unitInfoFor(unit.owner, unit.name, unit.type, false, unit.source);
+    const bool invokerRights = invokerRightsOf(*tree);
+    UnitPtr info = unitInfoFor(unit.owner, unit.name, unit.type, false, unit.source, invokerRights);
     Compiler c(s, *out, info);
     try {
         switch (tree->kind) {
@@ -2435,7 +2454,7 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
             if (bodyTree) {
                 out->trees.push_back(bodyTree);
                 // Body code reports its own unit in backtraces.
-                UnitPtr binfo = unitInfoFor(unit.owner, unit.name, UnitType::PackageBody, false, body->source);
+                UnitPtr binfo = unitInfoFor(unit.owner, unit.name, UnitType::PackageBody, false, body->source, invokerRights);
                 Compiler cb(s, *out, binfo);
                 cb.package(tree->as<ast::PackageUnit>(), &bodyTree->as<ast::PackageBodyUnit>());
                 if (out->package) out->package->bodyUnit = binfo;

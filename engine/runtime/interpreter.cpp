@@ -4,6 +4,8 @@
 
 #include "values/functions.h"
 
+#include <optional>
+
 namespace ruvo::engine {
 
 namespace {
@@ -57,8 +59,10 @@ int XExpr::evalCond(Frame& f) const {
 
 Ctl XStmtList::run(Frame& f) const {
     for (auto& st : stmts) {
-        f.line = st->line;
-        if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) h->onLine(f);
+        if (st->runsCode) {
+            f.line = st->line;
+            if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) h->onLine(f);
+        }
         Ctl c = st->exec(f);
         if (c != Ctl::Normal) return c;
     }
@@ -99,6 +103,15 @@ void SessionState::capture(const OraError& e, Frame& f) {
     fireException(f);
 }
 
+namespace {
+
+// A definer's-rights stored unit runs with its owner's rights and schema.
+void actAsDefiner(std::optional<ActingAs>& scope, SessionState& s, const UnitInfo& u) {
+    if (!u.anonymous && !u.invokerRights && u.owner != "SYS" && u.owner != s.currentUser) scope.emplace(s, u.owner);
+}
+
+}  // namespace
+
 Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     if (size_t(code.id) >= packages.size()) packages.resize(size_t(code.id) + 1);
     auto& inst = packages[size_t(code.id)];
@@ -119,6 +132,8 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     Frame* saved = top;
     top = &fr;
     Ctl c;
+    std::optional<ActingAs> definer;
+    actAsDefiner(definer, *this, *code.instanceRoutine->unit);
     try {
         c = code.initialiser ? code.initialiser->exec(fr) : Ctl::Normal;
     } catch (const OraError& e) {
@@ -542,6 +557,8 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     fr.slots = s.stack.alloc(r.nslots, scope.mark);
     for (int i = 0; i < nargs; ++i) fr.slots[r.params[size_t(i)].slot] = std::move(args[i]);
     s.top = &fr;
+    std::optional<ActingAs> definer;
+    if (!r.native) actAsDefiner(definer, s, *r.unit);
     DebugHook* h = s.hook.load(std::memory_order_relaxed);
     Ctl c;
     try {

@@ -4,17 +4,26 @@
 // from PL/SQL, and nothing outlives the run. The conformance suite and the benchmarks compare
 // against this output, so its format is fixed:
 //   plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-
+// `CONNECT name[/password]` in the script ends the session and opens one as that user over the
+// same database (kept in a temporary file then); there are no passwords to check, but a user
+// needs CREATE SESSION as on the server, and CREATE USER makes one.
 // exit 0 when every unit succeeded, 1 when one failed, 2 on a usage or file error.
 // --idle-debug-hook installs a debugger hook that never stops, to measure what an attached but
 // idle debugger costs.
 #include "runtime/session.h"
+#include "sql/privileges.h"
 #include "sql/sql_session.h"
 #include "syntax/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -37,6 +46,45 @@ struct IdleHook : DebugHook {
     void onException(Frame&, const RaisedException&) override {}
     void onHandler(Frame&, const RaisedException&) override {}
 };
+
+// The user a CONNECT line names: the word after CONNECT, upper-cased unless quoted.
+std::string connectUser(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t", line.find_first_of(" \t"));
+    if (start == std::string::npos) return {};
+    std::string user = line.substr(start, line.find_first_of("/ \t;", start) - start);
+    if (user.size() >= 2 && user.front() == '"' && user.back() == '"') return user.substr(1, user.size() - 2);
+    for (auto& c : user) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return user;
+}
+
+bool isConnect(const ScriptUnit& unit) {
+    std::string word = unit.text.substr(0, unit.text.find_first_of(" \t"));
+    for (auto& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return unit.kind == ScriptUnit::Kind::SqlPlusCommand && (word == "CONNECT" || word == "CONN");
+}
+
+// A database file that goes away with the run, for scripts whose sessions must share it.
+struct TemporaryDatabase {
+    std::string path;
+    TemporaryDatabase() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plsqlrun-XXXXXX").string();
+        int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path = pattern;
+        }
+    }
+    ~TemporaryDatabase() {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+    }
+};
+
+std::unique_ptr<SqlSession> openSession(const std::string& path, const std::string& user) {
+    auto sql = std::make_unique<SqlSession>(path, user);
+    sql->hooks().createUser = [](const std::string&, const std::string&) {};
+    sql->session().enableOutput();
+    return sql;
+}
 
 }  // namespace
 
@@ -75,21 +123,41 @@ int main(int argc, char** argv) {
         buf << in.rdbuf();
     }
     std::string script = buf.str();
+    const std::vector<ScriptUnit> units = splitScript(script);
 
+    std::optional<TemporaryDatabase> shared;
+    if (std::any_of(units.begin(), units.end(), isConnect)) shared.emplace();
+    const std::string path = shared ? shared->path : ":memory:";
     std::unique_ptr<SqlSession> sql;
     try {
-        sql = std::make_unique<SqlSession>(":memory:", user);
+        if (path.empty()) throw OraError(1034, "ORACLE not available (no temporary file)");
+        sql = openSession(path, user);
     } catch (const OraError& e) {
         std::cerr << "plsqlrun: " << e.formatted() << "\n";
         return 2;
     }
-    Session& session = sql->session();
-    session.enableOutput();
     IdleHook hook;
-    if (idleHook) session.setDebugHook(&hook);
+    if (idleHook) sql->session().setDebugHook(&hook);
     bool failed = false;
-    for (const ScriptUnit& unit : splitScript(script)) {
+    for (const ScriptUnit& unit : units) {
+        if (isConnect(unit)) {
+            // As SQL*Plus does: the work of the session ending is committed.
+            try {
+                sql->commit();
+                const std::string next = connectUser(unit.text);
+                if (next.empty()) throw OraError(1017, "invalid username/password; logon denied");
+                auto candidate = openSession(path, next);
+                Privileges(candidate->database()).requireLogon(next);
+                sql = std::move(candidate);
+                if (idleHook) sql->session().setDebugHook(&hook);
+            } catch (const OraError& e) {
+                failed = true;
+                std::cout << e.formatted() << '\n';
+            }
+            continue;
+        }
         if (unit.kind == ScriptUnit::Kind::SqlPlusCommand) continue;
+        Session& session = sql->session();
         auto start = std::chrono::steady_clock::now();
         RunResult r = sql->run(unit.text);
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();

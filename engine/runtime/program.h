@@ -43,6 +43,7 @@ struct UnitInfo {
     UnitType type = UnitType::Procedure;
     CodeNamespace ns = CodeNamespace::AnonymousBlock;
     std::string source;  // the text lines are counted in
+    bool invokerRights = false;  // AUTHID CURRENT_USER: runs with its caller's rights
 
     // "at line 3" / "at \"SCOTT.P\", line 3"
     std::string backtraceLine(int line) const;
@@ -77,6 +78,7 @@ struct XStmt {
     virtual ~XStmt() = default;
     virtual Ctl exec(Frame& f) const = 0;
     int line = 0, column = 0;
+    bool runsCode = true;  // false: not a line of its own (a declaration with nothing to evaluate)
 };
 using XStmtPtr = std::unique_ptr<XStmt>;
 

@@ -40,6 +40,16 @@ const char* createdKindName(UnitType t) {
     return "";
 }
 
+// The system privilege CREATE [OR REPLACE] of a unit takes, in one's own schema or in another's.
+const char* creationPrivilege(UnitType t, bool own) {
+    switch (t) {
+    case UnitType::Trigger: return own ? "CREATE TRIGGER" : "CREATE ANY TRIGGER";
+    case UnitType::Type:
+    case UnitType::TypeBody: return own ? "CREATE TYPE" : "CREATE ANY TYPE";
+    default: return own ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE";
+    }
+}
+
 // Passwords are case-sensitive: the word after IDENTIFIED BY keeps the case it was typed in,
 // quoted or not, where the lexer upper-cased it like any other word.
 void keepPasswordSpelling(std::vector<Token>& tokens, std::string_view text) {
@@ -167,7 +177,7 @@ void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit
 
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
     revalidate(s);
-    if (owner == s.user || owner == "SYS")
+    if (owner == s.currentUser || owner == "SYS")
         if (CompiledUnitPtr n = s.catalog->find(owner, name, UnitType::Package) ? nullptr : nativePackageUnit(s, name))
             return n;
     static thread_local std::set<std::tuple<std::string, std::string>> compiling;
@@ -198,8 +208,21 @@ CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const 
 
 // ---------------------------------------------------------------------------------------------
 
+ActingAs::ActingAs(SessionState& s, const std::string& user) : s_(s), saved_(s.currentUser) {
+    if (user == saved_) return;
+    s.currentUser = user;
+    if (s.sql) s.sql->setCurrentUser(user);
+}
+
+ActingAs::~ActingAs() {
+    if (s_.currentUser == saved_) return;
+    s_.currentUser = saved_;
+    if (s_.sql) s_.sql->setCurrentUser(saved_);
+}
+
 Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql) : state_(std::make_unique<SessionState>()) {
     state_->user = std::move(user);
+    state_->currentUser = state_->user;
     state_->catalog = &catalog;
     state_->sql = sql;
 }
@@ -281,6 +304,11 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         u.owner = pr.header.owner.empty() ? s.user : pr.header.owner;
         u.name = pr.header.name;
         u.type = *created;
+        if (!s.catalog->hasSystemPrivilege(s.user, creationPrivilege(u.type, u.owner == s.user))) {
+            res.ok = false;
+            res.error = "ORA-01031: insufficient privileges";
+            return res;
+        }
         size_t end = std::min(pr.header.sourceEndOffset, unitText.size());
         if (end <= pr.header.sourceOffset) end = unitText.size();
         u.source = std::string(unitText.substr(pr.header.sourceOffset, end - pr.header.sourceOffset));

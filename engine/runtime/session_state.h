@@ -47,6 +47,9 @@ struct PackageInstance {
 
 struct SessionState {
     std::string user;
+    // Whose rights and schema names run with: the session's user, or the owner of the
+    // definer's-rights unit running or the stored unit compiling (ActingAs).
+    std::string currentUser;
     Catalog* catalog = nullptr;
     SqlExecutor* sql = nullptr;
     std::atomic<DebugHook*> hook{nullptr};
@@ -80,6 +83,19 @@ struct SessionState {
     void fireException(Frame& f) {
         if (DebugHook* h = hook.load(std::memory_order_relaxed)) h->onException(f, pending);
     }
+};
+
+// For its lifetime the session acts with `user`'s rights and schema.
+class ActingAs {
+public:
+    ActingAs(SessionState& s, const std::string& user);
+    ~ActingAs();
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    SessionState& s_;
+    std::string saved_;
 };
 
 }  // namespace ruvo::engine

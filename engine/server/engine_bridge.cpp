@@ -15,6 +15,7 @@
 #include "runtime/session.h"
 #include "runtime/session_state.h"
 #include "runtime/types.h"
+#include "sql/privileges.h"
 #include "sql/sql_session.h"
 #include "syntax/lexer.h"
 #include "values/number.h"
@@ -181,6 +182,7 @@ class EngineExecutor final : public StatementExecutor {
 public:
     EngineExecutor(const std::string& databasePath, const std::string& user, Accounts& accounts)
         : session_(databasePath, user) {
+        engine::Privileges(session_.database()).requireLogon(user);
         session_.hooks().createUser = [&accounts](const std::string& name, const std::string& password) {
             try {
                 // The SQL layer hands over the name already resolved (upper-cased unless quoted).

@@ -35,7 +35,7 @@ std::string oracleColumnPath(const std::string& sqliteName) {
 
 }  // namespace
 
-Database::Database(const std::string& path, std::string user) : user_(std::move(user)) {
+Database::Database(const std::string& path, std::string user) : sessionUser_(user), current_(std::move(user)) {
     // Memory statistics cost a global mutex on every SQLite allocation, and a statement run
     // allocates its cursors each time; nothing here reads the statistics.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);

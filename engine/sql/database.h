@@ -26,7 +26,12 @@ public:
     Database& operator=(const Database&) = delete;
 
     sqlite3* handle() const { return db_; }
-    const std::string& user() const { return user_; }
+    // The user whose schema names resolve in and whose privileges count: the session's user, or
+    // the owner of the definer's-rights unit that runs.
+    const std::string& user() const { return current_; }
+    void setCurrentUser(const std::string& user) { current_ = user; }
+    // The user who logged on (SQL's USER), whatever unit runs.
+    const std::string& sessionUser() const { return sessionUser_; }
 
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
     // `persistent` for statements kept in a cache for the life of the session.
@@ -54,7 +59,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
-    std::string user_;
+    std::string sessionUser_, current_;
     std::shared_ptr<std::atomic<uint64_t>> generation_;
 };
 

@@ -3,6 +3,8 @@
 
 #include "sql/codec.h"
 #include "sql/database.h"
+#include "sql/grant_statement.h"
+#include "sql/privileges.h"
 #include "sql/schema.h"
 #include "sql/sqlite_catalog.h"
 #include "sql/translator.h"
@@ -30,7 +32,8 @@ public:
         if (acceptWord("DROP")) return drop();
         if (acceptWord("ALTER")) return alter();
         if (acceptWord("TRUNCATE")) return truncate();
-        if (word("COMMENT") || word("GRANT") || word("REVOKE") || word("ANALYZE")) return;  // nothing to keep
+        if (word("GRANT") || word("REVOKE")) return transaction([&] { runGrantStatement(db_, tk_); });
+        if (word("COMMENT") || word("ANALYZE")) return;  // nothing to keep
         throw OraError(900, "invalid SQL statement");
     }
 
@@ -120,6 +123,20 @@ private:
         bindText(st.get(), 2, n);
         if (sqlite3_step(st.get()) == SQLITE_ROW) throw OraError(955, "name is already used by an existing object");
     }
+    // Creating in one's own schema takes `own` (nothing when empty), in another's `any`.
+    void mayCreate(const std::string& owner, const char* own, const char* any) {
+        const char* needed = owner == db_.user() ? own : any;
+        if (*needed) Privileges(db_).requireSystem(db_.user(), needed);
+    }
+    // Changing another's object takes `any`; one the user may not even see is missing to it.
+    void mayChange(const std::string& owner, const std::string& object, const char* any, int missingCode,
+                   const std::string& missingText) {
+        if (owner == db_.user()) return;
+        Privileges privileges(db_);
+        if (privileges.hasSystem(db_.user(), any)) return;
+        if (!privileges.sees(db_.user(), owner, object)) throw OraError(missingCode, missingText);
+        throw OraError(1031, "insufficient privileges");
+    }
     // Runs `body` as one committed unit of work after committing what was open.
     template <class F>
     void transaction(F body) {
@@ -183,7 +200,10 @@ private:
             expectWord("BY");
             std::string password = passwordWord();
             if (!hooks_.createUser) throw OraError(1031, "insufficient privileges");
+            Privileges(db_).requireSystem(db_.user(), "CREATE USER");
             hooks_.createUser(user, password);
+            // After the account's own commit: a snapshot from before it could not be written on.
+            transaction([&] { registerSchemaUser(db_, user); });
             return;
         }
         if (acceptWord("SYNONYM") || acceptWord("PUBLIC")) throw OraError(3001, "unimplemented feature");
@@ -312,6 +332,7 @@ private:
 
     void createTable() {
         auto [owner, table] = objectName();
+        mayCreate(owner, "CREATE TABLE", "CREATE ANY TABLE");
         Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
         if (acceptWord("AS")) {
             Translation q = translator.query(tk_, pos_, tk_.size());
@@ -413,6 +434,8 @@ private:
         while (!atEnd()) ++pos_;
         const Relation* r = schema_.relation(towner, table);
         if (!r || r->owner != towner) throw OraError(942, "table or view does not exist");
+        mayCreate(owner, "", "CREATE ANY INDEX");
+        mayChange(towner, table, "CREATE ANY INDEX", 942, "table or view does not exist");
         transaction([&] {
             nameFree(owner, index, true);
             db_.exec(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + sqliteName(owner, index) + " ON " + r->sqlite + " (" + cols + ")");
@@ -428,6 +451,7 @@ private:
 
     void createSequence() {
         auto [owner, seq] = objectName();
+        mayCreate(owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
         int64_t start = LLONG_MIN, increment = 1, minValue = LLONG_MIN, maxValue = LLONG_MIN;
         bool cycle = false;
         while (!atEnd()) {
@@ -466,6 +490,7 @@ private:
 
     void createView(bool orReplace) {
         auto [owner, view] = objectName();
+        mayCreate(owner, "CREATE VIEW", "CREATE ANY VIEW");
         std::vector<std::string> names;
         if (acceptSym("(")) {
             do names.push_back(name());
@@ -507,6 +532,7 @@ private:
             finish();
             const Relation* r = schema_.relation(owner, table);
             if (!r || r->owner != owner || r->type != "TABLE") throw OraError(942, "table or view does not exist");
+            mayChange(owner, table, "DROP ANY TABLE", 942, "table or view does not exist");
             transaction([&] {
                 db_.exec("DROP TABLE " + r->sqlite);
                 dropTableMetadata(owner, table);
@@ -518,6 +544,7 @@ private:
             finish();
             const Relation* r = schema_.relation(owner, view);
             if (!r || r->owner != owner || r->type != "VIEW") throw OraError(942, "table or view does not exist");
+            mayChange(owner, view, "DROP ANY VIEW", 942, "table or view does not exist");
             transaction([&] {
                 db_.exec("DROP VIEW " + r->sqlite);
                 schema_.removeObject(owner, view, "VIEW");
@@ -529,6 +556,7 @@ private:
             auto [owner, seq] = objectName();
             finish();
             if (!schema_.sequenceExists(owner, seq)) throw OraError(2289, "sequence does not exist");
+            mayChange(owner, seq, "DROP ANY SEQUENCE", 2289, "sequence does not exist");
             transaction([&] {
                 auto st = db_.prepare("DELETE FROM ruvo_sequences WHERE owner = ?1 AND name = ?2");
                 bindText(st.get(), 1, owner);
@@ -543,6 +571,7 @@ private:
             auto [owner, index] = objectName();
             finish();
             if (!schema_.objectType(owner, index) && !indexExists(owner, index)) throw OraError(1418, "specified index does not exist");
+            mayChange(owner, index, "DROP ANY INDEX", 1418, "specified index does not exist");
             transaction([&] {
                 db_.exec("DROP INDEX IF EXISTS " + sqliteName(owner, index));
                 schema_.removeObject(owner, index, "INDEX");
@@ -557,6 +586,9 @@ private:
         auto [owner, unit] = objectName();
         acceptWord("FORCE");
         finish();
+        if (catalog_.find(owner, unit, type))
+            mayChange(owner, unit, type == UnitType::Trigger ? "DROP ANY TRIGGER" : "DROP ANY PROCEDURE", 4043,
+                      "object " + unit + " does not exist");
         if (!catalog_.drop(owner, unit, type)) throw OraError(4043, "object " + unit + " does not exist");
     }
 
@@ -628,8 +660,7 @@ private:
         finish();
         const bool exists = catalog_.find(owner, unit, type).has_value();
         const bool foreign = owner != db_.user();
-        // One's own units, and any unit for the administrators (ALTER ANY PROCEDURE).
-        if (foreign && exists && db_.user() != "SYSTEM" && db_.user() != "SYS") throw OraError(1031, "insufficient privileges");
+        if (foreign && exists) Privileges(db_).requireSystem(db_.user(), "ALTER ANY PROCEDURE");
         if (!exists) throw OraError(4043, "object " + shown + " does not exist");
         if (foreign) return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
         if (!hooks_.recompile) throw OraError(3001, "unimplemented feature");
@@ -644,6 +675,7 @@ private:
         auto [owner, table] = objectName();
         const Relation* r = schema_.relation(owner, table);
         if (!r || r->owner != owner || r->type != "TABLE") throw OraError(942, "table or view does not exist");
+        mayChange(owner, table, "ALTER ANY TABLE", 942, "table or view does not exist");
         const std::string sqlite = r->sqlite;
         std::vector<std::string> existing;
         for (auto& c : r->columns) existing.push_back(c.name);
@@ -779,6 +811,7 @@ private:
         while (!atEnd()) ++pos_;
         const Relation* r = schema_.relation(owner, table);
         if (!r || r->owner != owner || r->type != "TABLE") throw OraError(942, "table or view does not exist");
+        mayChange(owner, table, "DROP ANY TABLE", 942, "table or view does not exist");
         transaction([&] { db_.exec("DELETE FROM " + r->sqlite); });
     }
 };

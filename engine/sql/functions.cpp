@@ -3,6 +3,7 @@
 
 #include "sql/codec.h"
 #include "sql/database.h"
+#include "sql/privileges.h"
 #include "values/functions.h"
 
 #include <sqlite3.h>
@@ -143,6 +144,9 @@ Value fSqrt(Database&, const Value* a, int) { return numV(sqrt(num(a[0]))); }
 Value fRemainder(Database&, const Value* a, int) { return numV(remainder(num(a[0]), num(a[1]))); }
 Value fSysdate(Database&, const Value*, int) { return Value::ofDate(sysdate()); }
 Value fUser(Database& db, const Value*, int) { return strV(db.user()); }
+Value fSessionUser(Database& db, const Value*, int) { return strV(db.sessionUser()); }
+// Whether the current user may know of OWNER.NAME: the dictionary's ALL_ views filter on it.
+Value fSees(Database& db, const Value* a, int) { return Value::ofInt(Privileges(db).sees(db.user(), text(a[0]), text(a[1])) ? 1 : 0); }
 Value fAddMonths(Database&, const Value* a, int) { return Value::ofDate(addMonths(date(a[0]), integer(a[1]))); }
 Value fLastDay(Database&, const Value* a, int) { return Value::ofDate(lastDay(date(a[0]))); }
 Value fMonthsBetween(Database&, const Value* a, int) { return numV(monthsBetween(date(a[0]), date(a[1]))); }
@@ -276,6 +280,8 @@ const FunctionDef kFunctions[] = {
     {"NEXT_DAY", 2, 2, fNextDay},
     {"ora_sysdate", 0, 0, fSysdate, true, false},
     {"ora_user", 0, 0, fUser, true, false},
+    {"ora_sees", 2, 2, fSees, true, false},
+    {"ora_session_user", 0, 0, fSessionUser, true, false},
     {"ora_concat", 2, 2, fConcatOp, false},
     {"ora_add", 2, 2, fAdd},
     {"ora_sub", 2, 2, fSub},

@@ -3,6 +3,7 @@
 
 #include "sql/codec.h"
 #include "sql/database.h"
+#include "sql/privileges.h"
 #include "values/functions.h"
 
 namespace ruvo::engine {
@@ -30,8 +31,13 @@ CREATE TABLE ruvo_sequences (owner TEXT, name TEXT, last_number INTEGER, increme
 CREATE TABLE ruvo_schemas (username TEXT PRIMARY KEY, user_id INTEGER, created BLOB);
 CREATE TABLE "SYS$DUAL" ("DUMMY");
 INSERT INTO "SYS$DUAL" VALUES ('X');
+)SQL";
+
+// The dictionary views, made again whenever their definitions change (they hold no data).
+const char* kDictionaryViews = R"SQL(
 CREATE VIEW "SYS$ALL_SOURCE" AS SELECT owner AS "OWNER", name AS "NAME", type AS "TYPE",
-  line AS "LINE", text AS "TEXT", 0 AS "ORIGIN_CON_ID" FROM ruvo_source;
+  line AS "LINE", text AS "TEXT", 0 AS "ORIGIN_CON_ID" FROM ruvo_source
+  WHERE owner = ora_user() OR ora_sees(owner, name);
 CREATE VIEW "SYS$USER_SOURCE" AS SELECT name AS "NAME", type AS "TYPE", line AS "LINE",
   text AS "TEXT", 0 AS "ORIGIN_CON_ID" FROM ruvo_source WHERE owner = ora_user();
 CREATE VIEW "SYS$ALL_OBJECTS" AS SELECT owner AS "OWNER", name AS "OBJECT_NAME",
@@ -41,14 +47,15 @@ CREATE VIEW "SYS$ALL_OBJECTS" AS SELECT owner AS "OWNER", name AS "OBJECT_NAME",
   TO_CHAR(last_ddl, 'YYYY-MM-DD:HH24:MI:SS') AS "TIMESTAMP", status AS "STATUS",
   'N' AS "TEMPORARY", 'N' AS "GENERATED", 'N' AS "SECONDARY",
   CASE WHEN type IN ('PACKAGE BODY', 'TYPE BODY') THEN 2 WHEN type = 'INDEX' THEN 4 ELSE 1 END AS "NAMESPACE",
-  NULL AS "EDITION_NAME" FROM ruvo_objects;
+  NULL AS "EDITION_NAME" FROM ruvo_objects WHERE owner = ora_user() OR ora_sees(owner, name);
 CREATE VIEW "SYS$USER_OBJECTS" AS SELECT "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_ID",
   "DATA_OBJECT_ID", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "TIMESTAMP", "STATUS",
   "TEMPORARY", "GENERATED", "SECONDARY", "NAMESPACE", "EDITION_NAME"
   FROM "SYS$ALL_OBJECTS" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_ERRORS" AS SELECT owner AS "OWNER", name AS "NAME", type AS "TYPE",
   sequence AS "SEQUENCE", line AS "LINE", position AS "POSITION", text AS "TEXT",
-  attribute AS "ATTRIBUTE", message_number AS "MESSAGE_NUMBER" FROM ruvo_errors;
+  attribute AS "ATTRIBUTE", message_number AS "MESSAGE_NUMBER" FROM ruvo_errors
+  WHERE owner = ora_user() OR ora_sees(owner, name);
 CREATE VIEW "SYS$USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE", "POSITION", "TEXT",
   "ATTRIBUTE", "MESSAGE_NUMBER" FROM "SYS$ALL_ERRORS" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_USERS" AS SELECT username AS "USERNAME", user_id AS "USER_ID",
@@ -58,49 +65,90 @@ CREATE VIEW "SYS$ALL_USERS" AS SELECT username AS "USERNAME", user_id AS "USER_I
 CREATE VIEW "SYS$ALL_TAB_COLUMNS" AS SELECT owner AS "OWNER", table_name AS "TABLE_NAME",
   column_name AS "COLUMN_NAME", data_type AS "DATA_TYPE", data_length AS "DATA_LENGTH",
   data_precision AS "DATA_PRECISION", data_scale AS "DATA_SCALE", nullable AS "NULLABLE",
-  column_id AS "COLUMN_ID" FROM ruvo_columns;
+  column_id AS "COLUMN_ID" FROM ruvo_columns WHERE owner = ora_user() OR ora_sees(owner, table_name);
 CREATE VIEW "SYS$USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
   "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "COLUMN_ID"
   FROM "SYS$ALL_TAB_COLUMNS" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_TABLES" AS SELECT owner AS "OWNER", name AS "TABLE_NAME"
-  FROM ruvo_objects WHERE type = 'TABLE' AND owner <> 'SYS';
+  FROM ruvo_objects WHERE type = 'TABLE' AND owner <> 'SYS' AND (owner = ora_user() OR ora_sees(owner, name));
 CREATE VIEW "SYS$USER_TABLES" AS SELECT "TABLE_NAME" FROM "SYS$ALL_TABLES" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_SEQUENCES" AS SELECT owner AS "SEQUENCE_OWNER", name AS "SEQUENCE_NAME",
   min_value AS "MIN_VALUE", max_value AS "MAX_VALUE", increment_by AS "INCREMENT_BY",
-  cycle_flag AS "CYCLE_FLAG", last_number AS "LAST_NUMBER" FROM ruvo_sequences;
+  cycle_flag AS "CYCLE_FLAG", last_number AS "LAST_NUMBER" FROM ruvo_sequences
+  WHERE owner = ora_user() OR ora_sees(owner, name);
 CREATE VIEW "SYS$USER_SEQUENCES" AS SELECT "SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE",
   "INCREMENT_BY", "CYCLE_FLAG", "LAST_NUMBER" FROM "SYS$ALL_SEQUENCES"
   WHERE "SEQUENCE_OWNER" = ora_user();
+CREATE VIEW "SYS$DBA_OBJECTS" AS SELECT owner AS "OWNER", name AS "OBJECT_NAME",
+  object_id AS "OBJECT_ID", type AS "OBJECT_TYPE", created AS "CREATED", last_ddl AS "LAST_DDL_TIME",
+  status AS "STATUS" FROM ruvo_objects;
+CREATE VIEW "SYS$DBA_SYS_PRIVS" AS SELECT grantee AS "GRANTEE", privilege AS "PRIVILEGE",
+  'NO' AS "ADMIN_OPTION" FROM ruvo_sys_privs;
+CREATE VIEW "SYS$DBA_ROLE_PRIVS" AS SELECT grantee AS "GRANTEE", granted_role AS "GRANTED_ROLE",
+  'NO' AS "ADMIN_OPTION", 'YES' AS "DEFAULT_ROLE" FROM ruvo_role_privs;
+CREATE VIEW "SYS$DBA_TAB_PRIVS" AS SELECT grantee AS "GRANTEE", owner AS "OWNER", name AS "TABLE_NAME",
+  grantor AS "GRANTOR", privilege AS "PRIVILEGE", 'NO' AS "GRANTABLE" FROM ruvo_tab_privs;
+CREATE VIEW "SYS$USER_SYS_PRIVS" AS SELECT grantee AS "USERNAME", privilege AS "PRIVILEGE",
+  'NO' AS "ADMIN_OPTION" FROM ruvo_sys_privs WHERE grantee IN (ora_user(), 'PUBLIC');
+CREATE VIEW "SYS$USER_ROLE_PRIVS" AS SELECT grantee AS "USERNAME", granted_role AS "GRANTED_ROLE",
+  'NO' AS "ADMIN_OPTION", 'YES' AS "DEFAULT_ROLE" FROM ruvo_role_privs WHERE grantee IN (ora_user(), 'PUBLIC');
+CREATE VIEW "SYS$USER_TAB_PRIVS" AS SELECT grantee AS "GRANTEE", owner AS "OWNER", name AS "TABLE_NAME",
+  grantor AS "GRANTOR", privilege AS "PRIVILEGE", 'NO' AS "GRANTABLE" FROM ruvo_tab_privs
+  WHERE ora_user() IN (grantee, owner, grantor);
+CREATE VIEW "SYS$SESSION_PRIVS" AS WITH RECURSIVE holders(name) AS (SELECT ora_user() UNION SELECT 'PUBLIC'
+  UNION SELECT granted_role FROM ruvo_role_privs JOIN holders ON grantee = holders.name)
+  SELECT DISTINCT privilege AS "PRIVILEGE" FROM ruvo_sys_privs WHERE grantee IN (SELECT name FROM holders);
 )SQL";
 
 const char* kDictionary[] = {"DUAL", "ALL_SOURCE", "USER_SOURCE", "ALL_OBJECTS", "USER_OBJECTS",
                              "ALL_ERRORS", "USER_ERRORS", "ALL_USERS", "ALL_TAB_COLUMNS",
                              "USER_TAB_COLUMNS", "ALL_TABLES", "USER_TABLES", "ALL_SEQUENCES",
-                             "USER_SEQUENCES"};
-
-bool layoutExists(Database& db) {
-    auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = 'ruvo_objects'");
-    return sqlite3_step(st.get()) == SQLITE_ROW;
-}
+                             "USER_SEQUENCES", "DBA_OBJECTS", "DBA_SYS_PRIVS", "DBA_ROLE_PRIVS",
+                             "DBA_TAB_PRIVS", "USER_SYS_PRIVS", "USER_ROLE_PRIVS", "USER_TAB_PRIVS",
+                             "SESSION_PRIVS"};
 
 void bindText(sqlite3_stmt* st, int i, const std::string& s) {
     sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
+
+bool tableExists(Database& db, const std::string& name) {
+    auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
+    bindText(st.get(), 1, name);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+bool layoutExists(Database& db) { return tableExists(db, "ruvo_objects"); }
+
+// The server keeps its accounts in the same file; the engine alone (tests, plsqlrun) has none.
+bool serverAccounts(Database& db) { return tableExists(db, "ruvo_users"); }
 
 std::string textColumn(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);
     return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
 }
 
-void addSchemaUser(Database& db, const std::string& user) {
+// False when the schema was known already.
+bool addSchemaUser(Database& db, const std::string& user) {
     auto known = db.prepare("SELECT 1 FROM ruvo_schemas WHERE username = ?1");
     bindText(known.get(), 1, user);
-    if (sqlite3_step(known.get()) == SQLITE_ROW) return;
+    if (sqlite3_step(known.get()) == SQLITE_ROW) return false;
     auto st = db.prepare("INSERT OR IGNORE INTO ruvo_schemas VALUES (?1, (SELECT COALESCE(MAX(user_id), -1) + 1 FROM ruvo_schemas), ?2)");
     bindText(st.get(), 1, user);
     std::string now = sqlcodec::dateBlob(sysdate());
     sqlite3_bind_blob(st.get(), 2, now.data(), int(now.size()), SQLITE_TRANSIENT);
     db.run(st.get());
+    return true;
+}
+
+void createDictionaryViews(Database& db) {
+    std::vector<std::string> old;
+    auto views = db.prepare("SELECT name FROM sqlite_master WHERE type = 'view' AND name LIKE 'SYS$%'");
+    while (sqlite3_step(views.get()) == SQLITE_ROW) old.push_back(textColumn(views.get(), 0));
+    for (const std::string& v : old) db.exec("DROP VIEW " + quoteIdentifier(v));
+    db.exec(kDictionaryViews);
+    Schema schema(db);
+    for (const char* v : kDictionary)
+        if (!schema.objectType("SYS", v)) schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
 }
 
 }  // namespace
@@ -114,15 +162,24 @@ std::string quoteIdentifier(const std::string& name) {
 std::string sqliteName(const std::string& owner, const std::string& name) { return quoteIdentifier(owner + "$" + name); }
 
 void createStorageLayout(Database& db) {
-    if (!layoutExists(db)) {
+    if (!layoutExists(db) || !privilegeLayoutExists(db)) {
         db.exec("BEGIN IMMEDIATE");
         try {
             if (!layoutExists(db)) {
                 db.exec(kLayout);
-                Schema schema(db);
                 addSchemaUser(db, "SYS");
                 addSchemaUser(db, "SYSTEM");
-                for (const char* v : kDictionary) schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
+            }
+            if (!privilegeLayoutExists(db)) {
+                // The server's accounts, some perhaps never logged on, are schemas too.
+                std::vector<std::string> accounts;
+                if (serverAccounts(db)) {
+                    auto names = db.prepare("SELECT username FROM ruvo_users");
+                    while (sqlite3_step(names.get()) == SQLITE_ROW) accounts.push_back(textColumn(names.get(), 0));
+                }
+                for (const std::string& a : accounts) addSchemaUser(db, a);
+                createPrivilegeLayout(db);
+                createDictionaryViews(db);
             }
             db.exec("COMMIT");
         } catch (...) {
@@ -130,8 +187,12 @@ void createStorageLayout(Database& db) {
             throw;
         }
     }
-    addSchemaUser(db, db.user());
+    // Without the server's accounts (tests, plsqlrun), a session for a name no CREATE USER made
+    // is a developer's account: it may log on, create its objects and debug them.
+    if (addSchemaUser(db, db.user()) && !serverAccounts(db)) Privileges(db).grantDeveloper(db.user());
 }
+
+void registerSchemaUser(Database& db, const std::string& user) { addSchemaUser(db, user); }
 
 std::string constraintNameFor(Database& db, const std::string& failedColumns) {
     // "S$T.A, S$T.B" -> table S$T, columns "A,B"
@@ -171,7 +232,9 @@ const Relation* Schema::relation(const std::string& owner, const std::string& na
         relations_.clear();
         seenGeneration = db_.generation();
     }
-    auto key = std::make_pair(owner, name);
+    // An unqualified name means the current user's object; that user changes while a
+    // definer's-rights unit runs. ('\0' starts no owner's name.)
+    auto key = std::make_pair(owner.empty() ? std::string(1, '\0') + db_.user() : owner, name);
     auto it = relations_.find(key);
     if (it == relations_.end()) it = relations_.emplace(key, load(owner, name)).first;
     return it->second ? &*it->second : nullptr;

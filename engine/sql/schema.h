@@ -21,6 +21,8 @@ namespace ruvo::engine {
 class Database;
 
 void createStorageLayout(Database& db);
+// A user CREATE USER made: a schema that exists, with no privileges yet.
+void registerSchemaUser(Database& db, const std::string& user);
 
 // "OWNER$NAME" in double quotes, as SQLite sees the object.
 std::string sqliteName(const std::string& owner, const std::string& name);
@@ -48,6 +50,7 @@ struct Relation {
 class Schema {
 public:
     explicit Schema(Database& db) : db_(db) {}
+    Database& database() { return db_; }
 
     // A table or view: the user's own, else a public dictionary object owned by SYS.
     const Relation* relation(const std::string& owner, const std::string& name);

@@ -3,6 +3,7 @@
 
 #include "sql/codec.h"
 #include "sql/database.h"
+#include "sql/privileges.h"
 #include "sql/schema.h"
 #include "syntax/lexer.h"
 #include "values/functions.h"
@@ -279,6 +280,15 @@ std::vector<StoredUnit> SqliteCatalog::list(const std::string& owner) const {
 uint64_t SqliteCatalog::generation() const {
     writePendingRecords();
     return db_.generation();
+}
+
+bool SqliteCatalog::hasSystemPrivilege(const std::string& user, const std::string& privilege) const {
+    return Privileges(db_).hasSystem(user, privilege);
+}
+
+bool SqliteCatalog::hasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
+                                       const std::string& privilege) const {
+    return Privileges(db_).hasObject(user, owner, name, privilege);
 }
 
 }  // namespace ruvo::engine

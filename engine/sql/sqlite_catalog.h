@@ -34,6 +34,9 @@ public:
     // start of every call. While another session holds the write lock it is given up: the unit
     // stays INVALID until its next compilation.
     void recordCompilation(const StoredUnit& unit) override;
+    bool hasSystemPrivilege(const std::string& user, const std::string& privilege) const override;
+    bool hasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
+                            const std::string& privilege) const override;
 
 private:
     Database& db_;

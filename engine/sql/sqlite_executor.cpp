@@ -98,6 +98,8 @@ std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& stateme
     return out;
 }
 
+void SqliteExecutor::setCurrentUser(const std::string& user) { db_.setCurrentUser(user); }
+
 std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::string& owner, const std::string& name) {
     const Relation* r = schema_.relation(owner == db_.user() ? std::string() : owner, name);
     if (!r) return std::nullopt;
@@ -108,11 +110,13 @@ std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::st
 
 SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& statement, const SqlBindValues& binds) {
     auto it = cache_.find(&statement);
-    if (it != cache_.end() && it->second.generation == db_.generation() && sameSignature(it->second.signature, statement.tokens))
+    if (it != cache_.end() && it->second.generation == db_.generation() && it->second.user == db_.user() &&
+        sameSignature(it->second.signature, statement.tokens))
         return it->second;
     if (cache_.size() > 512) cache_.clear();
     Prepared p;
     p.generation = db_.generation();
+    p.user = db_.user();
     for (auto& tok : statement.tokens) p.signature.emplace_back(tok.kind, tok.text);
     Translator translator(schema_, db_.user(), [&](const std::string& name) {
         return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() || findBind(clientBinds_, name);

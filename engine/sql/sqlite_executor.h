@@ -30,6 +30,7 @@ public:
     SqlResult execute(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
     std::vector<SqlColumn> describe(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
     std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner, const std::string& name) override;
+    void setCurrentUser(const std::string& user) override;
 
     DdlHooks hooks;
 
@@ -54,6 +55,7 @@ private:
     struct Prepared {
         std::vector<std::pair<TokenKind, std::string>> signature;
         uint64_t generation = 0;
+        std::string user;  // translated for this user's schema and privileges
         Translation translation;
         Database::Statement statement{nullptr, sqlite3_finalize};
         std::vector<size_t> bindIndex;  // last position of each slot's name in SqlBindValues

@@ -2,6 +2,7 @@
 #include "sql/translator.h"
 
 #include "sql/codec.h"
+#include "sql/privileges.h"
 #include "values/functions.h"
 #include "values/ora_error.h"
 
@@ -146,6 +147,8 @@ struct Translator::Impl {
     }
     std::string sequenceCall(const std::string& owner, const std::string& seq, const std::string& what) {
         if (!t.schema_.sequenceExists(owner, seq)) return {};
+        if (owner != t.user_)
+            Privileges(t.schema_.database()).requireObject(t.user_, owner, seq, "SELECT", 2289, "sequence does not exist");
         return std::string(what == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + sqlString(owner) + ", " + sqlString(seq) + ")";
     }
 
@@ -157,7 +160,7 @@ struct Translator::Impl {
             const std::string& n = parts[0];
             if (isColumn(n)) return quote(n);
             if (n == "SYSDATE" || n == "SYSTIMESTAMP" || n == "CURRENT_DATE") return "ora_sysdate()";
-            if (n == "USER") return "ora_user()";
+            if (n == "USER") return "ora_session_user()";
             if (n == "ROWNUM") return "row_number() OVER ()";
             if (isSelectAlias(n)) return quote(n);
             if (t.isVariable_(n)) return bindSlot(n);
@@ -676,6 +679,7 @@ struct Translator::Impl {
             } else {
                 const Relation* r = t.schema_.relation(owner, n);
                 if (!r) throw OraError(942, "table or view does not exist");
+                requireAccess(*r, "SELECT");
                 for (auto& c : r->columns) src.columns.push_back(c.name);
                 s = r->sqlite;
             }
@@ -692,7 +696,18 @@ struct Translator::Impl {
         const Relation* relation = nullptr;
         std::string alias;
     };
-    Target dmlTarget(Scope& scope, std::string& s) {
+    // Another schema's table takes the object privilege (or its ANY form); the dictionary's DBA_
+    // views take SELECT ANY DICTIONARY.
+    void requireAccess(const Relation& r, const char* privilege) {
+        Privileges privileges(t.schema_.database());
+        if (r.owner == "SYS") {
+            if (r.name.rfind("DBA_", 0) == 0 && !privileges.hasSystem(t.user_, "SELECT ANY DICTIONARY"))
+                throw OraError(942, "table or view does not exist");
+        } else if (r.owner != t.user_) {
+            privileges.requireObject(t.user_, r.owner, r.name, privilege, 942, "table or view does not exist");
+        }
+    }
+    Target dmlTarget(Scope& scope, std::string& s, const char* privilege) {
         std::string owner, n = name();
         if (acceptSym(".")) {
             owner = n;
@@ -701,6 +716,7 @@ struct Translator::Impl {
         const Relation* r = t.schema_.relation(owner, n);
         if (!r) throw OraError(942, "table or view does not exist");
         if (r->owner == "SYS" && owner != "SYS") throw OraError(1031, "insufficient privileges");
+        requireAccess(*r, privilege);
         Target target{r, n};
         if (isName(cur())) target.alias = name();
         Source src{target.alias, {}};
@@ -733,7 +749,7 @@ struct Translator::Impl {
     std::string insert(Scope& scope) {
         expectWord("INTO");
         std::string s = "INSERT INTO ";
-        Target target = dmlTarget(scope, s);
+        Target target = dmlTarget(scope, s, "INSERT");
         const Relation& r = *target.relation;
         std::vector<const ColumnInfo*> cols;
         if (sym("(") && !(ahead(1).isWord("SELECT") || ahead(1).isWord("WITH"))) {
@@ -785,7 +801,7 @@ struct Translator::Impl {
     }
     std::string update(Scope& scope) {
         std::string s = "UPDATE ";
-        Target target = dmlTarget(scope, s);
+        Target target = dmlTarget(scope, s, "UPDATE");
         expectWord("SET");
         s += " SET ";
         for (bool first = true;; first = false) {
@@ -818,7 +834,7 @@ struct Translator::Impl {
     std::string remove(Scope& scope) {
         acceptWord("FROM");
         std::string s = "DELETE FROM ";
-        dmlTarget(scope, s);
+        dmlTarget(scope, s, "DELETE");
         if (acceptWord("WHERE")) s += " WHERE " + condition();
         return s + returning();
     }

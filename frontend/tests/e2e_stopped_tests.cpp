@@ -35,8 +35,8 @@ namespace {
 const QString kBinDir = QStringLiteral(RUVO_BIN_DIR);
 const QString kPackageKey = QStringLiteral("SYSTEM@@E2E_PKG_2");
 
-// Body lines (as stored, from "PACKAGE BODY"): 5 is BEGIN (no code), 6 the assignment in
-// inner_proc, 9 a declaration in outer_proc.
+// Body lines (as stored, from "PACKAGE BODY"): 4 a declaration without a value (no code), 5 is
+// BEGIN (no code), 6 the assignment in inner_proc, 9 a declaration with a value in outer_proc.
 const char* const kPackage =
     "CREATE OR REPLACE PACKAGE e2e_pkg AS\n"
     "  g_count NUMBER := 5;\n"
@@ -129,9 +129,11 @@ private slots:
         };
         list->topLevelItem(5)->setCheckState(0, Qt::Checked);
         QVERIFY(unit().breakpointIds.value(6) > 0);
-        list->topLevelItem(4)->setCheckState(0, Qt::Checked);
-        QCOMPARE(boxes.boxes.last(), QStringLiteral("error_illegal_line: この行にブレーク・ポイントは設定できません。"));
-        QCOMPARE(list->topLevelItem(4)->checkState(0), Qt::Unchecked);
+        for (int refused : {3, 4}) {
+            list->topLevelItem(refused)->setCheckState(0, Qt::Checked);
+            QCOMPARE(boxes.boxes.last(), QStringLiteral("error_illegal_line: この行にブレーク・ポイントは設定できません。"));
+            QCOMPARE(list->topLevelItem(refused)->checkState(0), Qt::Unchecked);
+        }
         list->topLevelItem(8)->setCheckState(0, Qt::Checked);
         QVERIFY(unit().breakpointIds.value(9) > 0);
         list->topLevelItem(8)->setCheckState(0, Qt::Unchecked);

@@ -318,7 +318,7 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
         << everything(r);
 
     // The first TOVRA attached to that session and was stepped through the block and the package
-    // body to the end; the second, with DBGOFF, attached again, caught the detaching call (the
+    // body to the end (the bare declarations of v and r are no lines to stop at); the second, with DBGOFF, attached again, caught the detaching call (the
     // session is still in debug mode, so that call waits for it) and closed itself.
     const QStringList starts = tovraSaw({QStringLiteral("TOVRA ")});
     ASSERT_EQ(starts.size(), 2) << everything(r);
@@ -330,9 +330,7 @@ TEST_F(StubAttachedRun, StepsThroughThePackageCallInTheHostsSessionThenDetaches)
     const QString attached = QStringLiteral("box アタッチ: ターゲットセッションにアタッチしました。");
     EXPECT_EQ(tovraSaw({QStringLiteral("TOVRA "), QStringLiteral("stop "), QStringLiteral("box "), QStringLiteral("closed")}),
               (QStringList{starts.at(0),
-                           QStringLiteral("stop LOCALSOURCE 1"),
                            QStringLiteral("stop LOCALSOURCE 2"),
-                           QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 3"),
                            QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 5"),
                            QStringLiteral("stop SYSTEM@@ATTACH_PKG_2 6"),
                            QStringLiteral("stop LOCALSOURCE 3"),

@@ -37,8 +37,8 @@ protected:
     // Stops in TWICE (frame 3 of 3) via breakpoint-free stepping.
     void stopInTwice() {
         begin();
-        for (int k = 0; k < 6; ++k) cont(14);
-        ASSERT_EQ(cont(14).where(), "2/DBG_DEMO:5:9");
+        for (int k = 0; k < 5; ++k) cont(14);
+        ASSERT_EQ(cont(14).where(), "2/DBG_DEMO:5:6");
     }
     std::string setBreakpoint(const std::string& line, const std::string& owner, const std::string& name,
                               const std::string& ns, std::string* number = nullptr) {
@@ -90,10 +90,13 @@ TEST_F(Inspection, BreakpointsInThePackageBodyAndTheBlock) {
     EXPECT_EQ(setBreakpoint("7", "", "1", "127", &second), "0");
     EXPECT_EQ(first + "," + second, "1,2");
     EXPECT_EQ(setBreakpoint("10", "SCOTT", "DBG_DEMO", "2"), "12");  // BEGIN: no code
+    EXPECT_EQ(setBreakpoint("3", "SCOTT", "DBG_DEMO", "2"), "12");   // r NUMBER; evaluates nothing
     EXPECT_EQ(setBreakpoint("3", "", "1", "127"), "12");
     EXPECT_EQ(setBreakpoint("5", "SCOTT", "NO_SUCH", "2"), "16");
     EXPECT_EQ(setBreakpoint("5", "", "9", "127"), "16");  // no ninth frame
-    std::string third;
+    std::string initialised, third;
+    EXPECT_EQ(setBreakpoint("9", "SCOTT", "DBG_DEMO", "2", &initialised), "0");  // v NUMBER := 0; runs
+    EXPECT_EQ(deleteBreakpoint(std::stoi(initialised)), "0");
     EXPECT_EQ(setBreakpoint("5", "SCOTT", "DBG_DEMO", "2", &third), "0");
     EXPECT_EQ(deleteBreakpoint(std::stoi(third)), "0");
     EXPECT_EQ(deleteBreakpoint(std::stoi(third)), "14");
@@ -153,7 +156,7 @@ TEST_F(Inspection, RecordFieldsAndCollectionElements) {
         "  r.name := 'rec'; t(1) := 10; t(2) := 20;\n"
         "  null;\n"
         "end;\n");
-    ASSERT_EQ(cont(32).where(), "/:5:9");
+    ASSERT_EQ(cont(32).where(), "/:9:9");  // the bare declarations of r, t and nt are no lines
     while (cont(32).line != "10") {
     }
     EXPECT_EQ(getValue("r.name", 0), "0=rec");

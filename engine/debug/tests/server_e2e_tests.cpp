@@ -164,5 +164,87 @@ TEST_F(ServerDebugging, ADebuggerConnectionThatDropsReleasesTheTarget) {
     EXPECT_NO_THROW(run.get());
 }
 
+// A second account may attach to SYSTEM's debugged session only with DEBUG CONNECT ANY, and read
+// the values of SYSTEM's package only with DEBUG on it; the identifier it would need is no
+// counter it could guess.
+TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) {
+    auto admin = session_->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
+    admin->ExecuteSQL(kPackageSpec);
+    admin->ExecuteSQL(kPackageBody);
+    admin->ExecuteSQL("create user scott identified by tiger");
+    admin->ExecuteSQL("create user watcher identified by owl");
+    admin->ExecuteSQL("grant create session, debug connect session to scott, watcher");
+    admin->ExecuteSQL("grant debug connect any to watcher");
+
+    oracle::Parameters& tp = target_->parameters();
+    tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
+    tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+    std::vector<unsigned long long> ids;
+    std::string id;
+    for (int k = 0; k < 4; ++k) {
+        target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+        id = tp.item("pret").Value().toString().toStdString();
+        ASSERT_EQ(id.size(), 12u) << id;
+        ASSERT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+        ids.push_back(std::stoull(id, nullptr, 16));
+    }
+    for (size_t k = 1; k < ids.size(); ++k) EXPECT_GT(ids[k] > ids[k - 1] ? ids[k] - ids[k - 1] : ids[k - 1] - ids[k], 1u);
+    for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
+
+    auto scott = session_->OpenDatabase("ORCL", "scott/tiger", oracle::kDbOracleMode);
+    try {
+        scott->ExecuteSQL(QString::fromStdString(agent::attach(id)));
+        ADD_FAILURE() << "SCOTT attached to SYSTEM's session";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.number, 1031);
+    }
+
+    debugger_ = session_->OpenDatabase("ORCL", "watcher/owl", oracle::kDbOracleMode);
+    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
+    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    auto value = [&](const char* name, int frame) {
+        oracle::Parameters& dp = debugger_->parameters();
+        dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        dp.Add("pv", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+        dp.Add("pframe", frame, oracle::kIoInput, oracle::kServerTypeNumber);
+        dp.Add("pvname", QString(name), oracle::kIoInput, oracle::kServerTypeVarchar2);
+        debugger_->ExecuteSQL(QString::fromStdString(agent::kGetValue));
+        std::string out = dp.item("pret").Value().toString().toStdString() + "=" + dp.item("pv").Value().toString().toStdString();
+        for (const char* n : {"pret", "pv", "pframe", "pvname"}) dp.Remove(n);
+        return out;
+    };
+    // Runs the block to the first stop in DBG_DEMO.RUN, reads there, and runs it to its end. (A
+    // grant waits for no stopped program: the storage has one writer, which a program may hold.)
+    auto readInRun = [&](const std::vector<std::pair<const char*, int>>& reads) {
+        auto first = std::async(std::launch::async, [&] { return position(agent::kSync); });
+        auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL(kBlock); });
+        EXPECT_EQ(first.get(), "/:1:2");
+        for (const char* stop : {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6"}) EXPECT_EQ(position(agent::cont(14)), stop);
+        std::vector<std::string> seen;
+        for (const auto& [name, frame] : reads) seen.push_back(value(name, frame));
+        EXPECT_EQ(position(agent::cont(0)), "end:25");
+        EXPECT_NO_THROW(run.get());
+        return seen;
+    };
+    // A breakpoint in SYSTEM.DBG_DEMO's body: error_bad_handle (16) without DEBUG on it.
+    auto breakpoint = [&] {
+        oracle::Parameters& dp = debugger_->parameters();
+        dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        dp.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        dp.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
+        debugger_->ExecuteSQL(QString::fromStdString(agent::setBreakpoint("2", "DBG_DEMO", "SYSTEM")));
+        std::string rc = dp.item("pret").Value().toString().toStdString();
+        for (const char* n : {"pret", "pbrkpid", "pline"}) dp.Remove(n);
+        return rc;
+    };
+    EXPECT_EQ(breakpoint(), "16");
+    // error_no_such_object for SYSTEM.DBG_DEMO's n without DEBUG on it; the block's own total.
+    EXPECT_EQ(readInRun({{"n", 0}, {"total", 1}}), (std::vector<std::string>{"3=", "0=0"}));
+    admin->ExecuteSQL("grant debug on dbg_demo to watcher");
+    EXPECT_EQ(readInRun({{"n", 0}}), std::vector<std::string>{"0=5"});
+    EXPECT_EQ(breakpoint(), "0");
+}
+
 }  // namespace
 }  // namespace ruvo::engine::test

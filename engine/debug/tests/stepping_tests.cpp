@@ -44,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, Stepping,
     ::testing::Values(
         // Step in visits the package's initialisation, then each level, entering with reason 6.
+        // TWICE's bare declaration of r (line 3) evaluates nothing: the step enters at line 5.
         StepCase{"StepIn", 5, std::vector<int>(15, 14),
-                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:3:6",
-                  "2/DBG_DEMO:5:9", "2/DBG_DEMO:6:9", "2/DBG_DEMO:12:9", "2/DBG_DEMO:13:9", "/:6:9", "/:7:9",
+                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:5:6",
+                  "2/DBG_DEMO:6:9", "2/DBG_DEMO:12:9", "2/DBG_DEMO:13:9", "/:6:9", "/:7:9",
                   "end:25"}},
         // Abort ends the program at once; the target's statement fails with ORA-01013.
         StepCase{"StepInThenAbort", 5, {12, 12, 12, 12, 8192}, {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "end:21"}},
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"StepOver", 5, std::vector<int>(6, 34), {"/:2:9", "/:4:9", "/:5:9", "/:6:9", "/:7:9", "end:25"}},
         // Into the function, then out level by level (reason 15), then off the end.
         StepCase{"StepOut", 5, {14, 14, 14, 14, 14, 14, 514, 514, 514},
-                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:3:6", "2/DBG_DEMO:12:15",
+                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:5:6", "2/DBG_DEMO:12:15",
                   "/:6:15", "end:25"}},
         // Over a line that raises: the exception stops the step (reason 11).
         StepCase{"StepOverIntoAnException", 60, {34, 34, 34, 34, 34},

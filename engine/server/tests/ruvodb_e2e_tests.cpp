@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -295,6 +297,7 @@ TEST_F(Ruvodb, TablesQueriesTransactionsAndAccountsThroughTheServer) {
     auto admin = open();
     admin->ExecuteSQL(QStringLiteral("create user scott identified by \"tiger\""));
     EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user Scott identified by \"other\"")); }), 1920);
+    admin->ExecuteSQL(QStringLiteral("grant connect, resource to scott"));
     auto scott = open(QStringLiteral("scott/tiger"));
     EXPECT_EQ(scott->Connect(), QStringLiteral("SCOTT"));
     scott->ExecuteSQL(QStringLiteral("create table t (n number, s varchar2(20))"));
@@ -355,6 +358,7 @@ TEST_F(Ruvodb, PasswordsKeepTheCaseTheyWereTypedInQuotedOrNot) {
     auto admin = open();
     admin->ExecuteSQL(QStringLiteral("CREATE USER scott IDENTIFIED BY TigerUnquoted7"));
     admin->ExecuteSQL(QStringLiteral("create user \"Mixed\" identified by \"Quoted Pass\""));
+    admin->ExecuteSQL(QStringLiteral("grant create session to scott, \"Mixed\""));
     QString message;
     EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user bob identified by 'literal'")); }, &message), 988);
     EXPECT_EQ(message, QStringLiteral("ORA-00988: missing or invalid password(s)"));
@@ -370,4 +374,73 @@ TEST_F(Ruvodb, PasswordsKeepTheCaseTheyWereTypedInQuotedOrNot) {
     // Only salted hashes are kept: no log, database or journal file holds a password.
     EXPECT_FALSE(anyFileContains(root_, "TigerUnquoted7"));
     EXPECT_FALSE(anyFileContains(root_, "Quoted Pass"));
+}
+
+TEST_F(Ruvodb, AnotherAccountReachesSystemsSchemaOnlyThroughGrants) {
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    auto admin = open();
+    admin->ExecuteSQL(QStringLiteral("create table payroll (n number)"));
+    admin->ExecuteSQL(QStringLiteral("insert into payroll values (1)"));
+    admin->ExecuteSQL(QStringLiteral("create user scott identified by tiger"));
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("scott/tiger")); }), 1045);
+    admin->ExecuteSQL(QStringLiteral("grant connect, resource to scott"));
+    auto scott = open(QStringLiteral("scott/tiger"));
+
+    struct Refused {
+        const char* statement;
+        qint32 error;
+    };
+    const Refused refused[] = {
+        {"select * from system.payroll", 942},
+        {"insert into system.payroll values (2)", 942},
+        {"update system.payroll set n = 0", 942},
+        {"delete from system.payroll", 942},
+        {"drop table system.payroll", 942},
+        {"create table system.planted (n number)", 1031},
+        {"create or replace procedure system.planted is begin null; end;", 1031},
+        {"create user mallory identified by x", 1031},
+        {"grant dba to scott", 1031},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QString::fromUtf8(r.statement)); }), r.error) << r.statement;
+
+    admin->ExecuteSQL(QStringLiteral("grant select on payroll to scott"));
+    auto count = [](ruvo::oracle::Database& db, const char* query) {
+        return db.CreateDynaset(QString::fromUtf8(query), ruvo::oracle::kDynReadOnly)->Fields(QStringLiteral("C")).toInt();
+    };
+    EXPECT_EQ(count(*scott, "select count(*) as c from system.payroll"), 1);
+    EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QStringLiteral("delete from system.payroll")); }), 1031);
+    EXPECT_EQ(count(*admin, "select count(*) as c from payroll"), 1);
+    EXPECT_EQ(count(*admin, "select count(*) as c from all_objects where object_name in ('PLANTED', 'MALLORY')"), 0);
+}
+
+// A data directory made before accounts had privileges: its accounts log on and work as they
+// did (SYSTEM with DBA, the others as developers).
+TEST_F(Ruvodb, ADataDirectoryFromBeforePrivilegesKeepsItsAccountsWorking) {
+    ASSERT_EQ(init(), 0);
+    {
+        auto server = serve();
+        auto admin = open();
+        admin->ExecuteSQL(QStringLiteral("create user scott identified by tiger"));
+        admin.reset();
+        server->signal(SIGTERM);
+        ASSERT_EQ(server->wait(), 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data_ + "/ruvodb.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE ruvo_roles; DROP TABLE ruvo_sys_privs; DROP TABLE ruvo_role_privs; "
+                               "DROP TABLE ruvo_tab_privs;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto server = serve();
+    auto scott = open(QStringLiteral("scott/tiger"));
+    scott->ExecuteSQL(QStringLiteral("create table notes (n number)"));
+    auto roles = scott->CreateDynaset(QStringLiteral("select granted_role from user_role_privs order by 1"),
+                                      ruvo::oracle::kDynReadOnly);
+    QStringList seen;
+    for (; !roles->Eof(); roles->MoveNext()) seen << roles->Fields(QStringLiteral("GRANTED_ROLE")).toString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("CONNECT"), QStringLiteral("RESOURCE")}));
+    open()->ExecuteSQL(QStringLiteral("create user other identified by pw"));
 }

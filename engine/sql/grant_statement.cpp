@@ -1,0 +1,161 @@
+// GRANT / REVOKE; see grant_statement.h.
+#include "sql/grant_statement.h"
+
+#include "sql/database.h"
+#include "sql/privileges.h"
+#include "values/ora_error.h"
+
+#include <algorithm>
+#include <string>
+
+namespace ruvo::engine {
+
+namespace {
+
+const char* const kObjectPrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "DEBUG"};
+
+bool isCodeType(const std::string& type) {
+    return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" || type == "TYPE";
+}
+
+// The object privileges ALL stands for on an object of the type.
+std::vector<std::string> allPrivilegesOn(const std::string& type) {
+    if (isCodeType(type)) return {"EXECUTE", "DEBUG"};
+    if (type == "SEQUENCE") return {"SELECT"};
+    return {"SELECT", "INSERT", "UPDATE", "DELETE", "DEBUG"};
+}
+
+class GrantParser {
+public:
+    GrantParser(Database& db, const std::vector<Token>& tk) : db_(db), privileges_(db), tk_(tk) {}
+
+    void run() {
+        revoke_ = accept("REVOKE");
+        if (!revoke_) expect("GRANT");
+        std::vector<std::string> items = privilegeList();
+        if (accept("ON")) return objectPrivileges(items);
+        std::vector<std::string> grantees = granteeClause("ADMIN");
+        for (const std::string& item : items) {
+            const bool role = privileges_.isRole(item);
+            if (!role && std::find(systemPrivileges().begin(), systemPrivileges().end(), item) == systemPrivileges().end())
+                throw OraError(990, "missing or invalid privilege");
+            privileges_.requireSystem(db_.user(), role ? "GRANT ANY ROLE" : "GRANT ANY PRIVILEGE");
+            for (const std::string& grantee : grantees) {
+                if (role && revoke_) privileges_.revokeRole(grantee, item);
+                else if (role) privileges_.grantRole(grantee, item);
+                else if (revoke_) privileges_.revokeSystem(grantee, item);
+                else privileges_.grantSystem(grantee, item);
+            }
+        }
+    }
+
+private:
+    Database& db_;
+    Privileges privileges_;
+    const std::vector<Token>& tk_;
+    size_t pos_ = 0;
+    bool revoke_ = false;
+
+    const Token& cur() const {
+        static const Token eof;
+        return pos_ < tk_.size() ? tk_[pos_] : eof;
+    }
+    bool accept(const char* w) {
+        if (!cur().isWord(w)) return false;
+        ++pos_;
+        return true;
+    }
+    void expect(const char* w) {
+        if (!accept(w)) throw OraError(905, "missing keyword");
+    }
+    void finish() {
+        if (pos_ < tk_.size()) throw OraError(933, "SQL command not properly ended");
+    }
+    bool isName() const { return cur().kind == TokenKind::Identifier || cur().kind == TokenKind::QuotedIdentifier; }
+    std::string name(int code, const char* text) {
+        if (!isName()) throw OraError(code, text);
+        return tk_[pos_++].text;
+    }
+
+    // Items up to ON / TO / FROM, each one or more words ("CREATE ANY TABLE").
+    std::vector<std::string> privilegeList() {
+        std::vector<std::string> items;
+        do {
+            std::string item;
+            while (cur().kind == TokenKind::Identifier && !cur().isWord("ON") && !cur().isWord("TO") && !cur().isWord("FROM"))
+                item += (item.empty() ? "" : " ") + tk_[pos_++].text;
+            if (item.empty()) throw OraError(990, "missing or invalid privilege");
+            items.push_back(item);
+        } while (cur().isSymbol(",") && ++pos_);
+        return items;
+    }
+
+    // TO | FROM grantee [, …] [WITH ADMIN | GRANT OPTION] to the statement's end.
+    std::vector<std::string> granteeClause(const char* option) {
+        expect(revoke_ ? "FROM" : "TO");
+        std::vector<std::string> grantees;
+        do {
+            std::string g = name(987, "missing or invalid username(s)");
+            if (!privileges_.userOrRoleExists(g)) throw OraError(1917, "user or role '" + g + "' does not exist");
+            grantees.push_back(g);
+        } while (cur().isSymbol(",") && ++pos_);
+        if (!revoke_ && accept("WITH")) {
+            expect(option);
+            expect("OPTION");
+        }
+        finish();
+        return grantees;
+    }
+
+    void objectPrivileges(const std::vector<std::string>& items) {
+        std::string owner = name(903, "invalid table name"), object;
+        if (cur().isSymbol(".")) {
+            ++pos_;
+            object = name(903, "invalid table name");
+        } else {
+            object = owner;
+            owner = db_.user();
+        }
+        std::vector<std::string> grantees = granteeClause("GRANT");
+
+        auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'INDEX') LIMIT 1");
+        sqlite3_bind_text(st.get(), 1, owner.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st.get(), 2, object.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st.get()) != SQLITE_ROW) throw OraError(942, "table or view does not exist");
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const std::string& user = db_.user();
+        if (owner != user && !privileges_.hasSystem(user, "GRANT ANY OBJECT PRIVILEGE")) {
+            if (!privileges_.sees(user, owner, object)) throw OraError(942, "table or view does not exist");
+            throw OraError(1031, "insufficient privileges");
+        }
+
+        std::vector<std::string> wanted;
+        for (const std::string& item : items) {
+            if (item == "ALL" || item == "ALL PRIVILEGES") {
+                for (const std::string& p : allPrivilegesOn(type)) wanted.push_back(p);
+                continue;
+            }
+            if (std::find(std::begin(kObjectPrivileges), std::end(kObjectPrivileges), item) == std::end(kObjectPrivileges))
+                throw OraError(990, "missing or invalid privilege");
+            if (isCodeType(type) && item != "EXECUTE" && item != "DEBUG")
+                throw OraError(2225, "only EXECUTE and DEBUG privileges are valid for procedures");
+            if (!isCodeType(type) && item == "EXECUTE") throw OraError(2224, "EXECUTE privilege not allowed for tables");
+            wanted.push_back(item);
+        }
+        for (const std::string& grantee : grantees) {
+            if (grantee == owner) throw OraError(1749, "you may not GRANT/REVOKE privileges to/from yourself");
+            bool revoked = false;
+            for (const std::string& p : wanted) {
+                if (revoke_) revoked = privileges_.revokeObject(grantee, owner, object, p) || revoked;
+                else privileges_.grantObject(grantee, owner, object, owner, p);
+            }
+            if (revoke_ && !revoked) throw OraError(1927, "cannot REVOKE privileges you did not grant");
+        }
+    }
+};
+
+}  // namespace
+
+void runGrantStatement(Database& db, const std::vector<Token>& tokens) { GrantParser(db, tokens).run(); }
+
+}  // namespace ruvo::engine
