@@ -99,8 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
     nameOf);
 
 TEST_F(StatementLimits, PlsqlRecursionEndsWithStorageError) {
-    db_->ExecuteSQL(QStringLiteral(
-        "create or replace function down(n number) return number is begin return down(n + 1) + 1; end;"));
+    // Each call level evaluates a deep expression, so the thread's stack runs short long before
+    // the call depth limit.
+    const std::string body = "return " + repeated("1 + (", 60) + "down(n + 1)" + repeated(")", 60) + ";";
+    db_->ExecuteSQL(QString::fromStdString("create or replace function down(n number) return number is begin " + body + " end;"));
     EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("declare x number; begin x := down(1); end;")); }), 6500);
     expectServing();
 }
