@@ -3,6 +3,7 @@
 // and the procedural error conventions (ORA-06502 for conversions) are applied here.
 #include "runtime/builtins.h"
 
+#include "runtime/types.h"
 #include "values/functions.h"
 
 #include <algorithm>
@@ -62,8 +63,14 @@ template <TrimSide Side>
 Value fTrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? trim(strOf(a[0]), Side, strOf(a[1])) : trim(strOf(a[0]), Side)); }
 Value fLtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? ltrim(strOf(a[0]), strOf(a[1])) : ltrim(strOf(a[0]))); }
 Value fRtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? rtrim(strOf(a[0]), strOf(a[1])) : rtrim(strOf(a[0]))); }
-Value fLpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? lpad(strOf(a[0]), intArg(a[1]), strOf(a[2])) : lpad(strOf(a[0]), intArg(a[1]))); }
-Value fRpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? rpad(strOf(a[0]), intArg(a[1]), strOf(a[2])) : rpad(strOf(a[0]), intArg(a[1]))); }
+// A pad past the longest VARCHAR2 fails before anything is built.
+int64_t padLength(const Value& v) {
+    const int64_t length = intArg(v);
+    if (length > kMaxVarchar2Bytes) throw valueError("character string buffer too small");
+    return length;
+}
+Value fLpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? lpad(strOf(a[0]), padLength(a[1]), strOf(a[2])) : lpad(strOf(a[0]), padLength(a[1]))); }
+Value fRpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? rpad(strOf(a[0]), padLength(a[1]), strOf(a[2])) : rpad(strOf(a[0]), padLength(a[1]))); }
 Value fReplace(Frame&, const Value* a, int n) {
     if (a[0].isNull()) return Value();
     return text(replace(strOf(a[0]), strOf(a[1]), n > 2 ? strOf(a[2]) : std::string()));

@@ -3,6 +3,7 @@
 #include "runtime/nodes.h"
 
 #include "values/functions.h"
+#include "values/native_stack.h"
 
 #include <optional>
 
@@ -531,7 +532,9 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
         s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." + u.name + "\""), caller);
         return Ctl::Raise;
     }
-    if (s.depth >= kMaxCallDepth) {
+    // The depth limit, or the thread's stack where a call level takes more of it than usual
+    // (sanitizer builds, calls through SQL).
+    if (s.depth >= kMaxCallDepth || nativeStackLow()) {
         s.capture(oraError(6500), caller);
         return Ctl::Raise;
     }

@@ -37,6 +37,9 @@ struct FieldInfo {
     Value initial;  // the field's default (a constant), NULL when none
 };
 
+// The longest VARCHAR2 value of PL/SQL, in bytes.
+inline constexpr int32_t kMaxVarchar2Bytes = 32767;
+
 struct TypeInfo {
     TKind kind = TKind::Null;
     std::string name;  // as Oracle names it in messages: NUMBER, VARCHAR2, or the user type name

@@ -6,7 +6,8 @@
 // failures become OraFailure with Oracle's number and, for compile errors, the position of the
 // error in the statement; CREATE USER lands in the server's accounts. Cancellation swaps an
 // aborting hook into the running session, which stops at its next statement with ORA-01013,
-// and ends any DBMS_DEBUG wait the session is in (a paused target, a waiting debugger).
+// interrupts the SQL statement or lock wait in progress, and ends any DBMS_DEBUG wait the session
+// is in (a paused target, a waiting debugger).
 #include "engine_bridge.h"
 
 #include "debug/dbms_debug.h"
@@ -205,9 +206,11 @@ public:
         // itself once interrupted.
         engine::SessionState& state = session_.session().state();
         engine::clearDebugInterrupt(state);
+        session_.database().clearInterrupt();
         cancel.setCallback([&state, this] {
             engine::DebugHook* none = nullptr;
             state.hook.compare_exchange_strong(none, &abortHook_);
+            session_.database().interrupt();
             engine::interruptDebugWaits(state);
         });
         engine::RunResult result;
@@ -249,8 +252,10 @@ private:
         }
     }
 
+    // After this the session's own rollback of the cancelled statement can run.
     void endCancellation(CancelSignal& cancel) {
         cancel.reset(cancel.requested());
+        session_.database().clearInterrupt();
         engine::DebugHook* mine = &abortHook_;
         session_.session().state().hook.compare_exchange_strong(mine, nullptr);
     }

@@ -43,7 +43,9 @@ int serve(const Options& options) {
     Accounts accounts(data.database());
     std::unique_ptr<ExecutorFactory> executors = makeEngineExecutorFactory(data, accounts);
     CancelWatcher watcher;
-    ServerContext context{options.service, accounts, *executors, watcher};
+    LogonThrottle throttle;
+    ServerContext context{options.service, accounts, *executors, watcher, throttle, options.logonTimeout,
+                          options.sessionMemoryMiB << 20};
     Server server(context);
     std::printf("ruvodb: serving %s on %s\n", options.service.c_str(), server.socketPath().c_str());
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 // Command-line parsing: long options, each value either as the next argument or after "=".
 #include "options.h"
 
+#include <charconv>
+
 #include "wire/ora_failure.h"
 #include "wire/socket_path.h"
 
@@ -8,15 +10,32 @@ namespace ruvo::server {
 
 const char* const kUsage =
     "usage: ruvodb --data DIR --init\n"
-    "       ruvodb --data DIR [--service NAME]\n"
+    "       ruvodb --data DIR [--service NAME] [--logon-timeout SECONDS] [--session-memory MIB]\n"
     "\n"
     "  --data DIR      the data directory (created by --init, which refuses an existing one)\n"
     "  --init          create DIR with the administrator account SYSTEM; its password comes from\n"
     "                  RUVODB_PASSWORD or, when that is unset, from a prompt (or a line on stdin)\n"
     "  --service NAME  the service clients connect to (default ORCL)\n"
+    "  --logon-timeout SECONDS\n"
+    "                  how long a new connection has to log on (default 10)\n"
+    "  --session-memory MIB\n"
+    "                  how much memory one call of a session may take before it fails with\n"
+    "                  ORA-04030 (default 1024)\n"
     "\n"
     "The socket is <SERVICE>.sock in $RUVODB_RUNTIME_DIR, else $XDG_RUNTIME_DIR/ruvodb, else\n"
     "/tmp/ruvodb-<uid>. SIGTERM or SIGINT ends serving cleanly.\n";
+
+namespace {
+
+// A whole number from 1 to `max`, or nullopt.
+std::optional<long> positiveNumber(const std::string& text, long max) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -53,6 +72,24 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--service") {
             service = value();
             if (!service) return std::nullopt;
+        } else if (arg == "--logon-timeout") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            std::optional<long> seconds = positiveNumber(*v, 3600);
+            if (!seconds) {
+                error = "--logon-timeout needs a number of seconds from 1 to 3600";
+                return std::nullopt;
+            }
+            options.logonTimeout = std::chrono::seconds(*seconds);
+        } else if (arg == "--session-memory") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            std::optional<long> mebibytes = positiveNumber(*v, 1L << 20);
+            if (!mebibytes) {
+                error = "--session-memory needs a number of MiB from 1 to 1048576";
+                return std::nullopt;
+            }
+            options.sessionMemoryMiB = std::size_t(*mebibytes);
         } else if (arg == "--init") {
             if (!flag(Options::Mode::Init)) return std::nullopt;
         } else if (arg == "--help" || arg == "-h") {

@@ -3,6 +3,10 @@
 //   ruvodb --data DIR [--service NAME]     serve in the foreground until SIGTERM or SIGINT
 #pragma once
 
+#include "memory_budget.h"
+
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +18,8 @@ struct Options {
     Mode mode = Mode::Serve;
     std::string dataDir;
     std::string service;  // upper case; the default service when not given
+    std::chrono::milliseconds logonTimeout{std::chrono::seconds(10)};
+    std::size_t sessionMemoryMiB = kDefaultSessionMemoryMiB;
 };
 
 extern const char* const kUsage;

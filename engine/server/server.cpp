@@ -120,21 +120,30 @@ void Server::accept() {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;  // the client gave up already, or a transient shortage; keep serving
     reapFinished();
-    if (sessions_.size() >= kMaxSessions) {
-        try {
-            const dbwire::OraFailure full = dbwire::tooManySessions();
-            dbwire::writeMessage(fd, dbwire::ErrorReply{full.code, full.message, 0});
-        } catch (...) {
-        }
-        ::close(fd);
-        return;
-    }
+    if (sessions_.size() >= kMaxSessions || pendingLogonsOf(peerUserOf(fd)) >= kMaxPendingLogonsPerUser)
+        return refuse(fd);
     Running& running = sessions_.emplace_back();
     running.session = std::make_unique<Session>(fd, nextSessionId_++, context_);
     running.thread = std::thread([&running] {
         running.session->run();
         running.done = true;
     });
+}
+
+void Server::refuse(int fd) {
+    try {
+        const dbwire::OraFailure full = dbwire::tooManySessions();
+        dbwire::writeMessage(fd, dbwire::ErrorReply{full.code, full.message, 0});
+    } catch (...) {
+    }
+    ::close(fd);
+}
+
+std::size_t Server::pendingLogonsOf(std::optional<uint32_t> user) const {
+    std::size_t n = 0;
+    for (const Running& running : sessions_)
+        if (!running.done && !running.session->loggedOn() && running.session->peerUser() == user) ++n;
+    return n;
 }
 
 void Server::reapFinished() {

@@ -32,6 +32,9 @@ public:
 
     const std::string& socketPath() const { return socketPath_; }
     static constexpr std::size_t kMaxSessions = 256;
+    // Connections of one local user that have not logged on yet; past this the user's further
+    // connections are refused, so one user cannot take every slot from the others.
+    static constexpr std::size_t kMaxPendingLogonsPerUser = 16;
 
 private:
     struct Running {
@@ -40,6 +43,8 @@ private:
         std::atomic<bool> done{false};
     };
     void accept();
+    void refuse(int fd);
+    std::size_t pendingLogonsOf(std::optional<uint32_t> user) const;
     void reapFinished();
     void stopAll();
 

@@ -3,6 +3,8 @@
 // between BeginTrans and CommitTrans/Rollback nothing is committed until asked.
 #include "session.h"
 
+#include "memory_budget.h"
+
 #include "wire/frame_io.h"
 #include "wire/limits.h"
 #include "wire/ora_failure.h"
@@ -39,7 +41,15 @@ dbwire::OraFailure internalError(const std::exception& e) {
 
 }  // namespace
 
-Session::Session(int fd, uint64_t id, ServerContext& context) : fd_(fd), id_(id), context_(context) {}
+std::optional<uint32_t> peerUserOf(int fd) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return std::nullopt;
+    return credentials.uid;
+}
+
+Session::Session(int fd, uint64_t id, ServerContext& context)
+    : fd_(fd), id_(id), peerUser_(peerUserOf(fd)), context_(context) {}
 
 Session::~Session() { closeSocket(); }
 
@@ -50,6 +60,7 @@ void Session::stop() noexcept {
         std::lock_guard lock(fdMutex_);
         if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
+    context_.throttle.wakeAll();
     cancel_.request();
 }
 
@@ -95,8 +106,16 @@ void Session::run() noexcept {
 }
 
 bool Session::logon() {
-    setReceiveTimeout(fd_, context_.logonTimeout);
-    std::optional<dbwire::Message> first = dbwire::readMessage(fd_);
+    // One deadline for everything before the reply; only the small Connect frame is accepted.
+    const auto deadline = LogonThrottle::Clock::now() + context_.logonTimeout;
+    std::optional<dbwire::Message> first;
+    try {
+        first = dbwire::readMessage(fd_, dbwire::ReadLimits{dbwire::kMaxLogonFrameBytes, deadline});
+    } catch (const dbwire::OraFailure& failure) {
+        if (failure.code != 3136) throw;
+        replyError(failure);
+        return false;
+    }
     if (!first) return false;
     auto* connect = std::get_if<dbwire::Connect>(&*first);
     if (!connect) throw dbwire::protocolError("the first message must be Connect");
@@ -106,16 +125,37 @@ bool Session::logon() {
                                     std::to_string(dbwire::kProtocolVersion));
     try {
         if (connect->service != context_.service) throw dbwire::unknownService();
-        std::optional<std::string> user = context_.accounts.authenticate(connect->user, connect->password);
-        if (!user) throw dbwire::invalidLogon();
+        std::optional<std::string> user = checkPassword(*connect, deadline);
+        if (!user) return false;
         executor_ = context_.executors.openSession(*user, id_);
-        setReceiveTimeout(fd_, std::chrono::milliseconds(0));
         reply(dbwire::Connected{dbwire::kProtocolVersion, *user, id_});
+        loggedOn_ = true;
         return true;
     } catch (const dbwire::OraFailure& refused) {
         replyError(refused);
         return false;
     }
+}
+
+std::optional<std::string> Session::checkPassword(const dbwire::Connect& connect, LogonThrottle::Clock::time_point deadline) {
+    // Failures are counted per account name as typed in its canonical form and per local user.
+    const std::string account = canonicalUserName(connect.user).value_or(connect.user);
+    const uint32_t client = peerUser_.value_or(uint32_t(-1));
+    std::optional<std::string> user;
+    {
+        LogonThrottle::Check check = context_.throttle.admit(account, client, deadline, stopping_);
+        if (!check) {
+            if (!stopping_) replyError(dbwire::inboundTimeout());
+            return std::nullopt;
+        }
+        user = context_.accounts.authenticate(connect.user, connect.password);
+    }
+    if (!user) {
+        context_.throttle.failed(account, client);
+        throw dbwire::invalidLogon();
+    }
+    context_.throttle.succeeded(account, client);
+    return user;
 }
 
 bool Session::handle(dbwire::Message& request) {
@@ -147,6 +187,7 @@ void Session::execute(dbwire::Execute& request) {
         cancel_.reset(stopping_.load());
         try {
             auto watch = context_.watcher.watch(fd_, cancel_);
+            MemoryBudget budget(context_.sessionMemoryBytes);
             result = executor_->execute(request.text, request.binds, cancel_);
             if (!inTransaction_) executor_->commit();
         } catch (...) {
@@ -161,9 +202,11 @@ void Session::execute(dbwire::Execute& request) {
             done.hasCursor = true;
             done.cursor = nextCursor_++;
             done.columns = result.cursor->columns();
-            cursors_[done.cursor] = std::move(result.cursor);
         }
+        // Registered only once the client has its number: a reply that cannot be sent must not
+        // leave an open cursor behind.
         reply(done);
+        if (result.cursor) cursors_[done.cursor] = std::move(result.cursor);
     } catch (const dbwire::OraFailure& failure) {
         if (failure.code == 3113) throw;
         replyError(failure);

@@ -6,6 +6,7 @@
 
 #include "accounts.h"
 #include "cancel_watcher.h"
+#include "logon_throttle.h"
 #include "statement_executor.h"
 #include "wire/messages.h"
 #include "wire/ora_failure.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace ruvo::server {
@@ -26,9 +28,16 @@ struct ServerContext {
     Accounts& accounts;
     ExecutorFactory& executors;
     CancelWatcher& watcher;
-    // A client must have logged on within this time, so idle connections cannot pile up.
+    LogonThrottle& throttle;
+    // A client must have logged on within this time of connecting, so idle or trickling
+    // connections cannot pile up.
     std::chrono::milliseconds logonTimeout{10000};
+    // What one call of a session may allocate (MemoryBudget); 0: no limit.
+    std::size_t sessionMemoryBytes = 0;
 };
+
+// The user of the process at the other end of a Unix-domain socket; nullopt when it cannot tell.
+std::optional<uint32_t> peerUserOf(int fd);
 
 class Session {
 public:
@@ -43,11 +52,17 @@ public:
     // From another thread: cancel what runs and make the session's pending read return.
     void stop() noexcept;
 
+    // The connecting process's user; nullopt when the socket cannot tell.
+    std::optional<uint32_t> peerUser() const { return peerUser_; }
+    bool loggedOn() const { return loggedOn_.load(); }
+
     // Open cursors per session, as Oracle's OPEN_CURSORS default.
     static constexpr std::size_t kMaxOpenCursors = 300;
 
 private:
     bool logon();
+    // The account checked, or nullopt: the refusal has been answered.
+    std::optional<std::string> checkPassword(const dbwire::Connect& connect, LogonThrottle::Clock::time_point deadline);
     // Handles one request; false when the session ends.
     bool handle(dbwire::Message& request);
     void execute(dbwire::Execute& request);
@@ -59,6 +74,8 @@ private:
 
     int fd_;
     const uint64_t id_;
+    const std::optional<uint32_t> peerUser_;
+    std::atomic<bool> loggedOn_{false};
     ServerContext& context_;
     std::mutex fdMutex_;  // stop() against the socket being closed
     std::atomic<bool> stopping_{false};

@@ -4,25 +4,51 @@
 #include "sql/functions.h"
 #include "sql/schema.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace ruvo::engine {
 
+struct Database::WriterBoard {
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint64_t ended = 0;  // write transactions ended so far
+
+    void announceEnd() {
+        {
+            std::lock_guard lock(mutex);
+            ++ended;
+        }
+        changed.notify_all();
+    }
+};
+
 namespace {
 
-// One generation counter per database file, shared by the sessions of this process.
-std::shared_ptr<std::atomic<uint64_t>> sharedGeneration(const std::string& path) {
+// One object of type T per database file, shared by the sessions of this process.
+template <class T>
+std::shared_ptr<T> sharedPerFile(const std::string& path) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<std::atomic<uint64_t>>> counters;
+    static std::map<std::string, std::weak_ptr<T>> objects;
     std::lock_guard lock(mutex);
-    auto& slot = counters[path];
+    auto& slot = objects[path];
     if (auto p = slot.lock()) return p;
-    auto p = std::make_shared<std::atomic<uint64_t>>(1);
+    auto p = std::make_shared<T>();
     slot = p;
     return p;
 }
+
+// SQLite is asked this every so many virtual-machine steps; a nonzero answer ends the statement
+// with SQLITE_INTERRUPT, so a long join notices a cancel at once.
+int stopWhenInterrupted(void* database) { return static_cast<Database*>(database)->interrupted() ? 1 : 0; }
+constexpr int kProgressSteps = 1000;
+
+
+OraError cancelled() { return OraError(1013, "user requested cancel of current operation"); }
+OraError busyNoWait() { return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired"); }
 
 // "SCOTT$T.C" (SQLite's name of a column) as Oracle's "SCOTT"."T"."C".
 std::string oracleColumnPath(const std::string& sqliteName) {
@@ -47,8 +73,12 @@ Database::Database(const std::string& path, std::string user) : sessionUser_(use
         db_ = nullptr;
         throw OraError(1034, "ORACLE not available (" + message + ")");
     }
-    sqlite3_busy_timeout(db_, 10000);
-    generation_ = sharedGeneration(path);
+    sqlite3_busy_handler(db_, onBusy, this);
+    sqlite3_progress_handler(db_, kProgressSteps, stopWhenInterrupted, this);
+    generation_ = sharedPerFile<std::atomic<uint64_t>>(path);
+    uint64_t unset = 0;  // generations start at 1
+    generation_->compare_exchange_strong(unset, 1);
+    writers_ = sharedPerFile<WriterBoard>(path);
     try {
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
         registerOracleFunctions(*this);
@@ -59,7 +89,18 @@ Database::Database(const std::string& path, std::string user) : sessionUser_(use
     }
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+int Database::onBusy(void* database, int attempts) {
+    auto* self = static_cast<Database*>(database);
+    if (self->takingWriteLock_ || self->interrupted() || attempts >= 1000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 1;
+}
+
+Database::~Database() {
+    const bool wrote = holdsWriteLock();
+    sqlite3_close_v2(db_);
+    if (wrote) writers_->announceEnd();
+}
 
 Database::Statement Database::prepare(const std::string& sql, bool persistent) {
     sqlite3_stmt* stmt = nullptr;
@@ -94,8 +135,11 @@ OraError Database::error(int rc) const {
     if (m.rfind("ORA-", 0) == 0 && m.size() > 10 && m[9] == ':')
         return OraError(std::atoi(m.c_str() + 4), m.substr(11));
     int primary = rc & 0xff;
+    if (primary == SQLITE_INTERRUPT) return cancelled();
+    if (m.rfind("Expression tree is too large", 0) == 0 || m == "parser stack overflow")
+        return OraError(3095, "expression level is too deep, maximum 255");
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+        return busyNoWait();
     const std::string notNull = "NOT NULL constraint failed: ";
     if (m.rfind(notNull, 0) == 0) return OraError(1400, "cannot insert NULL into (" + oracleColumnPath(m.substr(notNull.size())) + ")");
     const std::string unique = "UNIQUE constraint failed: ";
@@ -109,12 +153,73 @@ void Database::beginTransaction() {
     if (!inTransaction()) exec("BEGIN");
 }
 
-void Database::commit() {
-    if (inTransaction()) exec("COMMIT");
+void Database::beginWriteTransaction() {
+    commit();
+    takeWriteLock(std::nullopt);
 }
 
-void Database::rollback() {
-    if (inTransaction()) exec("ROLLBACK");
+void Database::commit() { finish("COMMIT"); }
+
+void Database::rollback() { finish("ROLLBACK"); }
+
+void Database::finish(const char* command) {
+    if (!inTransaction()) return;
+    const bool wrote = holdsWriteLock();
+    exec(command);
+    if (wrote) writers_->announceEnd();
+}
+
+void Database::acquireWriteLock(LockWait wait, const std::function<void()>& restore) {
+    if (holdsWriteLock()) return;
+    const bool open = inTransaction();
+    if (open) exec("COMMIT");  // it has only read: this just lets go of its snapshot
+    try {
+        takeWriteLock(wait);
+    } catch (...) {
+        if (open) {
+            exec("BEGIN");
+            restore();
+        }
+        throw;
+    }
+    if (open) restore();
+}
+
+void Database::takeWriteLock(LockWait wait) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = wait ? Clock::now() + *wait : Clock::time_point::max();
+    for (;;) {
+        if (interrupted_) throw cancelled();
+        uint64_t seen;
+        {
+            std::lock_guard lock(writers_->mutex);
+            seen = writers_->ended;
+        }
+        takingWriteLock_ = true;
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        takingWriteLock_ = false;
+        if (rc == SQLITE_OK) return;
+        if ((rc & 0xff) != SQLITE_BUSY) fail(rc);
+        if (interrupted_) throw cancelled();
+        if (Clock::now() >= deadline) {
+            if (wait->count() == 0) throw busyNoWait();
+            throw OraError(30006, "resource busy; acquire with WAIT timeout expired");
+        }
+        // Woken when a writer ends or this session is interrupted; the short bound covers a lock
+        // released without notice (a transaction SQLite rolled back by itself).
+        std::unique_lock lock(writers_->mutex);
+        writers_->changed.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(250)),
+                                     [&] { return writers_->ended != seen || interrupted_; });
+    }
+}
+
+void Database::interrupt() {
+    interrupted_ = true;
+    sqlite3_interrupt(db_);
+    {
+        std::lock_guard lock(writers_->mutex);
+    }
+    writers_->changed.notify_all();
 }
 
 }  // namespace ruvo::engine

@@ -1,9 +1,16 @@
 // One session's connection to the database file: SQLite in WAL mode (readers never block the
-// writer, a killed process keeps what was committed), a busy timeout so sessions queue for the
-// write lock instead of failing, Oracle's functions registered, and the storage layout created on
-// first use. Errors come out as OraError. Oracle's transaction model sits on top: a transaction
-// starts with the first change and stays open until COMMIT or ROLLBACK, so other sessions only
-// see committed work.
+// writer, a killed process keeps what was committed), Oracle's functions registered, and the
+// storage layout created on first use. Errors come out as OraError. Oracle's transaction model
+// sits on top: a transaction starts with the first change and stays open until COMMIT or
+// ROLLBACK, so other sessions only see committed work.
+//
+// SQLite has one writer per file. A session takes the write lock before its first change and
+// keeps it to the end of its transaction; the others wait for it as Oracle sessions wait for a row
+// lock: until the holder ends, or as long as NOWAIT / WAIT n allows. A waiter holds no snapshot
+// (SQLite cannot upgrade a stale read transaction, and would fail at once), so waits never form a
+// cycle. Every server session runs in this process, so the end of a write transaction is
+// announced to the waiters directly instead of being polled for. interrupt() from another thread
+// stops a running statement or a wait with ORA-01013.
 #pragma once
 
 #include "values/ora_error.h"
@@ -11,9 +18,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ruvo::engine {
@@ -46,8 +56,24 @@ public:
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_); }
     void beginTransaction();
+    // Commits what is open, then starts a transaction that holds the write lock.
+    void beginWriteTransaction();
     void commit();
     void rollback();
+
+    // How long a session waits for the write lock: nullopt waits until the holder ends, zero is
+    // NOWAIT (ORA-00054), anything else WAIT n (ORA-30006).
+    using LockWait = std::optional<std::chrono::milliseconds>;
+    // Takes the write lock for the open transaction unless it holds it already. A transaction that
+    // has only read so far is restarted holding the lock; `restore` then rebuilds its savepoints
+    // (they marked no change, so they mark the same state again).
+    void acquireWriteLock(LockWait wait, const std::function<void()>& restore);
+
+    // From any thread: stop the statement or lock wait in progress with ORA-01013, and every one
+    // after it until clearInterrupt().
+    void interrupt();
+    void clearInterrupt() { interrupted_ = false; }
+    bool interrupted() const { return interrupted_.load(); }
 
     // Moves on every DDL and catalog change by any session of this process; caches of translated
     // statements and compiled units compare it to notice changes cheaply.
@@ -57,10 +83,24 @@ public:
     bool plsqlDebug = false;  // ALTER SESSION SET PLSQL_DEBUG = TRUE
     std::map<std::string, int64_t> sequenceValues;  // CURRVAL of "OWNER.NAME" in this session
 
+    bool holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
+
+    struct WriterBoard;  // the sessions of one file waiting for its write lock
+
 private:
+    // The write lock is waited for in takeWriteLock; this covers SQLite's other short waits
+    // (recovering the WAL index), which may not outlast a cancel.
+    static int onBusy(void* database, int attempts);
+    void takeWriteLock(LockWait wait);
+    // Ends the open transaction with COMMIT or ROLLBACK and wakes the lock's waiters.
+    void finish(const char* command);
+
     sqlite3* db_ = nullptr;
     std::string sessionUser_, current_;
     std::shared_ptr<std::atomic<uint64_t>> generation_;
+    std::shared_ptr<WriterBoard> writers_;
+    std::atomic<bool> interrupted_{false};
+    bool takingWriteLock_ = false;
 };
 
 }  // namespace ruvo::engine

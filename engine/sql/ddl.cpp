@@ -140,8 +140,7 @@ private:
     // Runs `body` as one committed unit of work after committing what was open.
     template <class F>
     void transaction(F body) {
-        db_.commit();
-        db_.beginTransaction();
+        db_.beginWriteTransaction();
         try {
             body();
             db_.commit();
@@ -242,6 +241,8 @@ private:
         if (c.type == "VARCHAR2" || c.type == "NVARCHAR2" || c.type == "CHAR" || c.type == "NCHAR" || c.type == "RAW") {
             c.length = c.precision < 0 ? (c.type == "CHAR" || c.type == "NCHAR" ? 1 : -1) : c.precision;
             if (c.length < 0) throw OraError(906, "missing left parenthesis");
+            const bool fixed = c.type == "CHAR" || c.type == "NCHAR" || c.type == "RAW";
+            if (c.length > (fixed ? 2000 : 4000)) throw OraError(910, "specified length too long for its datatype");
             c.precision = c.scale = -1;
             if (c.type == "NVARCHAR2" || c.type == "NCHAR") c.charSemantics = true;
         } else if (c.type == "NUMBER") {

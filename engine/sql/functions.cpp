@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace ruvo::engine {
@@ -16,6 +18,8 @@ namespace ruvo::engine {
 namespace {
 
 constexpr int kMaxArgs = 16;
+// The longest VARCHAR2 value of SQL (PL/SQL allows more).
+constexpr int64_t kMaxSqlStringBytes = 4000;
 
 Number num(const Value& v) {
     switch (v.kind()) {
@@ -110,8 +114,10 @@ Value fTrimFrom(Database&, const Value* a, int) {
 }
 Value fLtrim(Database&, const Value* a, int n) { return strV(n > 1 ? ltrim(text(a[0]), text(a[1])) : ltrim(text(a[0]))); }
 Value fRtrim(Database&, const Value* a, int n) { return strV(n > 1 ? rtrim(text(a[0]), text(a[1])) : rtrim(text(a[0]))); }
-Value fLpad(Database&, const Value* a, int n) { return strV(n > 2 ? lpad(text(a[0]), integer(a[1]), text(a[2])) : lpad(text(a[0]), integer(a[1]))); }
-Value fRpad(Database&, const Value* a, int n) { return strV(n > 2 ? rpad(text(a[0]), integer(a[1]), text(a[2])) : rpad(text(a[0]), integer(a[1]))); }
+// SQL pads to at most the longest VARCHAR2 of SQL, silently, as Oracle does.
+int64_t padLength(const Value& v) { return std::min<int64_t>(integer(v), kMaxSqlStringBytes); }
+Value fLpad(Database&, const Value* a, int n) { return strV(n > 2 ? lpad(text(a[0]), padLength(a[1]), text(a[2])) : lpad(text(a[0]), padLength(a[1]))); }
+Value fRpad(Database&, const Value* a, int n) { return strV(n > 2 ? rpad(text(a[0]), padLength(a[1]), text(a[2])) : rpad(text(a[0]), padLength(a[1]))); }
 Value fReplace(Database&, const Value* a, int n) {
     if (a[0].isNull()) return Value();
     return strV(replace(text(a[0]), text(a[1]), n > 2 ? text(a[2]) : std::string()));
@@ -119,7 +125,14 @@ Value fReplace(Database&, const Value* a, int n) {
 Value fTranslate(Database&, const Value* a, int) { return strV(translate(text(a[0]), text(a[1]), text(a[2]))); }
 Value fChr(Database&, const Value* a, int) { return strV(chr(num(a[0]))); }
 Value fAscii(Database&, const Value* a, int) { return numV(ascii(text(a[0]))); }
-Value fConcat(Database&, const Value* a, int) { return strV(text(a[0]) + text(a[1])); }
+// Concatenation in SQL ends at the longest VARCHAR2 of SQL with an error.
+Value concatenated(const Value& a, const Value& b) {
+    std::string joined = text(a);
+    const std::string tail = text(b);
+    if (joined.size() + tail.size() > kMaxSqlStringBytes) throw OraError(1489, "result of string concatenation is too long");
+    return strV(joined + tail);
+}
+Value fConcat(Database&, const Value* a, int) { return concatenated(a[0], a[1]); }
 Value fLike(Database&, const Value* a, int n) {
     bool r = n > 2 ? like(text(a[0]), text(a[1]), text(a[2])) : like(text(a[0]), text(a[1]));
     return Value::ofNum(Number(r ? 1 : 0));
@@ -153,7 +166,7 @@ Value fMonthsBetween(Database&, const Value* a, int) { return numV(monthsBetween
 Value fNextDay(Database&, const Value* a, int) { return Value::ofDate(nextDay(date(a[0]), text(a[1]))); }
 
 // ---- operators ----
-Value fConcatOp(Database&, const Value* a, int) { return strV(text(a[0]) + text(a[1])); }
+Value fConcatOp(Database&, const Value* a, int) { return concatenated(a[0], a[1]); }
 Value fAdd(Database&, const Value* a, int) {
     if (a[0].kind() == VKind::Date) return Value::ofDate(a[0].asDate().plusDays(num(a[1])));
     if (a[1].kind() == VKind::Date) return Value::ofDate(a[1].asDate().plusDays(num(a[0])));
@@ -315,6 +328,9 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const OraError& e) {
         std::string m = e.formatted();
         sqlite3_result_error(ctx, m.data(), int(m.size()));
+    } catch (const std::bad_alloc&) {
+        // Nothing may unwind through SQLite; it reports this as out of memory.
+        sqlite3_result_error_nomem(ctx);
     }
 }
 

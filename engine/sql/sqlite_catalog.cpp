@@ -132,8 +132,7 @@ std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const st
 }
 
 void SqliteCatalog::store(const StoredUnit& unit) {
-    db_.commit();
-    db_.beginTransaction();
+    db_.beginWriteTransaction();
     try {
         write(unit);
         db_.commit();
@@ -249,8 +248,7 @@ void SqliteCatalog::writePendingRecords() const {
 
 bool SqliteCatalog::drop(const std::string& owner, const std::string& name, UnitType type) {
     if (!find(owner, name, type)) return false;
-    db_.commit();
-    db_.beginTransaction();
+    db_.beginWriteTransaction();
     try {
         schema_.removeObject(owner, name, unitTypeName(type));
         if (type == UnitType::Package) schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));

@@ -4,6 +4,7 @@
 #include "sql/codec.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ruvo::engine {
 
@@ -14,6 +15,38 @@ const std::string* findBind(const std::vector<Bind>* binds, const std::string& n
     for (auto& b : *binds)
         if (b.name == name) return &b.name;
     return nullptr;
+}
+
+// The first depth-0 occurrence of `word` in the statement's tokens from `from`, or tokens.size().
+size_t topLevelWord(const std::vector<Token>& t, const char* word, size_t from = 0) {
+    int depth = 0;
+    for (size_t i = from; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].isWord(word)) return i;
+    }
+    return t.size();
+}
+
+// NOWAIT or WAIT n after the token at `at` (the rest of FOR UPDATE …, LOCK TABLE … MODE);
+// without either the session waits until the holder ends.
+Database::LockWait lockWaitAfter(const std::vector<Token>& t, size_t at) {
+    const size_t nowait = topLevelWord(t, "NOWAIT", at);
+    if (nowait < t.size()) return std::chrono::milliseconds(0);
+    const size_t wait = topLevelWord(t, "WAIT", at);
+    if (wait + 1 >= t.size()) return std::nullopt;
+    if (t[wait + 1].kind != TokenKind::Number) throw OraError(30005, "missing or invalid WAIT interval");
+    const double seconds = std::atof(t[wait + 1].text.c_str());
+    if (seconds < 0 || seconds > 2147483647.0) throw OraError(30005, "missing or invalid WAIT interval");
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+// A query takes the write lock only with FOR UPDATE; DML always does, waiting for it.
+std::optional<Database::LockWait> lockRequest(const std::vector<Token>& t, bool dml) {
+    if (dml) return Database::LockWait{};
+    for (size_t at = topLevelWord(t, "FOR"); at < t.size(); at = topLevelWord(t, "FOR", at + 1))
+        if (at + 1 < t.size() && t[at + 1].isWord("UPDATE")) return lockWaitAfter(t, at + 2);
+    return std::nullopt;
 }
 
 bool sameSignature(const std::vector<std::pair<TokenKind, std::string>>& sig, const std::vector<Token>& tokens) {
@@ -33,7 +66,10 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
     case K::Commit: case K::Rollback: case K::Savepoint:
         transactionControl(statement);
         return {};
-    case K::SetTransaction: case K::LockTable: return {};
+    case K::SetTransaction: return {};
+    case K::LockTable:
+        lockForWriting(lockWaitAfter(t, topLevelWord(t, "MODE")));
+        return {};
     case K::Merge: throw OraError(3001, "unimplemented feature");
     case K::Select: case K::Insert: case K::Update: case K::Delete: break;
     case K::Other:
@@ -158,10 +194,8 @@ SqlResult SqliteExecutor::runPrepared(const ast::SqlStatement& statement, Prepar
     sqlite3_stmt* st = p.statement.get();
     SqlResult result;
     bool single = !statement.into.empty() && !statement.bulkCollect;
-    if (dml) {
-        db_.beginTransaction();
-        statementSavepoint("SAVEPOINT ruvo_statement");
-    }
+    if (auto wait = lockRequest(statement.tokens, dml)) lockForWriting(*wait);
+    if (dml) statementSavepoint("SAVEPOINT ruvo_statement");
     int rc;
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -247,7 +281,19 @@ void SqliteExecutor::rollback() {
     savepoints_.clear();
 }
 
+void SqliteExecutor::lockForWriting(Database::LockWait wait) {
+    db_.acquireWriteLock(wait, [this] {
+        // The savepoints in the order they were set: the client's before this call, the call's
+        // own, then the client's set during the call.
+        for (size_t k = 0; k <= savepoints_.size(); ++k) {
+            if (callActive_ && k == std::min(callSavepoints_, savepoints_.size())) db_.exec("SAVEPOINT ruvo_call");
+            if (k < savepoints_.size()) db_.exec("SAVEPOINT " + quoteIdentifier("U$" + savepoints_[k]));
+        }
+    });
+}
+
 void SqliteExecutor::beginCall() {
+    callActive_ = true;
     callStartedTransaction_ = !db_.inTransaction();
     db_.beginTransaction();
     db_.exec("SAVEPOINT ruvo_call");
@@ -256,6 +302,7 @@ void SqliteExecutor::beginCall() {
 }
 
 void SqliteExecutor::endCall(bool failed) {
+    callActive_ = false;
     if (!db_.inTransaction()) return;  // committed inside the call (COMMIT, DDL)
     auto quietly = [&](const char* sql) { sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr); };
     if (failed && callStartedTransaction_) {
@@ -268,9 +315,10 @@ void SqliteExecutor::endCall(bool failed) {
         quietly("ROLLBACK TO ruvo_call");
         savepoints_.resize(std::min(savepoints_.size(), callSavepoints_));
     }
-    // A call that changed nothing must not leave a read transaction pinning an old snapshot.
+    // A call that changed nothing must not leave a read transaction pinning an old snapshot; one
+    // that locked (SELECT … FOR UPDATE, LOCK TABLE) keeps its lock to the end of the transaction.
     if (callStartedTransaction_ && db_.inTransaction() && sqlite3_total_changes(db_.handle()) == callChanges_ &&
-        savepoints_.empty())
+        savepoints_.empty() && !db_.holdsWriteLock())
         quietly("COMMIT");
 }
 

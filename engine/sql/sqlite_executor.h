@@ -69,6 +69,7 @@ private:
     const std::vector<Bind>* clientBinds_ = nullptr;
     bool capture_ = false;
     Query lastQuery_;
+    bool callActive_ = false;
     bool callStartedTransaction_ = false;
     long long callChanges_ = 0;
     size_t callSavepoints_ = 0;
@@ -80,6 +81,8 @@ private:
     SqlResult runPrepared(const ast::SqlStatement& statement, Prepared& p, bool dml);
     void transactionControl(const ast::SqlStatement& statement);
     void statementSavepoint(const char* command);
+    // Takes the write lock before a change, waiting as `wait` says.
+    void lockForWriting(Database::LockWait wait);
 };
 
 }  // namespace ruvo::engine

@@ -4,6 +4,7 @@
 #include "sql/codec.h"
 #include "sql/privileges.h"
 #include "values/functions.h"
+#include "values/native_stack.h"
 #include "values/ora_error.h"
 
 #include <algorithm>
@@ -41,6 +42,36 @@ std::string sqlString(const std::string& s) {
     throw OraError(904, shown + ": invalid identifier");
 }
 
+// The heading of an expression column is its text, cut to the longest name a client can receive
+// (at a character boundary).
+std::string cutToIdentifierLength(std::string heading) {
+    if (heading.size() <= kMaxIdentifierBytes) return heading;
+    size_t cut = kMaxIdentifierBytes;
+    while (cut > 0 && (static_cast<unsigned char>(heading[cut]) & 0xC0) == 0x80) --cut;
+    heading.resize(cut);
+    return heading;
+}
+
+// How deep expressions and subqueries may nest; each level is a few frames of this recursive
+// pass, so the limits (and the stack check) keep a hostile statement from ending the thread.
+constexpr int kMaxExpressionDepth = 1000;
+constexpr int kMaxSubqueryDepth = 255;
+
+// One level deeper for as long as it lives.
+class Nesting {
+public:
+    Nesting(int& depth, int max, int code, const char* message) : depth_(depth) {
+        if (depth_ >= max || nativeStackLow()) throw OraError(code, message);
+        ++depth_;
+    }
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    int& depth_;
+};
+
 }  // namespace
 
 struct Translator::Impl {
@@ -61,6 +92,16 @@ struct Translator::Impl {
     };
     std::vector<Scope*> scopes;
     std::map<std::string, std::vector<std::string>> ctes;
+    int expressionDepth = 0, subqueryDepth = 0;
+
+    // On every path by which expressions recurse: primary (parentheses, CASE, function
+    // arguments), unary signs and NOT.
+    Nesting deeperExpression() {
+        return Nesting(expressionDepth, kMaxExpressionDepth, 3095, "expression level is too deep, maximum 1000");
+    }
+    Nesting deeperQuery() {
+        return Nesting(subqueryDepth, kMaxSubqueryDepth, 1778, "maximum subquery nesting level exceeded");
+    }
 
     Impl(Translator& t, const std::vector<Token>& tk, size_t b, size_t e) : t(t), tk(tk), pos(b), end(e) {}
 
@@ -199,7 +240,11 @@ struct Translator::Impl {
         return s;
     }
     std::string notCondition() {
-        if (acceptWord("NOT")) return "NOT " + notCondition();
+        if (word("NOT")) {
+            Nesting nesting = deeperExpression();
+            ++pos;
+            return "NOT " + notCondition();
+        }
         return predicate();
     }
     std::string predicate() {
@@ -290,8 +335,10 @@ struct Translator::Impl {
         }
     }
     std::string unary() {
-        if (acceptSym("+")) return unary();
-        if (acceptSym("-")) {
+        if (sym("+") || sym("-")) {
+            Nesting nesting = deeperExpression();
+            if (acceptSym("+")) return unary();
+            ++pos;  // -
             if (cur().kind == TokenKind::Number) return "-" + primary();
             return "ora_neg(" + unary() + ")";
         }
@@ -310,6 +357,7 @@ struct Translator::Impl {
         return sqlcodec::hexLiteral("N" + canonical);
     }
     std::string primary() {
+        Nesting nesting = deeperExpression();
         const Token& x = cur();
         switch (x.kind) {
         case TokenKind::Number: ++pos; return numberLiteral(x.text);
@@ -431,6 +479,7 @@ struct Translator::Impl {
 
     // WITH … / query blocks joined by set operators / ORDER BY.
     std::string queryExpression(std::vector<std::string>& columns, Scope& scope) {
+        Nesting nesting = deeperQuery();
         std::string s;
         if (acceptWord("WITH")) {
             s = "WITH ";
@@ -607,13 +656,16 @@ struct Translator::Impl {
                 size_t start = pos;
                 std::string e = condition();
                 std::string heading;
-                if (acceptWord("AS")) heading = name();
-                else if (isName(cur())) heading = name();
+                if (acceptWord("AS") || isName(cur())) {
+                    if (!atEnd() && cur().text.size() > kMaxIdentifierBytes) throw OraError(972, "identifier is too long");
+                    heading = name();
+                }
                 if (heading.empty()) {
                     if (pos == start + 1 && (tk[start].kind == TokenKind::Identifier || tk[start].kind == TokenKind::QuotedIdentifier)) heading = tk[start].text;
                     else if (pos == start + 3 && tk[start + 1].isSymbol(".")) heading = tk[start + 2].text;
                     else
                         for (size_t i = start; i < pos; ++i) heading += tk[i].kind == TokenKind::String ? sqlString(tk[i].text) : tk[i].text;
+                    heading = cutToIdentifierLength(std::move(heading));
                 }
                 s += e + " AS " + quote(heading);
                 columns.push_back(heading);

@@ -29,9 +29,6 @@ constexpr std::array kReservedWords = {
     "ELSIF", "LOOP",
 };
 
-// Oracle's limit on identifier length (bytes), since 12.2.
-constexpr std::size_t kMaxIdentifierBytes = 128;
-
 // How the current token appears in "Encountered the symbol …".
 std::string symbolText(const Token& t) {
     switch (t.kind) {

@@ -10,6 +10,9 @@
 
 namespace ruvo::engine {
 
+// Oracle's limit on identifier length (bytes), since 12.2.
+inline constexpr std::size_t kMaxIdentifierBytes = 128;
+
 enum class TokenKind {
     Identifier,        // unquoted word, text upper-cased
     QuotedIdentifier,  // "Name", text kept exactly, without the quotes

@@ -159,7 +159,8 @@ protected:
         journal_ = new Journal;
         factory_ = new DoubleFactory(*journal_);
         watcher_ = new CancelWatcher;
-        context_ = new ServerContext{"ORCL", *accounts_, *factory_, *watcher_};
+        throttle_ = new LogonThrottle;
+        context_ = new ServerContext{"ORCL", *accounts_, *factory_, *watcher_, *throttle_};
         server_ = new Server(*context_);
         thread_ = std::thread([] { server_->run(); });
     }
@@ -168,6 +169,7 @@ protected:
         thread_.join();
         delete server_;
         delete context_;
+        delete throttle_;
         delete watcher_;
         delete factory_;
         delete journal_;
@@ -188,6 +190,7 @@ protected:
     static inline Journal* journal_;
     static inline DoubleFactory* factory_;
     static inline CancelWatcher* watcher_;
+    static inline LogonThrottle* throttle_;
     static inline ServerContext* context_;
     static inline Server* server_;
     static inline std::thread thread_;

@@ -1,11 +1,15 @@
 // Shared server test support; see server_fixture.h.
 #include "server_fixture.h"
 
+#include "wire/frame_io.h"
+#include "wire/ora_failure.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -146,8 +150,10 @@ int RuvodbTest::init(const std::string& password) {
     return p.wait();
 }
 
-std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service) {
-    auto p = std::make_unique<RuvodbProcess>(std::vector<std::string>{"--data", data_, "--service", service}, env(), root_);
+std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args{"--data", data_, "--service", service};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    auto p = std::make_unique<RuvodbProcess>(args, env(), root_);
     const std::string socket = runtime_ + "/" + service + ".sock";
     for (int k = 0; k < 1000; ++k) {
         if (int fd = connectTo(socket); fd >= 0) {
@@ -159,6 +165,29 @@ std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service) {
     }
     ADD_FAILURE() << "ruvodb did not start: " << p->err();
     return p;
+}
+
+int RuvodbTest::rawLogon() {
+    const int fd = connectTo(runtime_ + "/ORCL.sock");
+    if (fd < 0) return -1;
+    try {
+        dbwire::writeMessage(fd, dbwire::Connect{dbwire::kProtocolVersion, "ORCL", "system", "manager"});
+        std::optional<dbwire::Message> reply = replyWithin(fd, std::chrono::seconds(30));
+        if (reply && std::holds_alternative<dbwire::Connected>(*reply)) return fd;
+    } catch (const dbwire::OraFailure&) {
+    }
+    ::close(fd);
+    return -1;
+}
+
+std::optional<dbwire::Message> RuvodbTest::replyWithin(int fd, std::chrono::milliseconds limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return std::nullopt;
+    try {
+        return dbwire::readMessage(fd);
+    } catch (const dbwire::OraFailure&) {
+        return std::nullopt;
+    }
 }
 
 std::shared_ptr<oracle::Database> RuvodbTest::open(const QString& connect, const QString& service) {

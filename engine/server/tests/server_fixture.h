@@ -5,6 +5,7 @@
 #pragma once
 
 #include "oracle/database.h"
+#include "wire/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -76,8 +78,15 @@ protected:
 
     std::map<std::string, std::string> env(const std::string& password = "manager") const;
     int init(const std::string& password = "manager");
-    // Starts serving and waits until the socket accepts connections.
-    std::unique_ptr<RuvodbProcess> serve(const std::string& service = "ORCL");
+    // Starts serving (with `extraArgs` on the command line) and waits until the socket accepts
+    // connections.
+    std::unique_ptr<RuvodbProcess> serve(const std::string& service = "ORCL",
+                                         const std::vector<std::string>& extraArgs = {});
+    // A raw connection to the ORCL socket, logged on as SYSTEM; -1 when that failed.
+    int rawLogon();
+    // The reply to one frame on a raw connection, waiting at most `limit`; nullopt when none
+    // arrived, the connection closed, or it was broken.
+    static std::optional<dbwire::Message> replyWithin(int fd, std::chrono::milliseconds limit);
     std::shared_ptr<oracle::Database> open(const QString& connect = QStringLiteral("system/manager"),
                                            const QString& service = QStringLiteral("ORCL"));
 

@@ -1,6 +1,8 @@
 // The server's small parts on their own: command lines, connect identifiers, user names,
 // accounts and the socket directory check.
 #include "accounts.h"
+#include "logon_throttle.h"
+#include "memory_budget.h"
 #include "data_directory.h"
 #include "options.h"
 #include "server.h"
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--data", "d", "--service", "a/b"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--service", "bad name"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--init=yes"}, false, {}, "", ""},
-        CommandLine{{"--data", "d", "extra"}, false, {}, "", ""}));
+        CommandLine{{"--data", "d", "extra"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--logon-timeout", "5", "--session-memory=64"}, true, Options::Mode::Serve, "d", "ORCL"},
+        CommandLine{{"--data", "d", "--logon-timeout", "0"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--logon-timeout", "10s"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--session-memory", "-1"}, false, {}, "", ""},
+        CommandLine{{"--data", "d", "--session-memory"}, false, {}, "", ""}));
+
+TEST(OptionsLimits, LogonTimeoutAndSessionMemoryHaveDefaultsAndTakeValues) {
+    std::string error;
+    std::optional<Options> defaults = parseOptions({"--data", "d"}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->logonTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(defaults->sessionMemoryMiB, kDefaultSessionMemoryMiB);
+    std::optional<Options> given = parseOptions({"--data", "d", "--logon-timeout=3", "--session-memory", "64"}, error);
+    ASSERT_TRUE(given) << error;
+    EXPECT_EQ(given->logonTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(given->sessionMemoryMiB, 64u);
+}
 
 TEST(ConnectIdentifier, ResolvesLocalFormsAndRefusesTheRest) {
     using ruvo::dbwire::serviceFromConnectIdentifier;
@@ -151,4 +173,63 @@ TEST_F(Directories, SocketDirectoryMustBePrivate) {
     FILE* f = std::fopen(file.c_str(), "w");
     std::fclose(f);
     EXPECT_THROW(prepareSocketDirectory(file), std::runtime_error);
+}
+
+namespace {
+
+using Clock = LogonThrottle::Clock;
+const std::atomic<bool> kGoingOn{false};
+
+}  // namespace
+
+TEST(LogonThrottle, RunsOnlySoManyPasswordChecksAtOnce) {
+    LogonThrottle throttle(2);
+    const auto later = Clock::now() + std::chrono::seconds(30);
+    LogonThrottle::Check first = throttle.admit("SCOTT", 1000, later, kGoingOn);
+    LogonThrottle::Check second = throttle.admit("SYSTEM", 1001, later, kGoingOn);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    // A third check would have to wait; with no time left it is refused.
+    EXPECT_FALSE(throttle.admit("SCOTT", 1002, Clock::now(), kGoingOn));
+    { LogonThrottle::Check done = std::move(first); }
+    EXPECT_TRUE(throttle.admit("SCOTT", 1002, Clock::now(), kGoingOn));
+}
+
+TEST(LogonThrottle, RepeatedWrongPasswordsSlowDownThatAccountForThatClientOnly) {
+    LogonThrottle throttle;
+    for (int k = 0; k < LogonThrottle::kFreeFailures; ++k) {
+        ASSERT_TRUE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn)) << "attempt " << k;
+        throttle.failed("SCOTT", 1000);
+    }
+    // The next attempt from that client on that account must wait its turn.
+    EXPECT_FALSE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.admit("SCOTT", 1001, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.admit("SYSTEM", 1000, Clock::now(), kGoingOn));
+    // Its turn comes within the longest delay, and a success clears the record.
+    EXPECT_TRUE(throttle.admit("SCOTT", 1000, Clock::now() + LogonThrottle::kMaxDelay + std::chrono::seconds(5), kGoingOn));
+    throttle.succeeded("SCOTT", 1000);
+    EXPECT_TRUE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn));
+}
+
+TEST(LogonThrottle, AStoppingServerEndsTheWait) {
+    LogonThrottle throttle(1);
+    LogonThrottle::Check busy = throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn);
+    ASSERT_TRUE(busy);
+    std::atomic<bool> stopping{false};
+    std::thread waiter([&] { EXPECT_FALSE(throttle.admit("SCOTT", 1001, Clock::now() + std::chrono::hours(1), stopping)); });
+    stopping = true;
+    throttle.wakeAll();
+    waiter.join();
+}
+
+TEST(MemoryBudget, RefusesWhatWouldPassTheBudgetAndOnlyWhileItLasts) {
+    {
+        MemoryBudget budget(8u << 20);
+        std::vector<char> small(1u << 20);
+        EXPECT_THROW(std::vector<char>(16u << 20), std::bad_alloc);
+        // Freed memory counts again.
+        for (int k = 0; k < 32; ++k) std::vector<char> again(4u << 20);
+    }
+    std::vector<char> unbounded(16u << 20);
+    EXPECT_EQ(unbounded.size(), 16u << 20);
 }

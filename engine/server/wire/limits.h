@@ -17,6 +17,8 @@ inline constexpr uint16_t kProtocolVersion = 1;
 
 // A frame is a 4-byte big-endian length, then that many bytes: one type byte and the body.
 inline constexpr uint32_t kMaxFrameBytes = 16u << 20;
+// Before logon only Connect is accepted, which needs a few hundred bytes.
+inline constexpr uint32_t kMaxLogonFrameBytes = 4096;
 inline constexpr std::size_t kMaxStatementBytes = 1u << 20;
 inline constexpr std::size_t kMaxBinds = 1000;
 inline constexpr std::size_t kMaxNameBytes = 128;      // bind, column, user, service names

@@ -31,6 +31,7 @@ OraFailure unknownService() {
                       "TNS:listener does not currently know of service requested in connect descriptor");
 }
 OraFailure endOfFile() { return oraFailure(3113, "end-of-file on communication channel"); }
+OraFailure inboundTimeout() { return oraFailure(3136, "inbound connection timed out"); }
 OraFailure notConnected() { return oraFailure(3114, "not connected to ORACLE"); }
 OraFailure cancelled() { return oraFailure(1013, "user requested cancel of current operation"); }
 OraFailure tooManySessions() { return oraFailure(18, "maximum number of sessions exceeded"); }

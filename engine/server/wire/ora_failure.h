@@ -36,6 +36,7 @@ OraFailure noListener();                                      // ORA-12541
 OraFailure unresolvedIdentifier();                            // ORA-12154: malformed identifier
 OraFailure unknownService();                                  // ORA-12514: server of another service
 OraFailure endOfFile();                                       // ORA-03113: server went away
+OraFailure inboundTimeout();                                  // ORA-03136: logon not completed in time
 OraFailure notConnected();                                    // ORA-03114: session already closed
 OraFailure cancelled();                                       // ORA-01013
 OraFailure tooManySessions();                                 // ORA-00018
