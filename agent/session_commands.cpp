@@ -1,7 +1,8 @@
 // Session commands: open, prepare, attach, detach and close the agent's one database session.
 // SSN_BEGIN keeps an open connection rather than replacing it ("ALREADY_SET"), so a front end that
 // retries never loses the session its other commands run on; the password reaches the database
-// and nothing else (the log shows one star per character).
+// and nothing else (the log shows one star per character). A refused logon leaves the database's
+// message in the error file.
 #include "database_session.h"
 #include "handler_support.h"
 
@@ -23,7 +24,14 @@ QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
             return;
         }
         WriteLog(msg::SSN_BEGIN, user + u'/' + QString(password.size(), u'*') + u'@' + database);
-        current.database = current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode);
+        try {
+            current.database = current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode);
+        } catch (const std::exception& error) {
+            // The front end shows the database's answer to a refused logon and decides by it
+            // whether trying again can help.
+            WriteErrMsg(ErrorDescription(error));
+            throw;
+        }
     });
     SendReply(channel, {msg::RE_RESULT, msg::SSN_BEGIN, status});
     return status;
