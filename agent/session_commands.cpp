@@ -2,6 +2,7 @@
 // SSN_BEGIN keeps an open connection rather than replacing it ("ALREADY_SET"), so a front end that
 // retries never loses the session its other commands run on; the password reaches the database
 // and nothing else (the log masks it with a fixed number of stars, which tells nothing of its length).
+// A refused logon leaves the database's message in the error file.
 #include "database_session.h"
 #include "handler_support.h"
 
@@ -29,7 +30,14 @@ QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
             return;
         }
         WriteLog(msg::SSN_BEGIN, user + u'/' + kPasswordMask + u'@' + database);
-        ReplaceDatabase(current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode));
+        try {
+            ReplaceDatabase(current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode));
+        } catch (const std::exception& error) {
+            // The front end shows the database's answer to a refused logon and decides by it
+            // whether trying again can help.
+            WriteErrMsg(ErrorDescription(error));
+            throw;
+        }
     });
     SendReply(channel, {msg::RE_RESULT, msg::SSN_BEGIN, status});
     return status;

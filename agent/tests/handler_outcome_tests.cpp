@@ -108,6 +108,7 @@ TEST_F(Handlers, SessionBeginLogsAFixedPasswordMaskAndKeepsAnOpenSession) {
 TEST_F(Handlers, RefusedLogonAnswersErrAndTheNextBeginTriesAgain) {
     Driver().openError = oracle::DatabaseError(1017, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     EXPECT_EQ(Run(QStringLiteral("SSN_BEGIN")), QStringList{"RE_RESULT\tSSN_BEGIN\tERR"});
+    EXPECT_EQ(File("VAR/ERRMSG.DAT"), QByteArray("ORA-01017: invalid username/password; logon denied\r\n"));
     Driver().openError.reset();
     EXPECT_EQ(Run(QStringLiteral("SSN_BEGIN\tORCL\tscott\ttiger")), QStringList{"RE_RESULT\tSSN_BEGIN\t"});
     EXPECT_THAT(Driver().calls, Contains("OpenDatabase  / 2"));

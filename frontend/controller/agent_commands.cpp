@@ -110,6 +110,8 @@ bool DebuggerController::RunDebugBlock(const QStringList& lines, int commitMode,
                 reason = QStringLiteral("正常に実行されましたが、デバッグはできませんでした。");
             return false;
         }
+        // Stopped during the wait: there is nothing left to wait for.
+        if (!channel_.agent(AgentRole::Debug) || !channel_.agent(AgentRole::Target)) return false;
         if (!view_.AskKeepWaiting()) return true;
     }
 }

@@ -5,6 +5,7 @@
 // every failure ends the run the same way (FailedEnd).
 #include "controller/debugger_controller.h"
 
+#include "controller/agent_errors.h"
 #include "controller/work_files.h"
 #include "log/log.h"
 #include "protocol/protocol.h"
@@ -19,6 +20,11 @@ namespace {
 
 // Thrown inside the timer half to leave it through the failed end after a logged failure.
 struct StartFailed {};
+// Thrown inside the timer half when the developer stopped the start: the stop has ended the run.
+struct StartStopped {};
+
+const QString kOrTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
+constexpr int kLogonAttempts = 5;
 
 QString SecondsSinceMidnight() {
     return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
@@ -47,7 +53,10 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
     SetMode(2);
     view_.ClearLog();
     view_.ClearValueFields();
-    const auto failed = [this](const QString& text) {
+    const quint64 run = runSerial_;
+    const auto failed = [this, run](const QString& text) {
+        // A stop during the connection wait has ended the run already.
+        if (runSerial_ != run) return false;
         view_.DispLog(text);
         SetMode(0);
         return false;
@@ -106,47 +115,71 @@ void DebuggerController::DbgStartAttach(const QString& scriptText) {
     }
 }
 
+bool DebuggerController::OpenTargetSession() {
+    view_.DispLog(QStringLiteral("ターゲットセッションを開始中..."));
+    for (int attempt = 1;; ++attempt) {
+        ClearErrMsg();
+        if (BeginTargetSession()) return true;
+        // A stop during the wait has ended the run.
+        if (!channel_.agent(AgentRole::Target)) return false;
+        QStringList databaseMessage;
+        ReadErrMsgLines(databaseMessage);
+        const bool mayPass = LogonErrorMayPass(databaseMessage.join(u'\n'));
+        if (mayPass) {
+            QThread::msleep(500);
+            view_.DispLog(QStringLiteral("リトライ中(") + QString::number(attempt) + QStringLiteral(")..."));
+        }
+        if (!mayPass || attempt == kLogonAttempts) {
+            view_.DispLog(QStringLiteral("ターゲットセッションを開始できませんでした。") + kOrTimedOut);
+            for (const QString& line : databaseMessage) view_.DispLog(line);
+            return false;
+        }
+    }
+}
+
 void DebuggerController::tmrInit_Timer() {
     tmrInit_.stop();
     view_.SetBusyCursor(true);
     WriteLog(QStringLiteral("tmrInit_Timer"), QStringLiteral("Init:") + SecondsSinceMidnight());
     const bool attach = startup.AttachMode == 1;
-    const auto fail = [this](const QString& text) {
-        view_.DispLog(text);
+    // Every wait below lets the stop command run; after it nothing of this start may go on.
+    const quint64 run = runSerial_;
+    const auto stopped = [this, run] { return runSerial_ != run; };
+    // Logs the failure (with the database's message from the error file when asked) and leaves
+    // through the failed end; an empty text has been logged already.
+    const auto fail = [this, &stopped](const QString& text, bool withDatabaseMessage = false) {
+        if (stopped()) throw StartStopped();
+        if (!text.isEmpty()) view_.DispLog(text);
+        if (withDatabaseMessage) view_.DispErrMsg();
         throw StartFailed();
     };
-    const QString orTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
     try {
         QString identifier;
         if (!attach) {
-            view_.DispLog(QStringLiteral("ターゲットセッションを開始中..."));
-            for (int attempt = 1;; ++attempt) {
-                if (BeginTargetSession()) break;
-                QThread::msleep(500);
-                view_.DispLog(QStringLiteral("リトライ中(") + QString::number(attempt) + QStringLiteral(")..."));
-                if (attempt == 5) fail(QStringLiteral("ターゲットセッションを開始できませんでした。") + orTimedOut);
-            }
+            if (!OpenTargetSession()) fail(QString());
             view_.DispLog(QStringLiteral("ターゲットセッションをデバッグ用に変更中..."));
             if (!PrepareTargetSession())
-                fail(QStringLiteral("ターゲットセッションをデバッグ用に変更できませんでした。") + orTimedOut);
+                fail(QStringLiteral("ターゲットセッションをデバッグ用に変更できませんでした。") + kOrTimedOut);
             view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードをONに変更中..."));
             if (!InitTargetDebug(identifier))
-                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + orTimedOut);
+                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + kOrTimedOut);
         } else {
             view_.DispLog(QStringLiteral("ターゲットセッションを確認中..."));
             identifier = startup.AttachSessionId;
         }
         view_.DispLog(QStringLiteral("デバッグセッションを開始中..."));
-        if (!BeginDebugSession()) fail(QStringLiteral("デバッグセッションを開始できませんでした。") + orTimedOut);
+        ClearErrMsg();
+        if (!BeginDebugSession()) fail(QStringLiteral("デバッグセッションを開始できませんでした。") + kOrTimedOut, true);
         view_.DispLog(QStringLiteral("デバッグセッションをターゲットセッションに接続中..."));
         if (!AttachDebugSession(identifier))
-            fail(QStringLiteral("デバッグセッションをターゲットセッションに接続できませんでした。") + orTimedOut);
+            fail(QStringLiteral("デバッグセッションをターゲットセッションに接続できませんでした。") + kOrTimedOut);
         if (!attach || !attachSynchronised_) {
             view_.DispLog(QStringLiteral("ターゲットセッションからのイベントを待機します..."));
-            if (!SendDebugSync()) fail(QStringLiteral("ターゲットセッションとの同期がとれませんでした。") + orTimedOut);
+            if (!SendDebugSync()) fail(QStringLiteral("ターゲットセッションとの同期がとれませんでした。") + kOrTimedOut);
             attachSynchronised_ = true;
         }
-        const auto blockFailed = [this](const QString& reason) {
+        const auto blockFailed = [this, &stopped](const QString& reason) {
+            if (stopped()) throw StartStopped();
             view_.DispLog(QStringLiteral("PL/SQLの実行に失敗しました。"));
             if (!reason.isEmpty()) view_.DispLog(QStringLiteral("理由: ") + reason);
             view_.DispErrMsg();
@@ -159,7 +192,7 @@ void DebuggerController::tmrInit_Timer() {
         if (!attach) {
             view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードがONになるのを待っています..."));
             if (!SwitchTargetDebugOn())
-                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + orTimedOut);
+                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + kOrTimedOut);
             view_.DispLog(QStringLiteral("ターゲットセッションでPL/SQLを発行しています..."));
             QString reason;
             const QStringList lines = units_.at(0).lines.mid(1);
@@ -170,6 +203,7 @@ void DebuggerController::tmrInit_Timer() {
                 protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 2);
             if (!IsReply(reply, protocol::msg::DBG_SYNC)) blockFailed(QString());
         }
+        if (stopped()) throw StartStopped();
 
         // The program has stopped for the first time.
         view_.DispLog(QStringLiteral("デバッグを開始しました。"));
@@ -197,7 +231,13 @@ void DebuggerController::tmrInit_Timer() {
         }
     } catch (const StartFailed&) {
         FailedEnd();
+    } catch (const StartStopped&) {
+        view_.SetBusyCursor(false);
     } catch (const std::exception& e) {
+        if (stopped()) {
+            view_.SetBusyCursor(false);
+            return;
+        }
         ReportError(QStringLiteral("DbgStart"), e);
         FailedEnd();
     }

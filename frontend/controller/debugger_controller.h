@@ -70,6 +70,9 @@ public:
     void DbgStepOut();
     void DbgGoUntilException();
     void DbgCancel();
+    // The developer's stop (menu, F12, toolbar): ends the run or the start in progress and says so
+    // in the log.
+    void StopDebugging();
     // 100 when the program has ended (and the run was cancelled), 0 otherwise.
     int DispatchContinue(QStringList fields);
     void ShowDbmsOutput();
@@ -104,7 +107,16 @@ private:
     // The first half of both starts: work folder, listener, agent processes, connections.
     bool PrepareStart(bool attach, const QString& scriptText);
     void tmrInit_Timer();
+    // Opens the target session, retrying only refusals that may pass; false after a logged failure.
+    bool OpenTargetSession();
     void RunStep(RunCommand command, const QString& tag, CSectionGate& gate);
+    // How the target's block ended, by its PLSQL_END reply, once the program has terminated.
+    enum class BlockOutcome { Completed, Failed, NoAnswer };
+    BlockOutcome AwaitBlockOutcome(QStringList& errorLines);
+    // The end of the program: the output it left, its outcome, the notice, the end of the run.
+    void EndOfProgram();
+    // The target's next call stops at its start, where its session's output can still be read.
+    bool StopTargetAtNextCall();
     void FailedEnd();
     void ResetSourceView();
     bool StoreEntryPoint(const QStringList& lines);
@@ -115,6 +127,9 @@ private:
     ProgramUnitTable units_;
     std::unique_ptr<ISourceDB> sourceDb_;
     int mode_ = 0;
+    // Counts the ends of runs: an operation that waited compares it to learn whether the run it
+    // works for was stopped meanwhile.
+    quint64 runSerial_ = 0;
     bool attachSynchronised_ = false;
     QTimer tmrInit_;
 

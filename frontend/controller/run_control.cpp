@@ -4,6 +4,7 @@
 // settles through its normal error path.
 #include "controller/debugger_controller.h"
 
+#include "controller/agent_errors.h"
 #include "log/log.h"
 #include "protocol/protocol.h"
 
@@ -54,9 +55,7 @@ int DebuggerController::DispatchContinue(QStringList fields) {
     const QString position = PositionLine(reply);
     if (!position.isEmpty()) view_.DispLog(position);
     if (reply.terminated) {
-        view_.DispLog(QStringLiteral("終了。"));
-        view_.ShowInformation(QStringLiteral("終了しました。"), QStringLiteral("終了"));
-        DbgCancel();
+        EndOfProgram();
         return 100;
     }
     view_.RefreshBackTrace();
@@ -66,9 +65,83 @@ int DebuggerController::DispatchContinue(QStringList fields) {
     return 0;
 }
 
+DebuggerController::BlockOutcome DebuggerController::AwaitBlockOutcome(QStringList& errorLines) {
+    errorLines.clear();
+    const QStringList reply = protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf.SESS_TIMEOUT), 2);
+    if (reply.value(0) != protocol::msg::RE_RESULT || reply.value(1) != protocol::msg::PLSQL_END)
+        return BlockOutcome::NoAnswer;
+    if (reply.value(2).isEmpty()) return BlockOutcome::Completed;
+    ReadErrMsgLines(errorLines);
+    return BlockOutcome::Failed;
+}
+
+bool DebuggerController::StopTargetAtNextCall() {
+    try {
+        // The session stays in debug mode: its next call stops at its start and waits for the
+        // debug session, and execute in context then runs in that session again.
+        if (!SendDebugSync()) return false;
+        RunEmptyBlock();
+        return IsReply(protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 2),
+                       protocol::msg::DBG_SYNC);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("StopTargetAtNextCall"), e);
+        return false;
+    }
+}
+
+void DebuggerController::EndOfProgram() {
+    const quint64 run = runSerial_;
+    const bool ownTarget = channel_.agent(AgentRole::Target) != nullptr;
+    QStringList errorLines;
+    // Without a target of its own (attach mode) the block's caller learns its outcome.
+    const BlockOutcome outcome = ownTarget ? AwaitBlockOutcome(errorLines) : BlockOutcome::Completed;
+    if (runSerial_ != run) return;
+    // The output the program wrote after the last stop is still buffered in the target session.
+    if (ownTarget && outcome != BlockOutcome::NoAnswer && conf.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled) {
+        const bool stoppedAtNextCall = StopTargetAtNextCall();
+        if (runSerial_ != run) return;
+        if (stoppedAtNextCall)
+            ShowDbmsOutput();
+        else
+            view_.DispLog(QStringLiteral("DBMS_OUTPUTの取得に失敗しました。"));
+        if (runSerial_ != run) return;
+    }
+    const QString title = QStringLiteral("終了");
+    switch (outcome) {
+    case BlockOutcome::Completed:
+        view_.DispLog(QStringLiteral("終了。"));
+        view_.ShowInformation(QStringLiteral("終了しました。"), title);
+        break;
+    case BlockOutcome::Failed: {
+        const QStringList failure = QStringList{QStringLiteral("PL/SQLの実行に失敗しました。")} + errorLines;
+        for (const QString& line : failure) view_.DispLog(line);
+        view_.DispLog(QStringLiteral("終了。"));
+        view_.ShowError(failure.join(QStringLiteral("\r\n")), title);
+        break;
+    }
+    case BlockOutcome::NoAnswer: {
+        const QString unknown = QStringLiteral("PL/SQLの実行結果を受け取れませんでした。(タイムアウトになりました。)");
+        view_.DispLog(unknown);
+        view_.DispLog(QStringLiteral("終了。"));
+        view_.ShowError(unknown, title);
+        break;
+    }
+    }
+    DbgCancel();
+}
+
+void DebuggerController::StopDebugging() {
+    const bool running =
+        tmrInit_.isActive() || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug);
+    DbgCancel();
+    if (running) view_.DispLog(QStringLiteral("デバッグを停止しました。"));
+}
+
 void DebuggerController::DbgCancel() {
     CSection section;
     if (!section.TryEnter(&dbgCancelGate_)) return;
+    ++runSerial_;
+    tmrInit_.stop();
     try {
         SetMode(2);
         selectedFrame = 0;

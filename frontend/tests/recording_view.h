@@ -11,7 +11,8 @@ namespace ruvo::frontend::test {
 class RecordingView : public IDebuggerView {
 public:
     QStringList log;
-    QStringList boxes;  // "title: text"
+    QStringList boxes;       // "title: text"
+    QStringList errorBoxes;  // the same, shown with the error icon
     QList<int> modes;
     QStringList tabs;
     QStringList goToLines;  // "key:line"
@@ -38,6 +39,9 @@ public:
         return keepWaiting;
     }
     void ShowInformation(const QString& text, const QString& title) override { boxes << title + QStringLiteral(": ") + text; }
+    void ShowError(const QString& text, const QString& title) override {
+        errorBoxes << title + QStringLiteral(": ") + text;
+    }
     bool AskOtherPort(qint32) override { return false; }
     bool ShowConfPortDialog() override { return false; }
     void SetBusyCursor(bool) override {}

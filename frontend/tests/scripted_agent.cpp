@@ -5,6 +5,9 @@
 // elements there ("line 1" and "a=b"), as DBMS_OUTPUT lines would come back. Environment
 // variables script its faults and its answers:
 //   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
+//   RUVO_SCRIPTED_AGENT_ERRMSG       the database's message a failing command leaves in the error
+//                                    file VAR/ERRMSG.DAT
+//   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
 //   RUVO_SCRIPTED_AGENT_REPLIES      lines "COMMAND=field|field|…": the next request of that
 //                                    command is answered with these fields, each line once, in order
@@ -25,6 +28,8 @@ int main(int argc, char* argv[]) {
     if (args.size() < 3) return 2;
     const bool target = QFileInfo(args.at(0)).fileName() == u"MIREL";
     const QStringList failing = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_FAIL").split(u',', Qt::SkipEmptyParts);
+    const QString errorMessage = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_ERRMSG");
+    const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
     QStringList scripted = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_REPLIES").split(u'\n', Qt::SkipEmptyParts);
     const QString record = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_RECORD");
@@ -62,11 +67,16 @@ int main(int argc, char* argv[]) {
                 return false;
             }
             if (command == msg::PLSQL_END && payload.contains(u'\t') == false) return true;  // empty block
+            if (silent.contains(command)) return true;
             if (const QString reply = scriptedReply(command); !reply.isEmpty()) {
                 send(reply);
                 return true;
             }
             QList<QVariant> reply{msg::RE_RESULT, command, failing.contains(command) ? status::ERR : QString()};
+            if (failing.contains(command) && !errorMessage.isEmpty()) {
+                QFile errorFile(QStringLiteral("VAR/ERRMSG.DAT"));
+                if (errorFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) errorFile.write((errorMessage + QStringLiteral("\r\n")).toUtf8());
+            }
             if (command == msg::DBG_INIT) reply << QStringLiteral("42");
             const QStringList fields = SplitFields(payload, 3);
             if (command == msg::DBG_EXECUTE && fields.at(2) == u"1" && !fields.at(3).isEmpty()) {

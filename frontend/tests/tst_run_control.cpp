@@ -37,6 +37,35 @@ struct ControllerRun {
     bool ended = false;
 };
 
+// Sets an environment variable the scripted agents read, for the lifetime of the object.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(name_); }
+    const char* name_;
+};
+
+// The scripted agents started while it lives record the requests they receive; Count tells how
+// many began with a command.
+class RequestRecord {
+public:
+    RequestRecord()
+        : path_(QDir::temp().filePath(QStringLiteral("ruvo-requests-%1").arg(QCoreApplication::applicationPid()))),
+          env_("RUVO_SCRIPTED_AGENT_RECORD", QFile::encodeName(path_)) {
+        QFile::remove(path_);
+    }
+    ~RequestRecord() { QFile::remove(path_); }
+    int Count(const QString& command) const {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) return 0;
+        const QStringList requests = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return int(requests.filter(QRegularExpression(u'^' + command + QStringLiteral("(\t|$)"))).size());
+    }
+
+private:
+    QString path_;
+    ScopedEnv env_;
+};
+
 }  // namespace
 
 class TestRunControl : public QObject {
@@ -194,6 +223,81 @@ private slots:
             QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
         QVERIFY(failure > 0);
         QCOMPARE(run.view.log.at(failure + 1), QStringLiteral("強制終了。"));
+    }
+
+    // What the database said about a refused logon decides whether the logon is tried again: a
+    // wrong password is never repeated (a few refusals can lock the account), a server that is
+    // not there yet may come.
+    void refusedLogonShowsTheDatabaseMessage_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("wrong password") << "ORA-01017: invalid username/password; logon denied" << 1;
+        QTest::newRow("locked account") << "ORA-28000: The account is locked." << 1;
+        QTest::newRow("unknown identifier") << "ORA-12154: TNS:could not resolve the connect identifier specified" << 1;
+        QTest::newRow("no listener") << "ORA-12541: TNS:no listener" << 5;
+        QTest::newRow("starting up") << "ORA-01033: ORACLE initialization or shutdown in progress" << 5;
+    }
+    void refusedLogonShowsTheDatabaseMessage() {
+        QFETCH(QString, message);
+        QFETCH(int, attempts);
+        RequestRecord record;
+        ScopedEnv answer("RUVO_SCRIPTED_AGENT_ERRMSG", message.toUtf8());
+        ControllerRun run(true, "SSN_BEGIN");
+        RunUntilEnded(run);
+        QCOMPARE(record.Count(QStringLiteral("SSN_BEGIN")), attempts);
+        const int failure = run.view.log.indexOf(
+            QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        QVERIFY2(failure > 0, qPrintable(run.view.log.join(u'\n')));
+        QCOMPARE(run.view.log.mid(failure + 1), (QStringList{message, "強制終了。"}));
+        QCOMPARE(run.view.log.filter(QStringLiteral("リトライ中")).size(), attempts == 1 ? 0 : attempts);
+    }
+
+    // The developer stops while the start waits: between its two halves, and while it waits for
+    // the block's first stop. The start ends there, says so, and leaves nothing behind; the next
+    // start works as usual.
+    void stopDuringTheStartEndsItCleanly_data() {
+        QTest::addColumn<bool>("waitForFirstStop");
+        QTest::newRow("before the sessions open") << false;
+        QTest::newRow("waiting for the first stop") << true;
+    }
+    void stopDuringTheStartEndsItCleanly() {
+        QFETCH(bool, waitForFirstStop);
+        ControllerRun run;
+        {
+            RequestRecord record;
+            ScopedEnv silent("RUVO_SCRIPTED_AGENT_SILENT", "DBG_SYNC,PLSQL_END");
+            // Stops once the target has been handed the block (the start then waits for the first
+            // stop, which never comes).
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (record.Count(QStringLiteral("PLSQL_END")) == 0) return;
+                watch.stop();
+                run.controller.StopDebugging();
+            });
+            if (waitForFirstStop) watch.start(10);
+            run.controller.DbgStart(QStringLiteral("begin null; end;"));
+            if (!waitForFirstStop) {
+                QVERIFY(run.controller.isStartPending());
+                run.controller.StopDebugging();
+                QVERIFY(!run.controller.isStartPending());
+            }
+            // Seen at this level, the start's timer half has returned too.
+            QTRY_VERIFY_WITH_TIMEOUT(run.ended, 20000);
+        }
+        QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
+        for (const char* line : {"デバッグを開始しました。", "強制終了。", "PL/SQLの実行に失敗しました。"})
+            QVERIFY2(!run.view.log.contains(QString::fromUtf8(line)), qPrintable(run.view.log.join(u'\n')));
+        QCOMPARE(run.view.timeoutQuestions, 0);
+        QVERIFY(run.view.tabs.isEmpty());
+        QCOMPARE(run.controller.NowMode(), 0);
+        QVERIFY(!run.controller.channel().agent(AgentRole::Target));
+        QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
+
+        run.controller.DbgStart(QStringLiteral("begin null; end;"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
+        QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
+        run.controller.StopDebugging();
+        QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
     }
 
     void failingBlockShowsTheErrorFileAndEnds() {

@@ -3,6 +3,7 @@
 // those controls, so the layout's T is simply its height.
 #include "windows/main_window.h"
 
+#include "controller/agent_errors.h"
 #include "controller/settings_dialogs.h"
 #include "controller/work_files.h"
 #include "log/log.h"
@@ -102,13 +103,13 @@ frmTOVRA::~frmTOVRA() {
 // ---- Menus and toolbar ------------------------------------------------------------------------
 
 QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                           CSectionGate* gate, std::function<void()> handler) {
+                           CSectionGate* gate, std::function<void()> handler, bool usableWhileBusy) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if (!key.isEmpty()) action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, menu, gate, handler = std::move(handler)] {
+    connect(action, &QAction::triggered, this, [this, menu, gate, usableWhileBusy, handler = std::move(handler)] {
         // A shortcut must not reach a command whose top menu is disabled (mode 2).
-        if (!menu->isEnabled()) return;
+        if (!menu->isEnabled() && !usableWhileBusy) return;
         CSection section;
         if (!section.TryEnter(gate)) return;
         handler();
@@ -163,8 +164,10 @@ void frmTOVRA::BuildMenus() {
     itemDebugStart_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStart"), QStringLiteral("開始(&S)"), Qt::Key_F5,
                               &itemDebugStartGate_,
                               [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
-    AddItem(mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12, &itemDebugStopGate_,
-            [this] { controller_.DbgCancel(); });
+    // Stop, like its toolbar button, must reach a program that runs. A shortcut of an item in a
+    // disabled menu is not delivered: the window itself carries this one too.
+    addAction(AddItem(mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12,
+                      &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true));
     itemDebugStepIn_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
                                Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
     itemDebugStepOver_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepOver"), QStringLiteral("ステップオーバー(&R)"),
@@ -249,7 +252,7 @@ void frmTOVRA::Toolbar1_ButtonClick(const QString& key) {
     if (key == u"debug_start")
         controller_.StartDebugging(sourceView_->txtSource()->toPlainText());
     else if (key == u"debug_stop")
-        controller_.DbgCancel();
+        controller_.StopDebugging();
     else if (key == u"step_in")
         controller_.DbgStepIn();
     else if (key == u"step_over")
@@ -457,14 +460,11 @@ void frmTOVRA::DispLog(const QString& text) {
 }
 
 void frmTOVRA::DispErrMsg() {
-    QByteArray content;
-    QString error;
-    if (!ReadWholeFile(kErrMsgFilePath, content, error)) {
+    QStringList lines;
+    if (!ReadErrMsgLines(lines)) {
         DispLog(QStringLiteral("詳細は") + kLogFilePath + QStringLiteral("を参照してください。"));
         return;
     }
-    QStringList lines = SplitLines(QString::fromUtf8(content));
-    if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
     for (const QString& line : lines) DispLog(line);
 }
 
@@ -621,6 +621,8 @@ bool frmTOVRA::AskKeepWaiting() {
 void frmTOVRA::ShowInformation(const QString& text, const QString& title) {
     QMessageBox::information(this, title, text);
 }
+
+void frmTOVRA::ShowError(const QString& text, const QString& title) { QMessageBox::critical(this, title, text); }
 
 bool frmTOVRA::AskOtherPort(qint32 port) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,

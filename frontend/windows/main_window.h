@@ -69,6 +69,7 @@ public:
     void RefreshBackTrace() override;
     bool AskKeepWaiting() override;
     void ShowInformation(const QString& text, const QString& title) override;
+    void ShowError(const QString& text, const QString& title) override;
     bool AskOtherPort(qint32 port) override;
     bool ShowConfPortDialog() override;
     void SetBusyCursor(bool busy) override;
@@ -116,8 +117,9 @@ private:
     void LoadScriptArgument(const QString& commandLine);
     void BuildMenus();
     void BuildToolbar();
+    // usableWhileBusy: the item's shortcut works also while its top menu is disabled (mode 2).
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                     CSectionGate* gate, std::function<void()> handler);
+                     CSectionGate* gate, std::function<void()> handler, bool usableWhileBusy = false);
     QAction* AddPending(QMenu* menu, const QString& name, const QString& caption);
     void Toolbar1_ButtonClick(const QString& key);
     void SetUsable(QAction* action, bool usable);

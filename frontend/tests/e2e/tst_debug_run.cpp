@@ -8,7 +8,9 @@
 #include "windows/source_view.h"
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -125,6 +127,89 @@ private slots:
         ExpectRunGone();
     }
 
+    // A block that fails at its end: the run ends as a failure with the database's message, in
+    // the log pane and in the box, never as a normal finish.
+    void unhandledExceptionEndsAsAFailure() {
+        StartOn(QStringLiteral("BEGIN demo_pkg.give_raise(999,5); END;"));
+        if (QTest::currentTestFailed()) return;
+        for (int runs = 0; window_->NowMode() == 1 && runs < 10; ++runs) Press(Qt::Key_F5, Qt::ShiftModifier);
+        ExpectRunGone();
+        const QStringList log = LogPaneLines(*window_);
+        const int failure = log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
+        QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
+        QVERIFY2(log.value(failure + 1).startsWith(QStringLiteral("ORA-20001: No employee with id 999")),
+                 qPrintable(log.join(u'\n')));
+        QCOMPARE(log.constLast(), QStringLiteral("終了。"));
+        QCOMPARE(boxes_->boxes.size(), 1);
+        QVERIFY2(boxes_->boxes.first().startsWith(QStringLiteral("終了: PL/SQLの実行に失敗しました。\r\nORA-20001: No employee with id 999")),
+                 qPrintable(boxes_->boxes.first()));
+    }
+
+    // The output written after the last stop is shown before the end, stepped or run through.
+    void outputOfTheLastStepIsShown_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("stepped") << int(Qt::Key_F8) << int(Qt::NoModifier);
+        QTest::newRow("run until the end") << int(Qt::Key_F5) << int(Qt::ShiftModifier);
+    }
+    void outputOfTheLastStepIsShown() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        StartOn(QStringLiteral("BEGIN\n  dbms_output.put_line('hello');\n  dbms_output.put_line('bye');\nEND;"));
+        if (QTest::currentTestFailed()) return;
+        for (int steps = 0; window_->NowMode() == 1 && steps < 10; ++steps)
+            Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        ExpectRunGone();
+        const QStringList log = LogPaneLines(*window_);
+        const int hello = log.indexOf(QStringLiteral("DBMS_OUTPUT> hello"));
+        QVERIFY2(hello > 0, qPrintable(log.join(u'\n')));
+        QVERIFY2(log.indexOf(QStringLiteral("DBMS_OUTPUT> bye")) > hello, qPrintable(log.join(u'\n')));
+        QCOMPARE(log.filter(QStringLiteral("DBMS_OUTPUT>")).size(), 2);
+        QCOMPARE(log.constLast(), QStringLiteral("終了。"));
+        QCOMPARE(boxes_->boxes, QStringList{"終了: 終了しました。"});
+    }
+
+    // F12 while the program runs (the menus are disabled then) stops it like the toolbar button.
+    void f12StopsARunningProgram() {
+        StartOn(QStringLiteral("BEGIN\n  LOOP\n    dbms_lock.sleep(0.05);\n  END LOOP;\nEND;"));
+        if (QTest::currentTestFailed()) return;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [this, &stopper] {
+            const std::shared_ptr<CExec> debug = window_->controller().channel().agent(AgentRole::Debug);
+            if (window_->NowMode() != 2 || !debug || !debug->busy()) return;
+            stopper.stop();
+            Press(Qt::Key_F12);
+        });
+        stopper.start(20);
+        // Runs until something stops it: the key press above, from inside the wait.
+        Press(Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), 0, kRunMs);
+        QVERIFY(!window_->controller().channel().agent(AgentRole::Target));
+        QVERIFY(!window_->controller().channel().agent(AgentRole::Debug));
+        QCOMPARE(LogPaneLines(*window_).constLast(), QStringLiteral("デバッグを停止しました。"));
+        QVERIFY(boxes_->boxes.isEmpty());
+    }
+
+    // A refused logon shows the database's message; a wrong password is not tried again.
+    void wrongPasswordIsShownAndNotRetried() {
+        window_.reset();
+        window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens().replace(
+            QRegularExpression(QStringLiteral("DBPWD=\\S+")), QStringLiteral("DBPWD=not-the-password")));
+        window_->controller().conf.PORT = test::FreePort();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        window_->sourceView().txtSource()->setPlainText(QStringLiteral("BEGIN NULL; END;"));
+        Press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")), kRunMs);
+        const QStringList log = LogPaneLines(*window_);
+        const int failure =
+            log.indexOf(QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
+        QVERIFY2(log.value(failure + 1).startsWith(QStringLiteral("ORA-01017")), qPrintable(log.join(u'\n')));
+        QVERIFY2(log.filter(QStringLiteral("リトライ中")).isEmpty(), qPrintable(log.join(u'\n')));
+        ExpectRunGone();
+    }
+
 private:
     bool HasLineStartingWith(const QString& start) {
         const QStringList log = LogPaneLines(*window_);
@@ -138,6 +223,12 @@ private:
     // F5 on the script the command line loaded; returns once the first stop is shown.
     void StartOnDemoScript() {
         QVERIFY(window_->sourceView().txtSource()->toPlainText().contains(QStringLiteral("demo_pkg.run(l_rounds)")));
+        StartOn(QString());
+    }
+
+    // F5 on the script (the one in the box when empty); returns once the first stop is shown.
+    void StartOn(const QString& script) {
+        if (!script.isEmpty()) window_->sourceView().txtSource()->setPlainText(script);
         Press(Qt::Key_F5);
         QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == 1, qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
         QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("デバッグを開始しました。")));
