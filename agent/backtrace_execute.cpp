@@ -23,6 +23,8 @@ namespace {
 const QString kBacktraceFile = QStringLiteral("VAR/BKTRC.DAT");
 const QString kDefaultResultFile = QStringLiteral("VAR/RESULT.DAT");
 constexpr int kMaxFrames = 100;
+// Oracle names are up to 128 bytes since release 12.2.
+constexpr int kMaxNameLength = 128;
 constexpr int kMessageBufferLength = 4096;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
@@ -83,8 +85,8 @@ QString DBG_BACKTRACE2(ReplyChannel& channel, const QString&) {
         binds.Add(QStringLiteral("pcnt"), 0, kIoOutput, kServerTypeVarchar2);
         binds.AddTable(QStringLiteral("pns"), kIoOutput, kServerTypeNumber, kMaxFrames);
         binds.AddTable(QStringLiteral("pline"), kIoOutput, kServerTypeNumber, kMaxFrames);
-        binds.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, kMaxFrames, 30);
-        binds.AddTable(QStringLiteral("powner"), kIoOutput, kServerTypeVarchar2, kMaxFrames, 30);
+        binds.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, kMaxFrames, kMaxNameLength);
+        binds.AddTable(QStringLiteral("powner"), kIoOutput, kServerTypeVarchar2, kMaxFrames, kMaxNameLength);
         binds.AddTable(QStringLiteral("pep"), kIoOutput, kServerTypeVarchar2, kMaxFrames, 512);
         // Counting stops one past the limit, so too deep a stack shows as a count over it.
         binds.Open().ExecuteSQL(QStringLiteral(

@@ -148,14 +148,16 @@ QString DBG_SHOW_SOURCE(ReplyChannel& channel, const QString& message) {
                     throw Error(-20001, kTag, QStringLiteral("実行時情報の取得に失敗しました。"));
             }
             unit.namespaceCode = unit.namespaceCode.trimmed();
-            const QString typeList =
-                unit.namespaceCode.isEmpty() ? QString() : plsqltext::GetTypeList(unit.namespaceCode);
+            // Databases report the anonymous block's namespace as NULL or as 0 (a cursor).
+            const bool anonymousBlock =
+                unit.namespaceCode.isEmpty() || (unit.namespaceCode == u"0" && unit.name.isEmpty());
+            const QString typeList = anonymousBlock ? QString() : plsqltext::GetTypeList(unit.namespaceCode);
             WriteLog(kTag, protocol::JoinFields({QStringLiteral("source:"), unit.namespaceCode, unit.name, unit.owner,
                                                  typeList}));
-            if (!unit.namespaceCode.isEmpty())
-                FetchStoredUnit(channel, binds, *store, typeList, fetched);
-            else
+            if (anonymousBlock)
                 FetchAnonymousBlock(channel, binds, *store, fetched);
+            else
+                FetchStoredUnit(channel, binds, *store, typeList, fetched);
         } catch (const std::exception& error) {
             ReportError(kTag, error);
             status = protocol::status::ERR;

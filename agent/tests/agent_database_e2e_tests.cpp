@@ -1,10 +1,12 @@
 // End to end with the real database: the test plays the front end. One ruvodb serves the suite
-// from a temporary data directory; each test starts MIREL and NUBIS from a temporary program folder
+// from a temporary data directory (or, when RUVO_TEST_ORACLE holds "user/password@connect-string",
+// a real Oracle database through the oci driver, which the agents then use too); each test starts MIREL and NUBIS from a temporary program folder
 // holding VAR/, talks to them frame by frame as the debug start sequence does, and checks replies,
 // work files, the source store and, from a third session of its own, what the debugged block left
 // in the database. Every wait is bounded and ends at the event it waits for.
 #include "log_lines.h"
 #include "oracle/database.h"
+#include "oracle/logon.h"
 #include "protocol/protocol.h"
 #include "store_lines.h"
 
@@ -38,8 +40,8 @@ using testing::WorkFolder;
 // Generous: the suite runs beside other tests on a loaded machine. Waits end at their event.
 constexpr int kWaitMs = 60000;
 const QString kService = QStringLiteral("AGENTE2E");
-const QString kPassword = QStringLiteral("e2e#Pass");
-const QString kUser = QStringLiteral("system");
+const QString kEmbeddedPassword = QStringLiteral("e2e#Pass");
+const char* const kOracleSetting = "RUVO_TEST_ORACLE";
 
 const char* const kSchema[] = {
     "create table e2e_log (n number, note varchar2(40))",
@@ -84,8 +86,6 @@ QStringList DebugScript(const QString& note) {
             QStringLiteral("  e2e_pkg.bump(v_total, '%1');").arg(note),
             QStringLiteral("end;")};
 }
-
-const QString kPackageBodyKey = QStringLiteral("SYSTEM@@E2E_PKG_2");
 
 void EnsureApplication() {
     static int argc = 1;
@@ -170,11 +170,31 @@ protected:
         EnsureApplication();
         root_ = new QTemporaryDir;
         ASSERT_TRUE(root_->isValid());
+        if (!qEnvironmentVariableIsEmpty(kOracleSetting)) {
+            logon_ = oracle::ParseLogon(qEnvironmentVariable(kOracleSetting));
+            qputenv("RUVO_ORACLE_DRIVER", "oci");  // for this process and the agents it starts
+        } else {
+            logon_ = {{QStringLiteral("system"), kEmbeddedPassword}, kService};
+            StartServer();
+            if (HasFatalFailure()) return;
+        }
+        auto database = ThirdSession();
+        for (const char* statement : kSchema) {
+            try {
+                database->ExecuteSQL(QString::fromUtf8(statement));
+            } catch (const oracle::DatabaseError& error) {
+                if (error.number != 955) throw;  // the table of an earlier run on a real database
+            }
+        }
+        database->ExecuteSQL(QStringLiteral("delete from e2e_log"));
+    }
+
+    static void StartServer() {
         // The test's own socket directory, inherited by the agents it starts.
         qputenv("RUVODB_RUNTIME_DIR", root_->filePath(QStringLiteral("run")).toUtf8());
         QProcess init;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("RUVODB_PASSWORD"), kPassword);
+        environment.insert(QStringLiteral("RUVODB_PASSWORD"), kEmbeddedPassword);
         init.setProcessEnvironment(environment);
         init.start(QStringLiteral(RUVODB_PATH), {QStringLiteral("--data"), root_->filePath(QStringLiteral("data")),
                                                  QStringLiteral("--init")});
@@ -189,9 +209,6 @@ protected:
         while (!out.contains("serving") && server_->waitForReadyRead(int(deadline.remainingTime())))
             out += server_->readAllStandardOutput();
         ASSERT_TRUE(out.contains("serving")) << server_->readAllStandardError().toStdString();
-
-        auto database = ThirdSession();
-        for (const char* statement : kSchema) database->ExecuteSQL(QString::fromUtf8(statement));
     }
 
     static void TearDownTestSuite() {
@@ -208,7 +225,8 @@ protected:
     // A session of the test's own, beside the agents' two.
     static std::shared_ptr<oracle::Database> ThirdSession() {
         static std::unique_ptr<oracle::Session> session = oracle::CreateSession();
-        return session->OpenDatabase(kService, kUser + u'/' + kPassword, oracle::kDbOracleMode);
+        return session->OpenDatabase(logon_.connectIdentifier, logon_.credentials.user + u'/' + logon_.credentials.password,
+                                     oracle::kDbOracleMode);
     }
 
     static int Rows(const QString& note) {
@@ -262,7 +280,13 @@ protected:
 
     void StoreEntryPoint(const QStringList& lines) { testing::StoreEntryPoint(store_, lines); }
 
-    QString LogOnMessage() const { return Join({QStringLiteral("SSN_BEGIN"), kService, kUser, kPassword}); }
+    QString LogOnMessage() const {
+        return Join({QStringLiteral("SSN_BEGIN"), logon_.connectIdentifier, logon_.credentials.user,
+                     logon_.credentials.password});
+    }
+    // The schema the test's units live in: the logon user's.
+    static QString Owner() { return logon_.credentials.user.toUpper(); }
+    static QString PackageBodyKey() { return Owner() + QStringLiteral("@@E2E_PKG_2"); }
 
     // Steps 1 to 11 of the normal-mode start: both sessions, the block running, the first stop.
     // Answers the DBG_SYNC reply.
@@ -309,6 +333,7 @@ protected:
 
     static inline QTemporaryDir* root_ = nullptr;
     static inline QProcess* server_ = nullptr;
+    static inline oracle::Logon logon_;
     WorkFolder folder_;
     QTcpServer listener_;
     CTextSourceDB store_;
@@ -338,11 +363,11 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), DebugScript(QStringLiteral("COMMITTED")));
 
     // A breakpoint in the package body, set and deleted; another one to run to.
-    const QStringList removed = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, "SYSTEM", "E2E_PKG", "2"})));
+    const QStringList removed = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, Owner(), "E2E_PKG", "2"})));
     ASSERT_EQ(removed.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
     EXPECT_NE(removed.value(3), QStringLiteral("0"));
     EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", removed.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
-    const QStringList breakpoint = Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, "SYSTEM", "E2E_PKG", "2"})));
+    const QStringList breakpoint = Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, Owner(), "E2E_PKG", "2"})));
     ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
 
     // Run to it (step over everything else: the breakpoint still stops the program).
@@ -351,9 +376,9 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(stop[4], QStringLiteral("5"));
     EXPECT_EQ(stop[6], breakpoint.value(3));
     EXPECT_EQ(stop[9], QStringLiteral("E2E_PKG"));
-    EXPECT_EQ(stop[10], QStringLiteral("SYSTEM"));
+    EXPECT_EQ(stop[10], Owner());
     EXPECT_EQ(stop[11], QStringLiteral("2"));
-    EXPECT_EQ(stop[12], kPackageBodyKey);
+    EXPECT_EQ(stop[12], PackageBodyKey());
 
     // Frame and package variables, read and assigned.
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t2"));
@@ -364,7 +389,7 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
               QStringLiteral("RE_GET_VALUE\t\t0\t0"));
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE_PACK\tg_count\t100\t\tE2E_PKG")),
               QStringLiteral("RE_SET_VALUE\t\t0\t"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\tSYSTEM\tE2E_PKG")),
+    EXPECT_EQ(debug_->Call(Join({"DBG_GET_VALUE_PACK", "g_count", Owner(), "E2E_PKG"})),
               QStringLiteral("RE_GET_VALUE\t\t0\t100"));
     // A variable the frame does not have is the database's refusal, not a failure.
     const QStringList missing = Fields(debug_->Call(QStringLiteral("DBG_GET_VALUE\tno_such\t0")));
@@ -374,8 +399,9 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     // The call stack, top frame first.
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")), QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
     EXPECT_EQ(File(QStringLiteral("VAR/BKTRC.DAT")).toStdString(),
-              "0\tSYSTEM@@E2E_PKG_2\t5\tBUMP\tSYSTEM\tE2E_PKG\t2\t\r\n"
-              "1\tLOCALSOURCE\t4\t\t\t\t\t\r\n");
+              QStringLiteral("0\t%1\t5\tBUMP\t%2\tE2E_PKG\t2\t\r\n1\tLOCALSOURCE\t4\t\t\t\t\t\r\n")
+                  .arg(PackageBodyKey(), Owner())
+                  .toStdString());
 
     // Execute in the stopped program's context, with and without the result binding.
     EXPECT_EQ(debug_->Call(Join({"DBG_EXECUTE",
@@ -395,27 +421,27 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_THAT(failed.value(2).toStdString(), StartsWith("ORA-"));
 
     // The package body's source, fetched once into the store.
-    debug_->Send(QStringLiteral("DBG_SHOW_SOURCE\tSYSTEM\tE2E_PKG\t2"));
+    debug_->Send(Join({"DBG_SHOW_SOURCE", Owner(), "E2E_PKG", "2"}));
     EXPECT_EQ(debug_->Next(), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
-    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 12, kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 12, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
     // As the dictionary keeps them: from "package body" on, each line with its line feed but the last.
     QStringList body = QString::fromUtf8(kSchema[2]).mid(int(qstrlen("create or replace "))).split(u'\n');
     for (qsizetype k = 0; k + 1 < body.size(); ++k) body[k] += u'\n';
-    EXPECT_EQ(StoredLines(kPackageBodyKey), body);
+    EXPECT_EQ(StoredLines(PackageBodyKey()), body);
     CTextSourceDB names;
     names.OpenDB(testing::kStorePath);
     names.OpenSourceNameRecordset();
-    EXPECT_EQ(names.SeekSourceName(kPackageBodyKey.toLower()),
-              (QStringList{kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+    EXPECT_EQ(names.SeekSourceName(PackageBodyKey().toLower()),
+              (QStringList{PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
     names.CloseSourceNameRecordset();
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SHOW_SOURCE\t\tE2E_PKG\t2")), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
-    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 0, kPackageBodyKey, "SYSTEM", "E2E_PKG", "2"}));
+    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 0, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
 
     // Step over the assignment, then out of the procedure back into the block.
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t34"));
     ASSERT_EQ(stop.size(), 13);
     EXPECT_EQ(stop[4], QStringLiteral("6"));
-    EXPECT_EQ(stop[12], kPackageBodyKey);
+    EXPECT_EQ(stop[12], PackageBodyKey());
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t514"));
     ASSERT_EQ(stop.size(), 13);
     EXPECT_EQ(stop[12], QStringLiteral("LOCALSOURCE"));
@@ -423,7 +449,7 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     do stop = Continue(QStringLiteral("DBG_CONT"));
     while (stop.size() == 13 && stop[5] != QStringLiteral("1") && stop[12] == QStringLiteral("LOCALSOURCE"));
     ASSERT_EQ(stop.size(), 13);
-    EXPECT_EQ(stop[12], kPackageBodyKey);
+    EXPECT_EQ(stop[12], PackageBodyKey());
     EXPECT_EQ(stop[9], QStringLiteral("E2E_PKG"));
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_n\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t3"));
 
@@ -447,8 +473,8 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(debug_->Next(), QStringLiteral("STOP"));
     EXPECT_TRUE(Ended(mirel_));
     EXPECT_TRUE(Ended(nubis_));
-    EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")), Not(Contains(HasSubstr(kPassword.toStdString()))));
-    EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")), Not(Contains(HasSubstr(kPassword.toStdString()))));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")), Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")), Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
 }
 
 // A declaration without an initial value runs no code: the database refuses a breakpoint there

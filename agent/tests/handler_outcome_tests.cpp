@@ -341,6 +341,19 @@ TEST_F(Handlers, AnonymousBlockAtTheStopIsReadFromTheDebuggerInPieces) {
                                       "GET|3=3. begin\n4.   n := 1;\n5. end"}));
 }
 
+// Some databases report the anonymous block's namespace as 0 rather than NULL; it has no
+// dictionary source either way.
+TEST_F(Handlers, AnonymousBlockReportedInNamespaceZeroIsReadFromTheDebugger) {
+    OpenSession();
+    Driver().answers.push_back(Values({{"pret", "0"}, {"pline", "1"}, {"pstck", "1"}, {"pns", "0"}}));
+    Driver().answers.push_back(Values({{"pl01", "1. begin\n2.   null;\n3. end;\n"}, {"pcnt", "1"}}));
+    EXPECT_EQ(Run(QStringLiteral("DBG_SHOW_SOURCE")).last(), QStringLiteral("RE_SHOW_SOURCE_END\t\t3\tLOCALSOURCE\t\t\t0"));
+    EXPECT_THAT(Driver().Statements(),
+                Contains("begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;"));
+    EXPECT_THAT(Driver().calls, Not(Contains(HasSubstr("all_source"))));
+    EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), (QStringList{"begin", "  null;", "end;"}));
+}
+
 TEST_F(Handlers, NoStopPositionFailsTheSourceRequest) {
     OpenSession();
     Driver().answers.push_back(Fails("ORA-20001: not attached"));

@@ -245,7 +245,7 @@ std::vector<StatementCase> Cases() {
          "  end loop;"
          "  :pcnt := cnt;"
          " end;",
-         "pcnt 2 1 0\npns 2 2 [100 x 0]\npline 2 2 [100 x 0]\npname 2 1 [100 x 30]\npowner 2 1 [100 x 30]\n"
+         "pcnt 2 1 0\npns 2 2 [100 x 0]\npline 2 2 [100 x 0]\npname 2 1 [100 x 128]\npowner 2 1 [100 x 128]\n"
          "pep 2 1 [100 x 512]",
          {"RE_RESULT\tDBG_BACKTRACE\t"}},
         {"DbgExecuteDoublesQuotesAndFlattens", "DBG_EXECUTE\tbegin\r\n  x := 'a'; -- note\r\nend;\t\t", Success(),

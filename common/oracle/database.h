@@ -1,6 +1,6 @@
 // The database access interface: sessions, databases, forward-only query results and statement
 // objects, as the agents, the front end's version dialog and the stub use them. Drivers implement
-// it (the embedded ruvodb client now; a real Oracle client and the stub's D-Bus proxy later), so
+// it (the embedded ruvodb client, Oracle through its client library, the stub's D-Bus proxy), so
 // callers never see which one runs. Every failing operation throws DatabaseError with the
 // database's number and message.
 #pragma once
@@ -89,9 +89,9 @@ public:
     virtual void ResetTrans() = 0;
 };
 
-// A session of the named driver: "embedded" (the default, also for an empty name). The
-// environment variable RUVO_ORACLE_DRIVER overrides the default. An unknown name throws
-// DatabaseError number 5.
+// A session of the named driver: "embedded" (the default, also for an empty name) or "oci" (a
+// real Oracle database). The environment variable RUVO_ORACLE_DRIVER overrides the default. An
+// unknown name throws DatabaseError number 5.
 std::unique_ptr<Session> CreateSession(const QString& driver = QString());
 
 }  // namespace ruvo::oracle

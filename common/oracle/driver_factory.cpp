@@ -1,10 +1,9 @@
-// Driver selection. Only the embedded driver exists so far; the real Oracle client and the stub's
-// D-Bus proxy register here when they arrive.
+// Driver selection: the embedded ruvodb client, or Oracle through its client library. (The stub's
+// D-Bus proxy is made by the stub itself from the host's object, never by name.)
 #include "oracle/database.h"
 
 #include "oracle/embedded/embedded_driver.h"
-
-#include <cstdlib>
+#include "oracle/oci/oci_driver.h"
 
 namespace ruvo::oracle {
 
@@ -12,6 +11,7 @@ std::unique_ptr<Session> CreateSession(const QString& driver) {
     QString name = driver;
     if (name.isEmpty()) name = qEnvironmentVariable("RUVO_ORACLE_DRIVER");
     if (name.isEmpty() || name == QLatin1String("embedded")) return std::make_unique<embedded::EmbeddedSession>();
+    if (name == QLatin1String("oci")) return std::make_unique<oci::OciSession>();
     throwInvalidCall(QStringLiteral("unknown database driver ") + name);
 }
 

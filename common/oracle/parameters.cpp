@@ -29,6 +29,14 @@ bool isNumeric(const QVariant& v) {
 
 }  // namespace
 
+std::optional<std::string> ValueText(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    if (value.typeId() == QMetaType::Bool) return std::string(value.toBool() ? "-1" : "0");
+    const QString text = value.toString();
+    if (text.isEmpty()) return std::nullopt;
+    return text.toStdString();
+}
+
 // ---- Collection -----------------------------------------------------------------------------
 
 void Collection::requireIterator() const {

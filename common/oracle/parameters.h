@@ -11,9 +11,15 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ruvo::oracle {
+
+// The UTF-8 text a value goes to the database as; nullopt (NULL) for a null value or an empty
+// text. A boolean is the platform's -1 or 0, so True reaches a NUMBER as -1 rather than "true".
+std::optional<std::string> ValueText(const QVariant& value);
 
 // An output collection, walked element by element with one iterator.
 class Collection {

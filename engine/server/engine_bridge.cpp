@@ -30,6 +30,11 @@ namespace {
 
 using engine::Value;
 
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 engine::TypePtr collectionType(const char* name, engine::CollKind kind, const engine::TypePtr& scalar, int32_t maxLen) {
     auto element = std::make_shared<engine::TypeInfo>(*scalar);
     if (element->kind == engine::TKind::Str) element->maxLen = maxLen;
@@ -139,10 +144,7 @@ dbwire::OraFailure failureOf(const std::string& error, const std::string& text) 
 class QueryRows final : public QueryCursor {
 public:
     explicit QueryRows(const engine::SqliteExecutor::Query& query) : rows_(query.rows) {
-        for (std::string c : query.columns) {
-            for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            columns_.push_back(std::move(c));
-        }
+        for (const std::string& c : query.columns) columns_.push_back(upper(c));
     }
     const std::vector<std::string>& columns() const override { return columns_; }
     std::vector<std::vector<dbwire::Text>> fetch(uint32_t maxRows) override {
@@ -160,6 +162,27 @@ private:
     std::vector<std::vector<Value>> rows_;
     std::size_t next_ = 0;
 };
+
+// Binds are matched with the statement's placeholders as Oracle matches them: a bind the
+// statement has no placeholder for is refused, and so is a placeholder left without a bind (DDL
+// excepted: a trigger body's :new and :old are no binds). Refusing here keeps the agents as honest
+// as a real database would.
+void matchBinds(const std::string& text, const std::vector<dbwire::Bind>& binds) {
+    std::vector<std::string> placeholders;
+    engine::Lexer lexer(text);
+    engine::Token first = lexer.next();
+    const bool ddl = first.isWord("CREATE");
+    for (engine::Token t = first; t.kind != engine::TokenKind::EndOfInput; t = lexer.next())
+        if (t.kind == engine::TokenKind::Bind) placeholders.push_back(upper(t.text));
+    auto bound = [&](const std::string& name) {
+        return std::any_of(binds.begin(), binds.end(), [&](const dbwire::Bind& b) { return upper(b.name) == name; });
+    };
+    for (const dbwire::Bind& b : binds)
+        if (std::find(placeholders.begin(), placeholders.end(), upper(b.name)) == placeholders.end())
+            throw dbwire::oraFailure(1036, "illegal variable name/number");
+    if (!ddl && !std::all_of(placeholders.begin(), placeholders.end(), bound))
+        throw dbwire::oraFailure(1008, "not all variables bound");
+}
 
 // The statements whose rows a client fetches, by their first token.
 bool isQuery(const std::string& text) {
@@ -197,6 +220,7 @@ public:
     }
 
     ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds, CancelSignal& cancel) override {
+        matchBinds(text, binds);
         std::vector<engine::Bind> values;
         values.reserve(binds.size());
         translated([&] {
@@ -258,11 +282,6 @@ private:
         session_.database().clearInterrupt();
         engine::DebugHook* mine = &abortHook_;
         session_.session().state().hook.compare_exchange_strong(mine, nullptr);
-    }
-
-    static std::string upper(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
     }
 
     engine::SqlSession session_;

@@ -38,7 +38,7 @@ constexpr NumericKey kNumericKeys[] = {
     {"DISP.SOURCELOADER.TOP", &Conf::DISP_SOURCELOADER_TOP},
     {"DISP.SOURCELOADER.LEFT", &Conf::DISP_SOURCELOADER_LEFT},
 };
-static_assert(std::size(kNumericKeys) + 2 == 20, "TOVRA.INI holds 20 keys");
+static_assert(std::size(kNumericKeys) + 2 == 20, "TOVRA.INI holds 20 keys besides the driver settings");
 
 }  // namespace
 
@@ -89,6 +89,10 @@ bool LoadConf(Conf& conf, const QString& path) {
                 conf.DBID = value;
             } else if (key == u"DBUSER") {
                 conf.DBUSER = value;
+            } else if (key == u"DB.DRIVER") {
+                conf.DB_DRIVER = value;
+            } else if (key == u"DB.CLIENTDIR") {
+                conf.DB_CLIENTDIR = value;
             } else {
                 for (const NumericKey& numeric : kNumericKeys) {
                     if (key == QLatin1String(numeric.key)) {
@@ -109,6 +113,8 @@ bool SaveConf(const Conf& conf, const QString& path) {
     QString text = QStringLiteral("DBID=") + conf.DBID + QStringLiteral("\r\nDBUSER=") + conf.DBUSER + QStringLiteral("\r\n");
     for (const NumericKey& numeric : kNumericKeys)
         text += QLatin1String(numeric.key) + u'=' + QString::number(conf.*numeric.field) + QStringLiteral("\r\n");
+    if (!conf.DB_DRIVER.isEmpty()) text += QStringLiteral("DB.DRIVER=") + conf.DB_DRIVER + QStringLiteral("\r\n");
+    if (!conf.DB_CLIENTDIR.isEmpty()) text += QStringLiteral("DB.CLIENTDIR=") + conf.DB_CLIENTDIR + QStringLiteral("\r\n");
     QString error;
     if (!WriteWholeFile(path, text.toUtf8(), error)) {
         ReportError(QStringLiteral("SaveConf"), Error(75, QStringLiteral("SaveConf"), error + QStringLiteral(": ") + path));

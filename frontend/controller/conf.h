@@ -14,6 +14,10 @@ struct Conf {
     QString DBUSER;
     QString DBPWD;
     QString DBID;
+    // The database driver and the Oracle client library folder (see database_driver.h); written
+    // to the file only when set, after the other keys.
+    QString DB_DRIVER;
+    QString DB_CLIENTDIR;
     qint32 PORT = 0;
     qint32 GUI_WIDTH = 0;
     qint32 GUI_HEIGHT = 0;

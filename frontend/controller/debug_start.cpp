@@ -3,6 +3,7 @@
 // one-shot timer tmrInit and opens, prepares and attaches the two sessions, hands the block to
 // the target and waits for the first stop. Every step says what it does in the log pane, and
 // every failure ends the run the same way (FailedEnd).
+#include "controller/database_driver.h"
 #include "controller/debugger_controller.h"
 
 #include "controller/agent_errors.h"
@@ -66,6 +67,7 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
     channel_.CloseAllConnections();
     channel_.OpenListener([this] { return conf.PORT; },
                           [this](qint32 port) { return view_.AskOtherPort(port) && view_.ShowConfPortDialog(); });
+    ApplyDatabaseDriver(conf);  // the agents take the driver settings from the environment
     if (attach) {
         view_.DispLog(QStringLiteral("デバッグプロセスを開始しています..."));
         if (!channel_.StartDebugAgent(conf.PORT)) return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));

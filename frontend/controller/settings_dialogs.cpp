@@ -5,6 +5,7 @@
 #include "controller/run_position.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,7 +92,9 @@ frmConfConn::frmConfConn(Conf& conf, QWidget* owner)
       conf_(conf),
       txtDbUser_(new QLineEdit(conf.DBUSER, this)),
       txtDbPwd_(new QLineEdit(conf.DBPWD, this)),
-      txtDbId_(new QLineEdit(conf.DBID, this)) {
+      txtDbId_(new QLineEdit(conf.DBID, this)),
+      cmbDbDriver_(new QComboBox(this)),
+      txtDbClientDir_(new QLineEdit(conf.DB_CLIENTDIR, this)) {
     txtDbUser_->setObjectName(QStringLiteral("txtDbUser"));
     txtDbPwd_->setObjectName(QStringLiteral("txtDbPwd"));
     txtDbPwd_->setEchoMode(QLineEdit::Password);
@@ -99,6 +102,15 @@ frmConfConn::frmConfConn(Conf& conf, QWidget* owner)
     AddRow(QStringLiteral("ユーザー"), txtDbUser_);
     AddRow(QStringLiteral("パスワード"), txtDbPwd_);
     AddRow(QStringLiteral("接続文字列"), txtDbId_);
+    // The first entry leaves the choice to RUVO_ORACLE_DRIVER (the embedded database by default).
+    cmbDbDriver_->setObjectName(QStringLiteral("cmbDbDriver"));
+    cmbDbDriver_->addItem(QStringLiteral("既定"), QString());
+    cmbDbDriver_->addItem(QStringLiteral("組み込みデータベース (embedded)"), QStringLiteral("embedded"));
+    cmbDbDriver_->addItem(QStringLiteral("Oracle クライアント (oci)"), QStringLiteral("oci"));
+    cmbDbDriver_->setCurrentIndex(std::max(0, cmbDbDriver_->findData(conf.DB_DRIVER)));
+    txtDbClientDir_->setObjectName(QStringLiteral("txtDbClientDir"));
+    AddRow(QStringLiteral("ドライバー"), cmbDbDriver_);
+    AddRow(QStringLiteral("クライアントライブラリのフォルダー"), txtDbClientDir_);
     FinishLayout();
     cmdSave_->setDefault(true);
 }
@@ -107,6 +119,8 @@ bool frmConfConn::Save() {
     conf_.DBUSER = txtDbUser_->text();
     conf_.DBPWD = txtDbPwd_->text();
     conf_.DBID = txtDbId_->text();
+    conf_.DB_DRIVER = cmbDbDriver_->currentData().toString();
+    conf_.DB_CLIENTDIR = txtDbClientDir_->text();
     SaveConf(conf_);
     return true;
 }

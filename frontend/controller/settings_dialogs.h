@@ -1,4 +1,5 @@
-// The three settings dialogs of the menu "設定(&C)": connection (frmConfConn), port (frmConfPort)
+// The three settings dialogs of the menu "設定(&C)": connection (frmConfConn, which also chooses
+// the database driver and the Oracle client library folder), port (frmConfPort)
 // and other settings (frmConfOther). Each fills its controls from the settings record when it is
 // created, and "設定" validates, stores into the record, writes TOVRA.INI and closes; "キャンセル"
 // closes without a change. They are fixed-size dialogs centred on their owner.
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -64,6 +66,8 @@ private:
     QLineEdit* txtDbUser_;
     QLineEdit* txtDbPwd_;
     QLineEdit* txtDbId_;
+    QComboBox* cmbDbDriver_;
+    QLineEdit* txtDbClientDir_;
 };
 
 class frmConfPort : public SettingsDialog {

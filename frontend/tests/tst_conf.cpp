@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(read.GUI_LINECOLOR, 106);
     }
 
+    // The driver settings are written after the twenty keys, and only when set.
+    void driverSettingsRoundTripWhenSet() {
+        test::ProgramFolder folder;
+        Conf written = Defaults();
+        written.DB_DRIVER = QStringLiteral("oci");
+        written.DB_CLIENTDIR = QStringLiteral("/opt/oracle/instantclient_23_5");
+        QVERIFY(SaveConf(written));
+        QByteArray content;
+        QString error;
+        QVERIFY(ReadWholeFile(kConfFileName, content, error));
+        QVERIFY(content.endsWith("DISP.SOURCELOADER.LEFT=0\r\nDB.DRIVER=oci\r\n"
+                                 "DB.CLIENTDIR=/opt/oracle/instantclient_23_5\r\n"));
+        Conf read = Defaults();
+        QVERIFY(LoadConf(read));
+        QCOMPARE(read.DB_DRIVER, written.DB_DRIVER);
+        QCOMPARE(read.DB_CLIENTDIR, written.DB_CLIENTDIR);
+
+        written.DB_DRIVER.clear();
+        written.DB_CLIENTDIR.clear();
+        QVERIFY(SaveConf(written));
+        QVERIFY(ReadWholeFile(kConfFileName, content, error));
+        QVERIFY(!content.contains("DB."));
+    }
+
     void saveFailureIsReported() {
         test::ProgramFolder folder;
         QDir().mkdir(QStringLiteral("dir.ini"));

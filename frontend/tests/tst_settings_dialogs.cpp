@@ -2,11 +2,13 @@
 // 0 or an empty box, what each dialog stores and writes, and the other-settings dialog during a
 // run and with the line colouring switched off.
 #include "controller/conf.h"
+#include "controller/database_driver.h"
 #include "controller/settings_dialogs.h"
 #include "test_support.h"
 #include "util/script_files.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -97,6 +99,35 @@ private slots:
         QCOMPARE(conf.DBPWD, QString());
         QVERIFY(IniText().contains(QStringLiteral("DBUSER=scott\r\n")));
         QVERIFY(!IniText().contains(QStringLiteral("DBPWD")));
+    }
+
+    void connectionChoosesTheDriverAndTheClientFolder() {
+        test::ProgramFolder folder;
+        Conf conf = Defaults();
+        conf.DB_DRIVER = QStringLiteral("embedded");
+        frmConfConn dialog(conf, nullptr);
+        auto* driver = Child<QComboBox>(dialog, "cmbDbDriver");
+        QCOMPARE(driver->currentData().toString(), QStringLiteral("embedded"));
+        QCOMPARE(driver->count(), 3);
+        driver->setCurrentIndex(driver->findData(QStringLiteral("oci")));
+        Child<QLineEdit>(dialog, "txtDbClientDir")->setText(QStringLiteral("/opt/ic"));
+        Child<QLineEdit>(dialog, "txtDbId")->setText(QStringLiteral("dbhost:1521/freepdb1"));
+        Child<QPushButton>(dialog, "cmdSave")->click();
+        QCOMPARE(conf.DB_DRIVER, QStringLiteral("oci"));
+        QCOMPARE(conf.DB_CLIENTDIR, QStringLiteral("/opt/ic"));
+        QVERIFY(IniText().contains(QStringLiteral("DBID=dbhost:1521/freepdb1\r\n")));
+        QVERIFY(IniText().contains(QStringLiteral("DB.DRIVER=oci\r\nDB.CLIENTDIR=/opt/ic\r\n")));
+
+        // Applied, the settings reach the agents through the environment; cleared, the
+        // environment TOVRA started with comes back.
+        const QByteArray before = qgetenv("RUVO_ORACLE_DRIVER");
+        ApplyDatabaseDriver(conf);
+        QCOMPARE(qgetenv("RUVO_ORACLE_DRIVER"), QByteArray("oci"));
+        QCOMPARE(qgetenv("RUVO_ORACLE_CLIENT_DIR"), QByteArray("/opt/ic"));
+        conf.DB_DRIVER.clear();
+        conf.DB_CLIENTDIR.clear();
+        ApplyDatabaseDriver(conf);
+        QCOMPARE(qgetenv("RUVO_ORACLE_DRIVER"), before);
     }
 
     void cancelChangesNothing() {

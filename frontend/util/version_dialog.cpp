@@ -2,6 +2,7 @@
 // interface, with the connection settings of the front end, and ends it at once.
 #include "util/version_dialog.h"
 
+#include "controller/database_driver.h"
 #include "log/log.h"
 #include "oracle/database.h"
 #include "protocol/protocol.h"
@@ -36,6 +37,7 @@ QString ProbeVersionLine(const Conf& conf) {
     QString line = Label(QStringLiteral("PROBE")) + QStringLiteral(" 使用できません。");
     std::shared_ptr<oracle::Database> database;
     try {
+        ApplyDatabaseDriver(conf);
         const std::unique_ptr<oracle::Session> session = oracle::CreateSession();
         database = session->OpenDatabase(conf.DBID, conf.DBUSER + u'/' + conf.DBPWD, 2);
         oracle::Parameters& parameters = database->parameters();

@@ -1,6 +1,8 @@
 // Values travel as text; a null QVariant and an empty text are both NULL, as in Oracle.
 #include "oracle/embedded/bind_conversion.h"
 
+#include "oracle/bind_names.h"
+
 namespace ruvo::oracle::embedded {
 namespace {
 
@@ -14,31 +16,23 @@ QList<QVariant> fromTexts(const std::vector<dbwire::Text>& texts) {
 std::vector<dbwire::Text> toTexts(const QList<QVariant>& values) {
     std::vector<dbwire::Text> out;
     out.reserve(std::size_t(values.size()));
-    for (const QVariant& v : values) out.push_back(toText(v));
+    for (const QVariant& v : values) out.push_back(ValueText(v));
     return out;
 }
 
 }  // namespace
-
-dbwire::Text toText(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return std::nullopt;
-    // Booleans as the platform's -1/0, so a True reaches a NUMBER as -1 rather than "true".
-    if (value.typeId() == QMetaType::Bool) return std::string(value.toBool() ? "-1" : "0");
-    const QString text = value.toString();
-    if (text.isEmpty()) return std::nullopt;
-    return text.toStdString();
-}
 
 QVariant fromText(const dbwire::Text& text) {
     if (!text) return QVariant();
     return QString::fromStdString(*text);
 }
 
-std::vector<dbwire::Bind> toBinds(Parameters& parameters) {
+std::vector<dbwire::Bind> toBinds(Parameters& parameters, const QString& sql) {
     std::vector<dbwire::Bind> binds;
-    binds.reserve(std::size_t(parameters.Count()));
+    const QStringList used = BindNames(sql);
     for (int k = 0; k < parameters.Count(); ++k) {
         Parameter& p = parameters.at(k);
+        if (!used.contains(p.Name(), Qt::CaseInsensitive)) continue;
         dbwire::Bind b;
         b.name = p.Name().toStdString();
         b.direction = static_cast<dbwire::Direction>(p.IOType());
@@ -55,7 +49,7 @@ std::vector<dbwire::Bind> toBinds(Parameters& parameters) {
             if (!b.collectionNull) b.elements = toTexts(p.collection().Elements());
         } else {
             b.shape = dbwire::BindShape::Scalar;
-            if (p.IOType() != kIoOutput) b.value = toText(p.Value());
+            if (p.IOType() != kIoOutput) b.value = ValueText(p.Value());
         }
         binds.push_back(std::move(b));
     }

@@ -5,6 +5,8 @@
 
 #include "oracle/embedded/bind_conversion.h"
 #include "oracle/embedded/connection.h"
+#include "oracle/logon.h"
+#include "oracle/session_databases.h"
 #include "wire/ora_failure.h"
 #include "wire/socket_path.h"
 
@@ -101,20 +103,26 @@ public:
         });
     }
 
-    std::unique_ptr<SqlStatement> CreateSQL(const QString& sql, int) override;
+    std::unique_ptr<SqlStatement> CreateSQL(const QString& sql, int) override {
+        return MakeRefreshingStatement(shared_from_this(), sql);
+    }
 
     void Close() override { connection_->close(); }
     void Cancel() override { connection_->cancel(); }
 
-    void transaction(dbwire::TransactionOp op) {
-        guarded([&] { return expectReply<dbwire::Done>(connection_->request(dbwire::Transaction{op})); });
-    }
+    void beginTransaction() { transaction(dbwire::TransactionOp::Begin); }
+    void commitTransaction() { transaction(dbwire::TransactionOp::Commit); }
+    void rollbackTransaction() { transaction(dbwire::TransactionOp::Rollback); }
     bool isOpen() const { return connection_->isOpen(); }
 
 private:
+    void transaction(dbwire::TransactionOp op) {
+        guarded([&] { return expectReply<dbwire::Done>(connection_->request(dbwire::Transaction{op})); });
+    }
+
     dbwire::Executed execute(const QString& sql) {
         auto done = expectReply<dbwire::Executed>(
-            connection_->request(dbwire::Execute{sql.toStdString(), toBinds(parameters())}));
+            connection_->request(dbwire::Execute{sql.toStdString(), toBinds(parameters(), sql)}));
         applyOutBinds(parameters(), done.outBinds);
         return done;
     }
@@ -132,68 +140,20 @@ private:
     std::shared_ptr<Connection> connection_;
 };
 
-namespace {
+}  // namespace ruvo::oracle::embedded
 
-class EmbeddedSqlStatement final : public SqlStatement {
-public:
-    EmbeddedSqlStatement(std::shared_ptr<EmbeddedDatabase> database, QString sql)
-        : database_(std::move(database)), sql_(std::move(sql)) {
-        Refresh();
-    }
-    void Refresh() override { database_->ExecuteSQL(sql_); }
+template class ruvo::oracle::SessionOfDatabases<ruvo::oracle::embedded::EmbeddedDatabase>;
 
-private:
-    std::shared_ptr<EmbeddedDatabase> database_;
-    QString sql_;
-};
-
-}  // namespace
-
-std::unique_ptr<SqlStatement> EmbeddedDatabase::CreateSQL(const QString& sql, int) {
-    return std::make_unique<EmbeddedSqlStatement>(shared_from_this(), sql);
-}
+namespace ruvo::oracle::embedded {
 
 std::shared_ptr<Database> EmbeddedSession::OpenDatabase(const QString& name, const QString& connect, int) {
-    const qsizetype slash = connect.indexOf(u'/');
-    const QString user = slash < 0 ? connect : connect.left(slash);
-    const QString password = slash < 0 ? QString() : connect.mid(slash + 1);
+    const Credentials credentials = SplitCredentials(connect);
     try {
         const std::string service = dbwire::serviceFromConnectIdentifier(name.toStdString());
-        auto connection = std::make_shared<Connection>(service, user.trimmed().toStdString(), password.toStdString());
-        auto database = std::make_shared<EmbeddedDatabase>(std::move(connection));
-        databases_.push_back(database);
-        return database;
+        auto connection = std::make_shared<Connection>(service, credentials.user.toStdString(), credentials.password.toStdString());
+        return track(std::make_shared<EmbeddedDatabase>(std::move(connection)));
     } catch (const dbwire::OraFailure& failure) {
         throw toDatabaseError(failure);
-    }
-}
-
-std::vector<std::shared_ptr<EmbeddedDatabase>> EmbeddedSession::openDatabases() {
-    std::vector<std::shared_ptr<EmbeddedDatabase>> open;
-    std::erase_if(databases_, [](const auto& weak) { return weak.expired(); });
-    for (const auto& weak : databases_)
-        if (auto db = weak.lock(); db && db->isOpen()) open.push_back(std::move(db));
-    return open;
-}
-
-void EmbeddedSession::BeginTrans() {
-    for (auto& db : openDatabases()) db->transaction(dbwire::TransactionOp::Begin);
-}
-
-void EmbeddedSession::CommitTrans() {
-    for (auto& db : openDatabases()) db->transaction(dbwire::TransactionOp::Commit);
-}
-
-void EmbeddedSession::Rollback() {
-    for (auto& db : openDatabases()) db->transaction(dbwire::TransactionOp::Rollback);
-}
-
-void EmbeddedSession::ResetTrans() {
-    for (auto& db : openDatabases()) {
-        try {
-            db->transaction(dbwire::TransactionOp::Rollback);
-        } catch (const DatabaseError&) {
-        }
     }
 }
 

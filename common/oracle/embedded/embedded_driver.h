@@ -2,26 +2,22 @@
 // socket (see docs/ruvodb-protocol.md). Each database object is one server session.
 #pragma once
 
-#include "oracle/database.h"
-
-#include <memory>
-#include <vector>
+#include "oracle/session_databases.h"
 
 namespace ruvo::oracle::embedded {
 
 class EmbeddedDatabase;
 
-class EmbeddedSession final : public Session {
+}  // namespace ruvo::oracle::embedded
+
+// Instantiated where the database class is complete.
+extern template class ruvo::oracle::SessionOfDatabases<ruvo::oracle::embedded::EmbeddedDatabase>;
+
+namespace ruvo::oracle::embedded {
+
+class EmbeddedSession final : public SessionOfDatabases<EmbeddedDatabase> {
 public:
     std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect, int options = 0) override;
-    void BeginTrans() override;
-    void CommitTrans() override;
-    void Rollback() override;
-    void ResetTrans() override;
-
-private:
-    std::vector<std::shared_ptr<EmbeddedDatabase>> openDatabases();
-    std::vector<std::weak_ptr<EmbeddedDatabase>> databases_;
 };
 
 }  // namespace ruvo::oracle::embedded

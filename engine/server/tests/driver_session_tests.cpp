@@ -228,7 +228,9 @@ TEST_F(DriverSession, ScalarArrayAndCollectionBindsComeBackFilled) {
     ps.Add(QStringLiteral("pnull"), QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection,
            QStringLiteral("sys.dbms_debug_vc2coll"));
 
-    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin :pout := :pin; end;")), 1);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin :pout := :pin; :pinout := :pinout || :pret; :pline(1) := 1; "
+                                            ":pcoll := :pnull; end;")),
+              1);
 
     EXPECT_EQ(ps.item(QStringLiteral("PIN")).Value(), QVariant(QStringLiteral("x")));
     EXPECT_EQ(ps.item(QStringLiteral("pinout")).Value().toString(), QStringLiteral("pinout=abc"));
@@ -243,13 +245,7 @@ TEST_F(DriverSession, ScalarArrayAndCollectionBindsComeBackFilled) {
 
     auto& coll = ps.item(QStringLiteral("pcoll")).collection();
     ASSERT_FALSE(coll.IsNull());
-    QStringList walked;
-    coll.CreateIterator();
-    coll.InitIterator();
-    for (coll.IterNext(); !coll.EOC(); coll.IterNext())
-        walked << (coll.ElementValue().isNull() ? QStringLiteral("<null>") : coll.ElementValue().toString());
-    coll.DeleteIterator();
-    EXPECT_EQ(walked, (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
+    EXPECT_EQ(servertest::walkCollection(coll), (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
     EXPECT_EQ(errorNumber([&] { coll.InitIterator(); }), oracle::kInvalidCallNumber);
     EXPECT_TRUE(ps.item(QStringLiteral("pnull")).collection().IsNull());
 

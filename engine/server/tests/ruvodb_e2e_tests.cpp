@@ -2,6 +2,7 @@
 // directory per test, reached through the embedded driver or a raw socket.
 #include "server_fixture.h"
 #include "wire/frame_io.h"
+#include "wire/limits.h"
 #include "wire/ora_failure.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,51 @@ TEST_F(Ruvodb, RunsBlocksWithBindsOfEveryKind) {
     EXPECT_EQ(coll.ElementValue().toString(), QStringLiteral("a"));
     coll.IterNext();
     EXPECT_TRUE(coll.ElementValue().isNull());
+}
+
+// A raw client may send any binds; the server matches them with the statement's placeholders
+// as Oracle does, so a driver that sends too many or too few learns it here and not in production.
+TEST_F(Ruvodb, BindsMustMatchThePlaceholdersOfTheStatement) {
+    namespace dbwire = ruvo::dbwire;
+    ASSERT_EQ(init(), 0);
+    auto server = serve();
+    const int fd = connectTo(runtime_ + "/ORCL.sock");
+    ASSERT_GE(fd, 0);
+    auto call = [fd](const dbwire::Message& request) {
+        dbwire::writeMessage(fd, request);
+        std::optional<dbwire::Message> reply = dbwire::readMessage(fd);
+        if (!reply) return std::string("<closed>");
+        if (const auto* error = std::get_if<dbwire::ErrorReply>(&*reply)) return error->message;
+        return std::string("ok");
+    };
+    auto in = [](const std::string& name) {
+        dbwire::Bind b;
+        b.name = name;
+        b.direction = dbwire::Direction::In;
+        b.type = dbwire::ServerType::Varchar2;
+        b.value = "v";
+        return b;
+    };
+    ASSERT_EQ(call(dbwire::Connect{dbwire::kProtocolVersion, "ORCL", "system", "manager"}), "ok");
+    struct Case {
+        std::string sql;
+        std::vector<dbwire::Bind> binds;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"select :a from dual", {in("a")}, "ok"},
+        {"select :a from dual", {in("A"), in("unused")}, "ORA-01036: illegal variable name/number"},
+        {"select 1 from dual", {in("unused")}, "ORA-01036: illegal variable name/number"},
+        {"begin null; /* :a */ end;", {in("a")}, "ORA-01036: illegal variable name/number"},
+        {"declare v varchar2(9); begin v := :a || :b; end;", {in("a")}, "ORA-01008: not all variables bound"},
+        {"declare v varchar2(9); begin v := ':b' || :a; end;", {in("a")}, "ok"},
+        {"create table bound_t (note varchar2(9))", {}, "ok"},
+        {"create or replace trigger bound_trg before insert on bound_t for each row begin :new.note := 'x'; end;",
+         {},
+         "ok"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(call(dbwire::Execute{c.sql, c.binds}), c.reply) << c.sql;
+    ::close(fd);
 }
 
 TEST_F(Ruvodb, FailuresCarryTheEnginesNumberMessageAndPosition) {

@@ -42,6 +42,16 @@ TestFolder::~TestFolder() {
     std::filesystem::remove_all(root_, ignored);
 }
 
+QStringList walkCollection(oracle::Collection& collection) {
+    QStringList walked;
+    collection.CreateIterator();
+    collection.InitIterator();
+    for (collection.IterNext(); !collection.EOC(); collection.IterNext())
+        walked << (collection.ElementValue().isNull() ? QStringLiteral("<null>") : collection.ElementValue().toString());
+    collection.DeleteIterator();
+    return walked;
+}
+
 int connectTo(const std::string& socketPath) {
     sockaddr_un address{};
     if (socketPath.size() >= sizeof address.sun_path) return -1;
@@ -134,6 +144,25 @@ void RuvodbProcess::signal(int sig) {
 std::string RuvodbProcess::out() const { return readFile(log_ + ".out"); }
 std::string RuvodbProcess::err() const { return readFile(log_ + ".err"); }
 
+std::unique_ptr<RuvodbProcess> serveService(const TestFolder& folder, const std::string& data,
+                                            const std::map<std::string, std::string>& env, const std::string& service,
+                                            const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args{"--data", data, "--service", service};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    auto p = std::make_unique<RuvodbProcess>(args, env, folder.root());
+    const std::string socket = folder.runtime() + "/" + service + ".sock";
+    for (int k = 0; k < 1000; ++k) {
+        if (int fd = connectTo(socket); fd >= 0) {
+            ::close(fd);
+            return p;
+        }
+        if (p->wait(std::chrono::milliseconds(0)) >= 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "ruvodb did not start: " << p->err();
+    return p;
+}
+
 void RuvodbTest::SetUp() {
     folder_ = std::make_unique<TestFolder>("e2e");
     root_ = folder_->root();
@@ -151,20 +180,7 @@ int RuvodbTest::init(const std::string& password) {
 }
 
 std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service, const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args{"--data", data_, "--service", service};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    auto p = std::make_unique<RuvodbProcess>(args, env(), root_);
-    const std::string socket = runtime_ + "/" + service + ".sock";
-    for (int k = 0; k < 1000; ++k) {
-        if (int fd = connectTo(socket); fd >= 0) {
-            ::close(fd);
-            return p;
-        }
-        if (p->wait(std::chrono::milliseconds(0)) >= 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "ruvodb did not start: " << p->err();
-    return p;
+    return serveService(*folder_, data_, env(), service, extraArgs);
 }
 
 int RuvodbTest::rawLogon() {

@@ -43,6 +43,10 @@ int connectTo(const std::string& socketPath);
 // The database error number a call throws (0 when it does not), with its text and position.
 qint32 errorNumber(const std::function<void()>& call, QString* message = nullptr, qint32* position = nullptr);
 
+// The elements of an output collection as its iterator walks them ("<null>" for NULL), the
+// iterator deleted again.
+QStringList walkCollection(oracle::Collection& collection);
+
 // One run of the ruvodb program with its own environment; stdout and stderr go to files.
 class RuvodbProcess {
 public:
@@ -69,6 +73,13 @@ private:
     bool exited_ = false;
     int status_ = -1;
 };
+
+// `ruvodb --service` on a data directory, with its socket and logs in the folder, returned once
+// the socket accepts connections (a failure to start is a test failure). env: as RuvodbProcess
+// takes it; extraArgs follow the service on the command line.
+std::unique_ptr<RuvodbProcess> serveService(const TestFolder& folder, const std::string& data,
+                                            const std::map<std::string, std::string>& env, const std::string& service,
+                                            const std::vector<std::string>& extraArgs = {});
 
 // A test with its own folder, a data directory made by `ruvodb --init` and servers started on it,
 // reached through the embedded driver.
