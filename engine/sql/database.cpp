@@ -137,7 +137,7 @@ OraError Database::error(int rc) const {
     int primary = rc & 0xff;
     if (primary == SQLITE_INTERRUPT) return cancelled();
     if (m.rfind("Expression tree is too large", 0) == 0 || m == "parser stack overflow")
-        return OraError(3095, "expression level is too deep, maximum 255");
+        return OraError(3095, "expression level is too deep, maximum 1000");
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return busyNoWait();
     const std::string notNull = "NOT NULL constraint failed: ";

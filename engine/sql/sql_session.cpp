@@ -24,10 +24,24 @@ RunResult SqlSession::run(std::string_view text, std::vector<Bind>* binds) {
     executor_.captureQueries(first.isWord("SELECT") || first.isWord("WITH") || first.isSymbol("("));
     executor_.setClientBinds(binds);
     executor_.beginCall();
-    RunResult r = session_.run(text, binds);
-    executor_.endCall(!r.ok);
-    executor_.setClientBinds(nullptr);
-    executor_.captureQueries(false);
+    auto endCall = [this](bool failed) {
+        executor_.setClientBinds(nullptr);
+        executor_.captureQueries(false);
+        executor_.endCall(failed);
+    };
+    RunResult r;
+    try {
+        r = session_.run(text, binds);
+    } catch (...) {
+        // The call was cut short (out of memory): it is undone like any failed call.
+        try {
+            endCall(true);
+        } catch (...) {
+            // The failure that cut the call short is the one the client must see.
+        }
+        throw;
+    }
+    endCall(!r.ok);
     return r;
 }
 
