@@ -6,6 +6,8 @@
 // variables script its faults and its answers:
 //   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
+//   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered, as a hung agent
+//   RUVO_SCRIPTED_AGENT_BACKTRACE    what a successful DBG_BACKTRACE2 writes to VAR/BKTRC.DAT
 //   RUVO_SCRIPTED_AGENT_REPLIES      lines "COMMAND=field|field|…": the next request of that
 //                                    command is answered with these fields, each line once, in order
 //   RUVO_SCRIPTED_AGENT_RECORD       a file to which every request is appended, one per line
@@ -26,6 +28,7 @@ int main(int argc, char* argv[]) {
     const bool target = QFileInfo(args.at(0)).fileName() == u"MIREL";
     const QStringList failing = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_FAIL").split(u',', Qt::SkipEmptyParts);
     const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
+    const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     QStringList scripted = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_REPLIES").split(u'\n', Qt::SkipEmptyParts);
     const QString record = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_RECORD");
     // The scripted reply for a command, taken off the list; empty when there is none.
@@ -62,6 +65,7 @@ int main(int argc, char* argv[]) {
                 return false;
             }
             if (command == msg::PLSQL_END && payload.contains(u'\t') == false) return true;  // empty block
+            if (silent.contains(command)) return true;
             if (const QString reply = scriptedReply(command); !reply.isEmpty()) {
                 send(reply);
                 return true;
@@ -69,6 +73,10 @@ int main(int argc, char* argv[]) {
             QList<QVariant> reply{msg::RE_RESULT, command, failing.contains(command) ? status::ERR : QString()};
             if (command == msg::DBG_INIT) reply << QStringLiteral("42");
             const QStringList fields = SplitFields(payload, 3);
+            if (command == msg::DBG_BACKTRACE2 && qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_BACKTRACE")) {
+                QFile stack(QStringLiteral("VAR/BKTRC.DAT"));
+                if (stack.open(QIODevice::WriteOnly)) stack.write(qgetenv("RUVO_SCRIPTED_AGENT_BACKTRACE"));
+            }
             if (command == msg::DBG_EXECUTE && fields.at(2) == u"1" && !fields.at(3).isEmpty()) {
                 QFile result(fields.at(3));
                 if (result.open(QIODevice::WriteOnly)) result.write("vc(1)=line 1\r\nvc(2)=a=b\r\n");
