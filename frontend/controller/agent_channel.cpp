@@ -1,6 +1,8 @@
 // Listener, connection table and waits of the agent channel.
 #include "controller/agent_channel.h"
 
+#include "controller/agent_peer.h"
+#include "controller/conf.h"
 #include "log/log.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,14 @@ Error NoAgent(const QString& tag) {
 }  // namespace
 
 AgentChannel::AgentChannel(QObject* parent) : QObject(parent), listener_(new QTcpServer(this)) {
+    peerCheck_ = [this](const QTcpSocket& socket, AgentRole role, QString& why) {
+        const std::shared_ptr<CExec> exec = agent(role);
+        if (!exec) {
+            why = QStringLiteral("no agent of this role is running");
+            return false;
+        }
+        return IsOwnAgentPeer(socket, exec->processId(), why);
+    };
     connections_.push_back(nullptr);
     connect(listener_, &QTcpServer::newConnection, this, &AgentChannel::ConnectionRequest);
 }
@@ -44,7 +54,7 @@ bool AgentChannel::OpenListener(const std::function<qint32()>& port, const PortR
     if (!section.TryEnter(&openListenerGate_)) return listener_->isListening();
     for (;;) {
         const qint32 wanted = port();
-        if (wanted >= 0 && wanted <= 65535 && listener_->listen(QHostAddress::LocalHost, quint16(wanted))) return true;
+        if (wanted >= 1 && wanted <= kMaxPort && listener_->listen(QHostAddress::LocalHost, quint16(wanted))) return true;
         ReportError(QStringLiteral("OpenListener"),
                     Error(int(listener_->serverError()), QStringLiteral("OpenListener"), listener_->errorString()));
         if (!retry || !retry(wanted)) return false;
@@ -65,6 +75,8 @@ void AgentChannel::CloseAllConnections() {
     debugIndex_ = 0;
     targetIndex_ = 0;
 }
+
+void AgentChannel::CloseListener() { listener_->close(); }
 
 void AgentChannel::ConnectionRequest() {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
@@ -96,10 +108,16 @@ void AgentChannel::DataArrival(int index) {
         exec = targetExec_;
     } else {
         WriteLog(tag, QStringLiteral("FIRST:") + text);
-        if (text == kFramedDebug)
-            debugIndex_ = index;
-        else if (text == kFramedTarget)
-            targetIndex_ = index;
+        const bool debug = text == kFramedDebug;
+        if (!debug && text != kFramedTarget) return;
+        QString why;
+        if (!peerCheck_(*connection.socket, debug ? AgentRole::Debug : AgentRole::Target, why)) {
+            // Someone else on this machine: it gets nothing, and the real agent can still come.
+            WriteLog(tag, QStringLiteral("REFUSED:") + why);
+            connection.socket->abort();
+            return;
+        }
+        (debug ? debugIndex_ : targetIndex_) = index;
         emit activity();
         return;
     }
@@ -186,8 +204,8 @@ void AgentChannel::SetAgent(AgentRole role, std::shared_ptr<CExec> exec) {
     std::shared_ptr<CExec>& slot = role == AgentRole::Target ? targetExec_ : debugExec_;
     std::shared_ptr<CExec> old = std::exchange(slot, std::move(exec));
     if (!old) return;
-    emit activity();
     old.reset();  // stops the agent unless an operation on it is still running
+    emit activity();
 }
 
 QString AgentChannel::WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which, const QString& tag) {

@@ -6,6 +6,9 @@
 // payload queued, a connection identified, an agent global emptied) or the time is up. User input
 // and socket events therefore run inside a wait, as on the original platform's polled waits, but
 // a reply is taken within the same event-loop turn it arrives in.
+//
+// A connection is bound to an agent only when its peer is the process started for that role;
+// any other local connection announcing a role is logged as refused and closed.
 #pragma once
 
 #include "controller/agent_exec.h"
@@ -13,6 +16,7 @@
 
 #include <QObject>
 #include <QStringDecoder>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +27,12 @@ class QTcpSocket;
 namespace ruvo::frontend {
 
 enum class AgentRole { Target, Debug };
+
+// What the developer is told when the agent's reply did not come within the reply time-out. A
+// wait that ran out gives empty text, whose split fields are all empty (IsNoReply).
+inline const QString kNoReplyMessage =
+    QStringLiteral("デバッグプロセスから応答がありませんでした。(タイムアウトになりました。)");
+inline bool IsNoReply(const QStringList& reply) { return reply.value(0).isEmpty(); }
 
 class AgentChannel : public QObject {
     Q_OBJECT
@@ -36,6 +46,8 @@ public:
     // listener runs afterwards.
     bool OpenListener(const std::function<qint32()>& port, const PortRetry& retry);
     void CloseAllConnections();
+    // Frees the port for others between runs; the connections stay until CloseAllConnections.
+    void CloseListener();
     bool WaitForInitConnection();
     bool WaitForInitConnectionForAttach();
 
@@ -52,6 +64,12 @@ public:
     QString GetResult(AgentRole role, qint32 seconds);
     // Whichever of two agents replies first; which = 1 (a), 2 (b) or 0 (time out).
     QString GetResultOr(AgentRole a, AgentRole b, qint32 seconds, int& which);
+
+    // Decides whether the peer of a connection announcing `role` is the agent this channel
+    // started for it; `why` explains a refusal. The default checks the peer's socket owner
+    // (agent_peer.h); in-process test connections replace it.
+    using PeerCheck = std::function<bool(const QTcpSocket& socket, AgentRole role, QString& why)>;
+    void setPeerCheck(PeerCheck check) { peerCheck_ = std::move(check); }
 
     int connectionCount() const { return int(connections_.size()) - 1; }
     int debugIndex() const { return debugIndex_; }
@@ -83,6 +101,7 @@ private:
     int targetIndex_ = 0;
     std::shared_ptr<CExec> targetExec_;
     std::shared_ptr<CExec> debugExec_;
+    PeerCheck peerCheck_;
     CSectionGate openListenerGate_;
     CSectionGate closeAllConnectionsGate_;
 };

@@ -130,7 +130,7 @@ bool DebuggerController::DoExecuteInContext(const QString& text, bool useBind, c
         const QStringList reply = Exchange(
             AgentRole::Debug, {msg::DBG_EXECUTE, text, useBind ? QStringLiteral("1") : QStringLiteral("0"), path},
             conf.SESS_TIMEOUT);
-        message = reply.value(2);
+        message = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
         return message.isEmpty();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("DoExecuteInContext"), e);

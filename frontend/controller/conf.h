@@ -9,6 +9,8 @@ namespace ruvo::frontend {
 
 inline const QString kConfFileName = QStringLiteral("TOVRA.INI");
 inline constexpr qint32 kDefaultPort = 60001;
+// A TCP port is 1 to 65535.
+inline constexpr qint32 kMaxPort = 65535;
 
 struct Conf {
     QString DBUSER;

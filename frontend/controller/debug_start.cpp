@@ -62,6 +62,11 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
         SetMode(0);
         return false;
     };
+    // Another window's run owns VAR and the port: this one starts nothing and touches neither.
+    if (qint64 holder = 0; !workFolderLock_.TryLock(holder)) {
+        view_.DispStatus(kRunElsewhereMessage, Qt::red, Qt::white);
+        return failed(kRunElsewhereMessage + QStringLiteral("(プロセスID ") + QString::number(holder) + u')');
+    }
     if (!InitFiles(sourceDb_)) return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
     view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
     channel_.CloseAllConnections();

@@ -9,13 +9,25 @@ DebuggerController::DebuggerController(IDebuggerView& view, QObject* parent) : Q
     SetDefaultConf(conf);
     tmrInit_.setSingleShot(true);
     connect(&tmrInit_, &QTimer::timeout, this, &DebuggerController::tmrInit_Timer);
+    connect(&channel_, &AgentChannel::activity, this, &DebuggerController::ReleaseWorkFolderWhenIdle);
 }
 
-DebuggerController::~DebuggerController() = default;
+DebuggerController::~DebuggerController() {
+    // The channel stops its agents as it goes; this object is no longer there to hear of it.
+    disconnect(&channel_, nullptr, this, nullptr);
+}
 
 void DebuggerController::SetMode(int mode) {
     view_.ApplyMode(mode);
     mode_ = mode;
+    ReleaseWorkFolderWhenIdle();
+}
+
+void DebuggerController::ReleaseWorkFolderWhenIdle() {
+    if (mode_ != 0 || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug)) return;
+    // The port goes with the work folder: another window's next run may need both.
+    channel_.CloseListener();
+    workFolderLock_.Unlock();
 }
 
 void DebuggerController::ReturnToStopped() {

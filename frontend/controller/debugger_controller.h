@@ -16,6 +16,7 @@
 #include "controller/program_units.h"
 #include "controller/run_position.h"
 #include "controller/section_gate.h"
+#include "controller/work_files.h"
 #include "sourcestore/sourcestore.h"
 
 #include <QObject>
@@ -24,6 +25,9 @@
 #include <memory>
 
 namespace ruvo::frontend {
+
+inline const QString kRunElsewhereMessage =
+    QStringLiteral("このフォルダの別のTOVRAがデバッグ中のため、開始できません。そのデバッグを終了してから開始してください。");
 
 inline const QString kTimeoutQuestion =
     QStringLiteral("処理に時間がかかっています。処理を待ちますか？\r\n"
@@ -122,7 +126,11 @@ private:
     bool StoreEntryPoint(const QStringList& lines);
     static bool IsReply(const QStringList& fields, const QString& command, const QString& status = {});
 
+    // Gives up the listener and the work folder lock once the window is idle and its agents are gone.
+    void ReleaseWorkFolderWhenIdle();
+
     IDebuggerView& view_;
+    WorkFolderLock workFolderLock_;
     AgentChannel channel_;
     ProgramUnitTable units_;
     std::unique_ptr<ISourceDB> sourceDb_;

@@ -77,11 +77,11 @@ void SettingsDialog::FinishLayout() {
 
 void SettingsDialog::ResetBackground(QLineEdit* box) { box->setPalette(QPalette()); }
 
-void SettingsDialog::RefuseValue(QLineEdit* box, const QString& title) {
+void SettingsDialog::RefuseValue(QLineEdit* box, const QString& title, const QString& message) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::yellow);
     box->setPalette(palette);
-    QMessageBox::information(this, title, kPositiveValueMessage);
+    QMessageBox::information(this, title, message);
     box->setFocus();
 }
 
@@ -148,7 +148,11 @@ bool frmConfPort::Save() {
     const qint32 value = FieldNumber(txtPort_->text());
     ResetBackground(txtPort_);
     if (value <= 0) {
-        RefuseValue(txtPort_, windowTitle());
+        RefuseValue(txtPort_, windowTitle(), kPositiveValueMessage);
+        return false;
+    }
+    if (value > kMaxPort) {
+        RefuseValue(txtPort_, windowTitle(), kPortRangeMessage);
         return false;
     }
     conf_.PORT = value;
@@ -200,7 +204,7 @@ bool frmConfOther::Save() {
     const qint32 value = FieldNumber(txtTimeOut_->text());
     ResetBackground(txtTimeOut_);
     if (value <= 0) {
-        RefuseValue(txtTimeOut_, QStringLiteral("タイムアウト"));
+        RefuseValue(txtTimeOut_, QStringLiteral("タイムアウト"), kPositiveValueMessage);
         return false;
     }
     conf_.SESS_TIMEOUT = value;

@@ -4,8 +4,8 @@
 // created, and "設定" validates, stores into the record, writes TOVRA.INI and closes; "キャンセル"
 // closes without a change. They are fixed-size dialogs centred on their owner.
 //
-// The number boxes undo a non-digit edit at once (DigitBoxText); a value of 0 or less is refused
-// on confirm with a yellow box and a message.
+// The number boxes undo a non-digit edit at once (DigitBoxText); a value of 0 or less, and a port
+// above 65535, is refused on confirm with a yellow box and a message.
 #pragma once
 
 #include "controller/conf.h"
@@ -21,6 +21,7 @@ class QPushButton;
 namespace ruvo::frontend {
 
 inline const QString kPositiveValueMessage = QStringLiteral("0より大きな値を指定してください。");
+inline const QString kPortRangeMessage = QStringLiteral("1から65535までの値を指定してください。");
 
 // The text a number box keeps after an edit: the edit itself when it is empty or all digits 0-9
 // (lastValid then takes its value), otherwise lastValid (set to fallback first when it is 0 or
@@ -42,8 +43,8 @@ protected:
     virtual bool Save() = 0;
     // Builds the button row and fixes the size; call at the end of the constructor.
     void FinishLayout();
-    // Yellow background, the information box, focus back on the box.
-    void RefuseValue(QLineEdit* box, const QString& title);
+    // Yellow background, the information box with message, focus back on the box.
+    void RefuseValue(QLineEdit* box, const QString& title, const QString& message);
     static void ResetBackground(QLineEdit* box);
 
     QPushButton* cmdSave_ = nullptr;

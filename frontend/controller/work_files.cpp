@@ -5,6 +5,8 @@
 #include "log/log.h"
 #include "util/file_system.h"
 
+#include <QDir>
+
 namespace ruvo::frontend {
 
 bool InitFiles(std::unique_ptr<ISourceDB>& store) {
@@ -15,6 +17,23 @@ bool InitFiles(std::unique_ptr<ISourceDB>& store) {
     if (!ok) return false;
     store = std::make_unique<CTextSourceDB>();
     return store->CreateDB(kSourceDbPath);
+}
+
+// The lock lies in the current directory when the window is made: the program folder. A run may last any time, so the lock never goes stale by age.
+WorkFolderLock::WorkFolderLock() : lock_(QDir::current().absoluteFilePath(kWorkFolderLockPath)) {
+    lock_.setStaleLockTime(0);
+}
+
+bool WorkFolderLock::TryLock(qint64& holderPid) {
+    holderPid = 0;
+    if (lock_.isLocked() || lock_.tryLock(0)) return true;
+    QString host, application;
+    lock_.getLockInfo(&holderPid, &host, &application);
+    return false;
+}
+
+void WorkFolderLock::Unlock() {
+    if (lock_.isLocked()) lock_.unlock();
 }
 
 }  // namespace ruvo::frontend

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 using namespace ruvo::frontend;
@@ -95,19 +97,12 @@ private slots:
 
     void stoppedProgram() {
         test::ProgramFolder folder;
-        QString error;
-        QVERIFY2(InstallRealAgents(folder.path(), kBinDir, error), qPrintable(error));
         test::MessageBoxAcceptor boxes;
         frmTOVRA window(database_->ConnectionTokens());
+        StartOnScript(folder, window);
+        if (QTest::currentTestFailed()) return;
         Conf& conf = window.controller().conf;
-        conf.PORT = test::FreePort();
-        conf.SESS_TIMEOUT = 60;
-        conf.DBG_GETDBMSOUTPUT = 0;
-        window.show();
         SourceView& view = window.sourceView();
-        view.txtSource()->setPlainText(kScript);
-        WindowAction(window, QStringLiteral("itemDebugStart"))->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 60000);
 
         // The package body, loaded before the program reaches it: a tab, not selected.
         WindowAction(window, QStringLiteral("itemDebugSourceLoader"))->trigger();
@@ -199,16 +194,16 @@ private slots:
         QCOMPARE(list->currentItem(), list->topLevelItem(3));
 
         // The execute dialog's template with the bind: one collection element in the result file.
-        QStringList opened;
-        frmExecute::openEditor = [&opened](const QString& path) { opened << path; };
+        test::DesktopStandIn desktop(true);
         {
             frmExecute dialog(window.controller(), &window);
             dialog.chkUseBind()->setChecked(true);
             dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
             QCOMPARE(boxes.boxes.last(), QStringLiteral("TOVRA: 実行しました。"));
         }
-        QCOMPARE(opened, QStringList{kResultFilePath});
+        QCOMPARE(desktop.opened, QStringList{QDir::current().absoluteFilePath(kResultFilePath)});
         QByteArray result;
+        QString error;
         QVERIFY(ReadWholeFile(kResultFilePath, result, error));
         const QStringList resultLines = QString::fromUtf8(result).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(resultLines.size(), 1);
@@ -237,7 +232,51 @@ private slots:
         QCOMPARE(window.NowMode(), 0);
     }
 
+    // The debug agent stops answering (its process is halted): Get waits out the reply time-out
+    // and tells the developer so, in red, with no value in the box.
+    void hungAgentReadsAsFailure() {
+        test::ProgramFolder folder;
+        test::MessageBoxAcceptor boxes;
+        frmTOVRA window(database_->ConnectionTokens());
+        StartOnScript(folder, window);
+        if (QTest::currentTestFailed()) return;
+        Conf& conf = window.controller().conf;
+
+        auto* value = window.findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("lblNULL"));
+        window.findChild<QLineEdit*>(QStringLiteral("txtValueName"))->setText(QStringLiteral("l_top"));
+        value->setText(QStringLiteral("old"));
+        const qint32 nubis = window.controller().channel().agent(AgentRole::Debug)->processId();
+        conf.SESS_TIMEOUT = 1;
+        QCOMPARE(::kill(nubis, SIGSTOP), 0);
+        window.cmdGetValue_Click();
+        QCOMPARE(::kill(nubis, SIGCONT), 0);
+        QCOMPARE(status->text(), kNoReplyMessage);
+        QCOMPARE(status->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(value->text(), QString());
+
+        conf.SESS_TIMEOUT = 60;
+        WindowAction(window, QStringLiteral("itemDebugStop"))->trigger();
+        QCOMPARE(window.NowMode(), 0);
+    }
+
 private:
+    // The real agents into the window's program folder, then F5 on the test's script with a
+    // generous reply time-out and no DBMS_OUTPUT; returns once the program has stopped for the
+    // first time.
+    static void StartOnScript(const test::ProgramFolder& folder, frmTOVRA& window) {
+        QString error;
+        QVERIFY2(InstallRealAgents(folder.path(), kBinDir, error), qPrintable(error));
+        Conf& conf = window.controller().conf;
+        conf.PORT = test::FreePort();
+        conf.SESS_TIMEOUT = 60;
+        conf.DBG_GETDBMSOUTPUT = 0;
+        window.show();
+        window.sourceView().txtSource()->setPlainText(kScript);
+        WindowAction(window, QStringLiteral("itemDebugStart"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 60000);
+    }
+
     std::unique_ptr<DemoDatabase> database_;
 };
 

@@ -9,6 +9,8 @@
 //                                    file VAR/ERRMSG.DAT
 //   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
+//   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered, as a hung agent
+//   RUVO_SCRIPTED_AGENT_BACKTRACE    what a successful DBG_BACKTRACE2 writes to VAR/BKTRC.DAT
 //   RUVO_SCRIPTED_AGENT_REPLIES      lines "COMMAND=field|field|…": the next request of that
 //                                    command is answered with these fields, each line once, in order
 //   RUVO_SCRIPTED_AGENT_RECORD       a file to which every request is appended, one per line
@@ -31,6 +33,7 @@ int main(int argc, char* argv[]) {
     const QString errorMessage = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_ERRMSG");
     const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
+    const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     QStringList scripted = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_REPLIES").split(u'\n', Qt::SkipEmptyParts);
     const QString record = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_RECORD");
     // The scripted reply for a command, taken off the list; empty when there is none.
@@ -79,6 +82,10 @@ int main(int argc, char* argv[]) {
             }
             if (command == msg::DBG_INIT) reply << QStringLiteral("42");
             const QStringList fields = SplitFields(payload, 3);
+            if (command == msg::DBG_BACKTRACE2 && qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_BACKTRACE")) {
+                QFile stack(QStringLiteral("VAR/BKTRC.DAT"));
+                if (stack.open(QIODevice::WriteOnly)) stack.write(qgetenv("RUVO_SCRIPTED_AGENT_BACKTRACE"));
+            }
             if (command == msg::DBG_EXECUTE && fields.at(2) == u"1" && !fields.at(3).isEmpty()) {
                 QFile result(fields.at(3));
                 if (result.open(QIODevice::WriteOnly)) result.write("vc(1)=line 1\r\nvc(2)=a=b\r\n");

@@ -4,6 +4,7 @@
 
 #include "log/log.h"
 #include "util/script_files.h"
+#include "windows/document_viewer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,6 +77,15 @@ bool ConfirmOtherSettingsWithoutColouring(QAction* item) {
     item->trigger();
     return disabled;
 }
+
+DesktopStandIn::DesktopStandIn(bool opens) : previous_(DesktopOpen) {
+    DesktopOpen = [this, opens](const QString& path) {
+        opened << path;
+        return opens;
+    };
+}
+
+DesktopStandIn::~DesktopStandIn() { DesktopOpen = previous_; }
 
 quint16 FreePort() {
     QTcpServer probe;

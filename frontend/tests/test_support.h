@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 class QAction;
 class QTimer;
@@ -46,6 +47,18 @@ private:
 // Opens the other-settings dialog through `item`, unticks the line colouring and confirms; true
 // when the dialog had its DBMS_OUTPUT and commit boxes disabled.
 bool ConfirmOtherSettingsWithoutColouring(QAction* item);
+
+// Stands in for the desktop's document opener while it lives: records the files it is asked to
+// open and answers `opens` (false: a desktop without any opener).
+class DesktopStandIn {
+public:
+    explicit DesktopStandIn(bool opens);
+    ~DesktopStandIn();
+    QStringList opened;
+
+private:
+    std::function<bool(const QString&)> previous_;
+};
 
 // A port nobody listens on right now.
 quint16 FreePort();

@@ -2,6 +2,7 @@
 // what arrives when; the scripted agent program plays them where processes are started and
 // stopped.
 #include "controller/agent_channel.h"
+#include "controller/agent_peer.h"
 #include "log/error.h"
 #include "test_support.h"
 
@@ -34,6 +35,18 @@ public:
 
 bool ProcessAlive(qint32 pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
+// The socket table as the kernel lists it on this (little-endian) machine: a listener on
+// 127.0.0.1:60001 and both ends of one connection from port 50000, the client end owned by uid
+// 1001 with inode 4712.
+const QByteArray kSocketTable =
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 0100007F:EA61 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 4711 1 0 100 0 0 10 0\n"
+    "   1: 0100007F:C350 0100007F:EA61 01 00000000:00000000 00:00000000 00000000  1001        0 4712 1 0 20 4 30 10 -1\n"
+    "   2: 0100007F:EA61 0100007F:C350 01 00000000:00000000 00:00000000 00000000  1000        0 4713 1 0 20 4 30 10 -1\n";
+constexpr quint32 kLoopback = 0x7F000001;
+
+bool AgentSeventySevenHolds4712(qint64 pid, quint64 inode) { return pid == 77 && inode == 4712; }
+
 }  // namespace
 
 class TestChannel : public QObject {
@@ -47,9 +60,14 @@ class TestChannel : public QObject {
         port = test::FreePort();
         QVERIFY(channel->OpenListener([this] { return qint32(port); }, nullptr));
     }
+    // The in-test connections play agents that the channel did not start.
+    void AcceptInTestAgents() {
+        channel->setPeerCheck([](const QTcpSocket&, AgentRole, QString&) { return true; });
+    }
     // Both agents bound to in-test connections.
     void Bind(std::unique_ptr<FakeAgent>& target, std::unique_ptr<FakeAgent>& debug) {
         Listen();
+        AcceptInTestAgents();
         channel->SetAgent(AgentRole::Target, std::make_shared<CExec>());
         channel->SetAgent(AgentRole::Debug, std::make_shared<CExec>());
         target = std::make_unique<FakeAgent>(port);
@@ -78,6 +96,7 @@ private slots:
     void identificationInEitherOrder() {
         QFETCH(bool, debugFirst);
         Listen();
+        AcceptInTestAgents();
         channel->SetAgent(AgentRole::Target, std::make_shared<CExec>());
         channel->SetAgent(AgentRole::Debug, std::make_shared<CExec>());
         FakeAgent first(port), second(port);
@@ -97,6 +116,7 @@ private slots:
 
     void announcementSplitOverTwoArrivalsIdentifiesNothing() {
         Listen();
+        AcceptInTestAgents();
         channel->SetAgent(AgentRole::Debug, std::make_shared<CExec>());
         FakeAgent debug(port);
         debug.Write("000A");
@@ -227,6 +247,75 @@ private slots:
         channel->EmptyAgent(AgentRole::Debug);
         QVERIFY(!ProcessAlive(pid));
         QVERIFY(folder->LogContains(QStringLiteral("Term"), QStringLiteral("Force! :") + folder->path() + QStringLiteral("/NUBIS")));
+    }
+
+    // Another local program that connects first and announces a role gets nothing: it is
+    // refused and cut off, and the agents the channel started take their roles.
+    void foreignConnectionGetsNoRole_data() {
+        QTest::addColumn<QByteArray>("announcement");
+        QTest::newRow("as the debug agent") << QByteArray("000ADEBUG");
+        QTest::newRow("as the target agent") << QByteArray("000CTARGET");
+    }
+    void foreignConnectionGetsNoRole() {
+        QFETCH(QByteArray, announcement);
+        folder->InstallScriptedAgents();
+        Listen();
+        FakeAgent intruder(port);
+        const quint16 intruderPort = intruder.socket.localPort();
+        QVERIFY(channel->StartAgents(port));
+        intruder.Write(announcement);
+        QVERIFY(channel->WaitForInitConnection());
+        QVERIFY(intruder.socket.state() == QAbstractSocket::UnconnectedState ||
+                intruder.socket.waitForDisconnected(5000));
+        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("REFUSED:peer 127.0.0.1:") +
+                                                                                  QString::number(intruderPort)));
+        // The logon goes to the real agents only.
+        for (const AgentRole role : {AgentRole::Target, AgentRole::Debug}) {
+            QVERIFY(channel->agent(role)->SetCommand(QStringLiteral("SSN_BEGIN\tsvc\tu\tsecret"), false));
+            QCOMPARE(channel->GetResult(role, 10), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
+        }
+        QCOMPARE(intruder.socket.readAll(), QByteArray());
+    }
+
+    void peerSocketTable_data() {
+        QTest::addColumn<quint16>("localPort");
+        QTest::addColumn<quint16>("remotePort");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<uint>("uid");
+        QTest::addColumn<quint64>("inode");
+        QTest::newRow("client end") << quint16(50000) << quint16(60001) << true << 1001u << quint64(4712);
+        QTest::newRow("server end") << quint16(60001) << quint16(50000) << true << 1000u << quint64(4713);
+        QTest::newRow("no such connection") << quint16(50001) << quint16(60001) << false << 0u << quint64(0);
+    }
+    void peerSocketTable() {
+        QFETCH(quint16, localPort);
+        QFETCH(quint16, remotePort);
+        QFETCH(bool, found);
+        QFETCH(uint, uid);
+        QFETCH(quint64, inode);
+        const auto owner = FindTcpSocket(kSocketTable, kLoopback, localPort, kLoopback, remotePort);
+        QCOMPARE(owner.has_value(), found);
+        if (!owner) return;
+        QCOMPARE(uint(owner->uid), uid);
+        QCOMPARE(owner->inode, inode);
+    }
+
+    void peerMustBeOwnUserAndHeldByTheAgent_data() {
+        QTest::addColumn<uint>("peerUid");
+        QTest::addColumn<quint64>("inode");
+        QTest::addColumn<qint64>("agentPid");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("own agent") << 1001u << quint64(4712) << qint64(77) << true;
+        QTest::newRow("another user") << 1002u << quint64(4712) << qint64(77) << false;
+        QTest::newRow("another process of this user") << 1001u << quint64(4712) << qint64(78) << false;
+        QTest::newRow("a socket the agent does not hold") << 1001u << quint64(4713) << qint64(77) << false;
+    }
+    void peerMustBeOwnUserAndHeldByTheAgent() {
+        QFETCH(uint, peerUid);
+        QFETCH(quint64, inode);
+        QFETCH(qint64, agentPid);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsOwnAgentSocket({uid_t(peerUid), inode}, 1001, agentPid, AgentSeventySevenHolds4712), accepted);
     }
 
     void missingAgentExecutable() {

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "util/script_files.h"
 #include "windows/backtrace_window.h"
+#include "windows/document_viewer.h"
 #include "windows/execute_dialog.h"
 #include "windows/main_window.h"
 #include "windows/source_loader.h"
@@ -16,11 +17,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -143,9 +146,11 @@ private slots:
         get->click();
         QCOMPARE(value->text(), QStringLiteral("42"));
         QCOMPARE(status->text(), QStringLiteral("取得しました。"));
+        // A NULL is a value: no failure colours, and the box no longer shows the value before it.
         get->click();
         QCOMPARE(status->text(), QStringLiteral("NULLです。"));
-        QCOMPARE(value->text(), QStringLiteral("42"));
+        QVERIFY(status->palette().color(QPalette::Window) != QColor(Qt::red));
+        QCOMPARE(value->text(), QString());
         QCOMPARE(run.Requests(QStringLiteral("DBG_GET_VALUE")),
                  (QStringList{QStringLiteral("v\t0"), QStringLiteral("v\t2"), QStringLiteral("v\t2")}));
 
@@ -157,13 +162,11 @@ private slots:
     }
 
     void backtraceWindow() {
+        qputenv("RUVO_SCRIPTED_AGENT_BACKTRACE", "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n"
+                                                 "1\tLOCALSOURCE\t3\t\t\t\t\t\r\n");
         StoppedWindow run({});
+        qunsetenv("RUVO_SCRIPTED_AGENT_BACKTRACE");
         QVERIFY(run.Stopped());
-        QString error;
-        QVERIFY(WriteWholeFile(QStringLiteral("VAR/BKTRC.DAT"),
-                               "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n"
-                               "1\tLOCALSOURCE\t3\t\t\t\t\t\r\n",
-                               error));
         Conf& conf = run.window->controller().conf;
         conf.DISP_BACKTRACE_LEFT = 1000000;
         run.Action("itemDebugBackTrace")->trigger();
@@ -224,8 +227,8 @@ private slots:
                            QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|"),
                            QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-20001: この例外は")});
         QVERIFY(run.Stopped());
-        QStringList opened;
-        frmExecute::openEditor = [&opened](const QString& path) { opened << path; };
+        test::DesktopStandIn desktop(true);
+        const QStringList& opened = desktop.opened;
         {
             frmExecute dialog(run.window->controller(), run.window.get());
             QVERIFY(dialog.txtExecute()->toPlainText().isEmpty());
@@ -255,7 +258,7 @@ private slots:
         QCOMPARE(run.boxes.boxes.last(), QStringLiteral("例外情報の取得: ORA-20001: この例外は"));
 
         dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
-        QCOMPARE(opened, QStringList{kResultFilePath});
+        QCOMPARE(opened, QStringList{QDir::current().absoluteFilePath(kResultFilePath)});
         QVERIFY(QFile::exists(kResultFilePath));
         const QStringList requests = run.Requests(QStringLiteral("DBG_EXECUTE"));
         QCOMPARE(requests.at(0), QStringLiteral("begin null; end;\t0\tVAR/RESULT.DAT"));
@@ -263,6 +266,95 @@ private slots:
                                                 "されました。'); end;\t0\t"));
         QVERIFY(requests.at(3).startsWith(QStringLiteral("declare\\r\\n  vc sys.dbms_debug_vc2coll")));
         QVERIFY(requests.at(3).endsWith(QStringLiteral("end;\\r\\n-- mine\t1\tVAR/RESULT.DAT")));
+    }
+
+    // A reply that never comes is a failure wherever it is awaited, and nothing an earlier command
+    // left behind (a value, the result file, the stack file) passes for its answer.
+    void timeOutsReadAsFailures_data() {
+        QTest::addColumn<QString>("silent");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Get") << "DBG_GET_VALUE" << "get";
+        QTest::newRow("Set") << "DBG_SET_VALUE" << "set";
+        QTest::newRow("execute with bind") << "DBG_EXECUTE" << "execute";
+        QTest::newRow("exception query") << "DBG_EXECUTE" << "exception";
+        QTest::newRow("backtrace") << "DBG_BACKTRACE2" << "backtrace";
+    }
+    void timeOutsReadAsFailures() {
+        QFETCH(QString, silent);
+        QFETCH(QString, command);
+        qputenv("RUVO_SCRIPTED_AGENT_SILENT", silent.toUtf8());
+        StoppedWindow run({});
+        qunsetenv("RUVO_SCRIPTED_AGENT_SILENT");
+        QVERIFY(run.Stopped());
+        run.window->controller().conf.SESS_TIMEOUT = 1;
+        test::DesktopStandIn desktop(true);
+        QString error;
+        QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
+        QVERIFY(WriteWholeFile(QStringLiteral("VAR/BKTRC.DAT"), "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n", error));
+        auto* value = run.Widget<QLineEdit>("txtValue");
+        auto* status = run.Widget<QLabel>("lblNULL");
+        run.Widget<QLineEdit>("txtValueName")->setText(QStringLiteral("v"));
+        value->setText(QStringLiteral("old"));
+        const QString failed = kNoReplyMessage + QStringLiteral("\r\n失敗しました。");
+
+        if (command == u"get" || command == u"set") {
+            run.Widget<QPushButton>(command == u"get" ? "cmdGetValue" : "cmdSetValue")->click();
+            QCOMPARE(status->text(), kNoReplyMessage);
+            QCOMPARE(status->palette().color(QPalette::Window), QColor(Qt::red));
+            // Get shows no value for the name; Set keeps what the developer typed.
+            QCOMPARE(value->text(), command == u"get" ? QString() : QStringLiteral("old"));
+        } else if (command == u"execute") {
+            frmExecute dialog(run.window->controller(), run.window.get());
+            dialog.chkUseBind()->setChecked(true);
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
+            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: ") + failed);
+            QVERIFY(desktop.opened.isEmpty());
+            QVERIFY(!QFile::exists(kResultFilePath));
+        } else if (command == u"exception") {
+            run.Action("itemDebugGetError")->trigger();
+            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("例外情報の取得: ") + kNoReplyMessage);
+        } else {
+            run.Action("itemDebugBackTrace")->trigger();
+            QTRY_COMPARE(run.boxes.boxes, QStringList{QStringLiteral("TOVRA: ") + failed});
+            QCOMPARE(run.window->backTraceWindow()->lstBackTrace()->topLevelItemCount(), 0);
+        }
+    }
+
+    // Without a desktop opener, the result of an execute with a bind and the help are shown in
+    // the program's own viewer, after the desktop was asked.
+    void documentsInOwnViewerWithoutDesktop() {
+        StoppedWindow run({});
+        QVERIFY(run.Stopped());
+        test::DesktopStandIn desktop(false);
+        {
+            frmExecute dialog(run.window->controller(), run.window.get());
+            dialog.chkUseBind()->setChecked(true);
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
+            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: 実行しました。"));
+            auto* viewer = dialog.findChild<frmDocument*>();
+            QVERIFY(viewer);
+            QVERIFY(viewer->isVisible());
+            QCOMPARE(viewer->windowTitle(), QStringLiteral("RESULT.DAT"));
+            QCOMPARE(viewer->txtDocument()->toPlainText().split(u'\n', Qt::SkipEmptyParts),
+                     (QStringList{QStringLiteral("vc(1)=line 1"), QStringLiteral("vc(2)=a=b")}));
+        }
+
+        QVERIFY(QDir().mkdir(QStringLiteral("help")));
+        QString error;
+        QVERIFY(WriteWholeFile(QStringLiteral("help/index.html"),
+                               QStringLiteral("<html><head><title>使用方法</title></head><body><h1>RUVOの使い方</h1>"
+                                              "</body></html>")
+                                   .toUtf8(),
+                               error));
+        const int boxesBefore = int(run.boxes.boxes.size());
+        run.Action("itemTorisetsu")->trigger();
+        auto* help = run.window->findChild<frmDocument*>();
+        QVERIFY(help);
+        QCOMPARE(help->windowTitle(), QStringLiteral("使用方法"));
+        QVERIFY(help->txtDocument()->toPlainText().contains(QStringLiteral("RUVOの使い方")));
+        QCOMPARE(run.boxes.boxes.size(), boxesBefore);
+        QCOMPARE(desktop.opened,
+                 (QStringList{QDir::current().absoluteFilePath(kResultFilePath), QDir::current().absoluteFilePath(QStringLiteral("help/index.html"))}));
     }
 
     void sourceLoader() {

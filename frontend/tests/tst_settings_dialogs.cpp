@@ -85,6 +85,34 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // Only a TCP port is taken; anything else leaves the setting and the file untouched.
+    void portBoxRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("port");
+        QTest::newRow("lowest port") << "1" << "" << 1;
+        QTest::newRow("highest port") << "65535" << "" << 65535;
+        QTest::newRow("one above") << "65536" << "ポート設定: 1から65535までの値を指定してください。" << 60001;
+        QTest::newRow("nine digits") << "999999999" << "ポート設定: 1から65535までの値を指定してください。" << 60001;
+        QTest::newRow("zero") << "0" << "ポート設定: 0より大きな値を指定してください。" << 60001;
+    }
+    void portBoxRange() {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(int, port);
+        test::ProgramFolder folder;
+        test::MessageBoxAcceptor boxes;
+        Conf conf = Defaults();
+        frmConfPort dialog(conf, nullptr);
+        auto* box = Child<QLineEdit>(dialog, "txtPort");
+        box->setText(typed);
+        Child<QPushButton>(dialog, "cmdSave")->click();
+        QCOMPARE(conf.PORT, port);
+        QCOMPARE(boxes.boxes, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(QFile::exists(kConfFileName), refusal.isEmpty());
+        QCOMPARE(box->palette().color(QPalette::Base) == QColor(Qt::yellow), !refusal.isEmpty());
+    }
+
     void connectionWithEmptyPassword() {
         test::ProgramFolder folder;
         Conf conf = Defaults();

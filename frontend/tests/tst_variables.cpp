@@ -1,6 +1,7 @@
 // The value row's logic: the readings of a dotted name by attempt, the status messages of the
 // result codes, and the order of the commands Get and Set send, against a fake conversation that
 // answers from a list and records what was sent.
+#include "controller/agent_channel.h"
 #include "log/error.h"
 #include "windows/variables.h"
 
@@ -95,30 +96,36 @@ private slots:
         QCOMPARE(ValueErrorText(code, packageTried), text);
     }
 
-    // The commands sent for a name, given the codes the agent answers with in turn.
+    // The commands sent for a name, given the codes the agent answers with in turn, and what the
+    // developer is told: the value only on success, an empty value box otherwise.
     void getAttempts_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QString>("message");
-        QTest::newRow("frame variable") << "v" << "PKG" << QStringList{"0"} << QStringList{"DBG_GET_VALUE|v|2"} << "";
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("frame variable") << "v" << "PKG" << QStringList{"0"} << QStringList{"DBG_GET_VALUE|v|2"} << ""
+                                        << false << "val";
         QTest::newRow("one part found in the unit's package")
             << "v" << "emp_pkg" << QStringList{"3", "0"}
-            << QStringList{"DBG_GET_VALUE|v|2", "DBG_GET_VALUE_PACK|v||EMP_PKG"} << "";
+            << QStringList{"DBG_GET_VALUE|v|2", "DBG_GET_VALUE_PACK|v||EMP_PKG"} << "" << false << "val";
         QTest::newRow("one part on the anonymous block")
-            << "v" << "" << QStringList{"3"} << QStringList{"DBG_GET_VALUE|v|2"} << kPackageMissing;
+            << "v" << "" << QStringList{"3"} << QStringList{"DBG_GET_VALUE|v|2"} << kPackageMissing << true << "";
         QTest::newRow("two parts, then a record field")
             << "p.v" << "" << QStringList{"3", "3"} << QStringList{"DBG_GET_VALUE_PACK|v||P", "DBG_GET_VALUE|p.v|2"}
-            << kPackageMissing;
+            << kPackageMissing << true << "";
         QTest::newRow("three parts") << "o.p.v" << "" << QStringList{"3", "0"}
-                                     << QStringList{"DBG_GET_VALUE_PACK|p.v||O", "DBG_GET_VALUE_PACK|v|O|P"} << "";
+                                     << QStringList{"DBG_GET_VALUE_PACK|p.v||O", "DBG_GET_VALUE_PACK|v|O|P"} << ""
+                                     << false << "val";
         QTest::newRow("other code ends the attempts")
             << "p.v" << "" << QStringList{"2"} << QStringList{"DBG_GET_VALUE_PACK|v||P"}
-            << "エントリポイントにデバッグ情報がありません。(error_no_debug_info)";
-        QTest::newRow("null value") << "v" << "" << QStringList{"32"} << QStringList{"DBG_GET_VALUE|v|2"} << "NULLです。";
+            << "エントリポイントにデバッグ情報がありません。(error_no_debug_info)" << true << "";
+        QTest::newRow("a NULL is a value") << "v" << "" << QStringList{"32"} << QStringList{"DBG_GET_VALUE|v|2"}
+                                           << "NULLです。" << false << "";
         QTest::newRow("five parts are refused unsent") << "a.b.c.d.e" << "" << QStringList{} << QStringList{}
-                                                       << kPackageMissing;
+                                                       << kPackageMissing << true << "";
     }
     void getAttempts() {
         QFETCH(QString, name);
@@ -126,23 +133,43 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QStringList, sent);
         QFETCH(QString, message);
+        QFETCH(bool, failed);
+        QFETCH(QString, value);
         FakeAgent agent;
         for (const QString& code : codes) agent.replies << Reply(code, QStringLiteral("val"));
-        QString value = QStringLiteral("before");
-        QCOMPARE(GetVariable(agent.exchange(), 2, unit, name, value), message);
+        QString read = QStringLiteral("before");
+        const ValueOutcome outcome = GetVariable(agent.exchange(), 2, unit, name, read);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.failed, failed);
         QCOMPARE(agent.sent, sent);
-        if (!sent.isEmpty()) QCOMPARE(value, QStringLiteral("val"));
+        QCOMPARE(read, value);
     }
 
+    // An agent error and a reply that never came are failures; neither leaves a value behind.
+    void getReportsAgentFailureAndTimeOut_data() {
+        QTest::addColumn<QStringList>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("agent error") << Reply(QString(), QString(), QStringLiteral("ERR"))
+                                     << QStringLiteral("エラーです。result=ERR");
+        QTest::newRow("no reply in time") << QStringList() << kNoReplyMessage;
+    }
     void getReportsAgentFailureAndTimeOut() {
+        QFETCH(QStringList, reply);
+        QFETCH(QString, message);
         FakeAgent agent;
-        agent.replies << Reply(QString(), QString(), QStringLiteral("ERR"));
-        QString value;
-        QCOMPARE(GetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), value), QStringLiteral("エラーです。result=ERR"));
-        // No reply in time reads as success with an empty value.
-        value = QStringLiteral("old");
-        QCOMPARE(GetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), value), QString());
+        if (!reply.isEmpty()) agent.replies << reply;
+        QString value = QStringLiteral("old");
+        const ValueOutcome outcome = GetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), value);
+        QCOMPARE(outcome.message, message);
+        QVERIFY(outcome.failed);
         QCOMPARE(value, QString());
+    }
+
+    void setTimeOutIsAFailure() {
+        FakeAgent agent;
+        const ValueOutcome outcome = SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QStringLiteral("1"));
+        QCOMPARE(outcome.message, kNoReplyMessage);
+        QVERIFY(outcome.failed);
     }
 
     void nameThatSendsNothingFails() {
@@ -155,11 +182,11 @@ private slots:
     void setSendsTheValue() {
         FakeAgent agent;
         agent.replies << Reply(QStringLiteral("3")) << Reply(QStringLiteral("0"));
-        QCOMPARE(SetVariable(agent.exchange(), 1, QStringLiteral("pkg"), QStringLiteral("v"), QStringLiteral("'a'")),
+        QCOMPARE(SetVariable(agent.exchange(), 1, QStringLiteral("pkg"), QStringLiteral("v"), QStringLiteral("'a'")).message,
                  QString());
         QCOMPARE(agent.sent, (QStringList{"DBG_SET_VALUE|v|'a'|1", "DBG_SET_VALUE_PACK|v|'a'||PKG"}));
         agent.replies << Reply(QStringLiteral("6"));
-        QCOMPARE(SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QString()),
+        QCOMPARE(SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QString()).message,
                  QStringLiteral("オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)"));
     }
 };

@@ -18,7 +18,6 @@ namespace ruvo::frontend {
 namespace {
 
 constexpr int kUnregisterWaitMs = 5000;
-constexpr qint32 kShowNormal = 1;
 
 QSettings RuvoSettings() { return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO")); }
 
@@ -67,9 +66,8 @@ bool UninstallStub(const QString& programFolder) {
     return true;
 }
 
-bool OpenHelp(const QString& programFolder) {
-    return ShellOpen(AppendIfMissing(programFolder, u'/') + QStringLiteral("help"), QStringLiteral("index.html"),
-                     QString(), kShowNormal);
+QString HelpIndexPath(const QString& programFolder) {
+    return AppendIfMissing(programFolder, u'/') + QStringLiteral("help/index.html");
 }
 
 void ShowUninstallResult(QWidget* parent, bool uninstalled) {

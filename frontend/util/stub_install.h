@@ -2,7 +2,7 @@
 // menu handlers): installing copies BRISEL.EX_ to BRISEL in the stub folder and starts it, which
 // registers it with the session bus and opens its installer window; uninstalling has BRISEL
 // remove its registration, deletes it and deletes the per-user RUVO settings; the help is
-// help/index.html beside TOVRA, opened by the desktop. The main window wires these to its menu
+// help/index.html beside TOVRA, opened by the desktop or in the program's own viewer. The main window wires these to its menu
 // items under its own re-entry gates and shows the messages below.
 #pragma once
 
@@ -26,12 +26,12 @@ QString StubFolder(const QString& programFolder);
 bool InstallStub(const QString& programFolder);
 // True when BRISEL was deleted and the settings removed; a missing BRISEL fails and keeps them.
 bool UninstallStub(const QString& programFolder);
-// Asks the desktop to open help/index.html below TOVRA's folder; false when it could not.
-bool OpenHelp(const QString& programFolder);
+// The help's first page: help/index.html below TOVRA's folder.
+QString HelpIndexPath(const QString& programFolder);
 
 // The uninstall command's message: information or error icon, the program's default title.
 void ShowUninstallResult(QWidget* parent, bool uninstalled);
-// The help command's message when OpenHelp failed.
+// The help command's message when the help's first page is missing.
 void ShowHelpMissing(QWidget* parent);
 
 }  // namespace ruvo::frontend

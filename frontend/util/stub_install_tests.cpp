@@ -2,6 +2,7 @@
 // BRISEL.EX_ is a small script that records how it was started (the real BRISEL is tested with the
 // stub). The help test checks the request that reaches the desktop, not a browser.
 #include "util/stub_install.h"
+#include "windows/document_viewer.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -147,13 +148,13 @@ TEST_F(StubInstallTest, UninstallWithoutBriselFailsAndKeepsTheSettings) {
 TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    EXPECT_FALSE(OpenHelp(program.path())) << "no help folder";
+    EXPECT_FALSE(OpenDocument(nullptr, HelpIndexPath(program.path()))) << "no help folder";
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("help")));
-    EXPECT_FALSE(OpenHelp(program.path())) << "a help folder without index.html";
+    EXPECT_FALSE(OpenDocument(nullptr, HelpIndexPath(program.path()))) << "a help folder without index.html";
     QFile index(folder + QStringLiteral("help/index.html"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
-    EXPECT_TRUE(OpenHelp(program.path()));
+    EXPECT_TRUE(OpenDocument(nullptr, HelpIndexPath(program.path())));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(QDir::cleanPath(recorder.opened.first().toLocalFile()), folder + QStringLiteral("help/index.html"));

@@ -72,12 +72,15 @@ void frmBackTrace::RefreshBackTrace() {
 void frmBackTrace::GetBackTrace() {
     DebuggerController& controller = main_.controller();
     try {
+        // The stack of an earlier stop must never be shown as the current one.
+        QFile::remove(kBackTraceFilePath);
         const QStringList reply = controller.Exchange(AgentRole::Debug, {protocol::msg::DBG_BACKTRACE2},
                                                       controller.conf.SESS_TIMEOUT, 2);
-        if (!reply.value(2).isEmpty()) {
+        const QString status = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
+        if (!status.isEmpty()) {
             lstBackTrace_->clear();
             rows_.clear();
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, reply.value(2) + QStringLiteral("\r\n失敗しました。"),
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, status + QStringLiteral("\r\n失敗しました。"),
                         QMessageBox::Ok, this)
                 .exec();
             controller.selectedFrame = 0;

@@ -3,13 +3,13 @@
 
 #include "controller/debugger_controller.h"
 #include "log/log.h"
-#include "process/process.h"
 #include "protocol/protocol.h"
+#include "windows/document_viewer.h"
 #include "windows/main_window.h"
 #include "windows/twips.h"
 
 #include <QCheckBox>
-#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,10 +34,6 @@ constexpr int kDesignWidth = 7200;
 constexpr int kDesignHeight = 5400;
 
 }  // namespace
-
-std::function<void(const QString& path)> frmExecute::openEditor = [](const QString& path) {
-    ShellOpen(QString(), QDir::current().absoluteFilePath(path), QString(), 1);
-};
 
 QString ExecuteTemplate() {
     return QStringList{
@@ -115,18 +111,22 @@ void frmExecute::cmdExecute_Click() {
         const bool bind = chkUseBind_->isChecked();
         // Lines go out broken by CR LF, as the agent joins them at CR LF when it strips comments.
         const QString text = txtExecute_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+        // A result file left by an earlier execution must never pass for this one's.
+        QFile::remove(kResultFilePath);
         const QStringList reply = controller_.Exchange(
             AgentRole::Debug,
             {protocol::msg::DBG_EXECUTE, text, bind ? QStringLiteral("1") : QStringLiteral("0"), kResultFilePath},
             controller_.conf.SESS_TIMEOUT, 2);
-        if (!reply.value(2).isEmpty()) {
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, reply.value(2) + QStringLiteral("\r\n失敗しました。"),
+        const QString status = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
+        if (!status.isEmpty()) {
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, status + QStringLiteral("\r\n失敗しました。"),
                         QMessageBox::Ok, this)
                 .exec();
             return;
         }
         QMessageBox(QMessageBox::NoIcon, kApplicationTitle, QStringLiteral("実行しました。"), QMessageBox::Ok, this).exec();
-        if (bind && openEditor) openEditor(kResultFilePath);
+        // Shown modeless as the dialog's own window, so it can be read while the dialog stays open.
+        if (bind) OpenDocument(this, kResultFilePath);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("frmExecute.cmdExecute_Click"), e);
     }

@@ -1,12 +1,11 @@
 // frmExecute ("コンテキスト内実行"): runs a piece of PL/SQL in the stopped program's session through
 // the debug agent's DBG_EXECUTE. With "バインドを使用する" ticked the text returns a collection
 // through the bind variable :1, which the agent writes to VAR/RESULT.DAT and the dialog opens in
-// the desktop's text editor. The dialog keeps two texts for the life of the process, one per state
+// the desktop's text editor, or in the program's own viewer where the desktop has none. The dialog keeps two texts for the life of the process, one per state
 // of the check box, so switching and reopening never lose an edit.
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -26,9 +25,6 @@ class frmExecute : public QDialog {
     Q_OBJECT
 public:
     frmExecute(DebuggerController& controller, QWidget* owner);
-
-    // Opens the result file in a text editor; replaceable so that tests do not start one.
-    static std::function<void(const QString& path)> openEditor;
 
     QPlainTextEdit* txtExecute() const { return txtExecute_; }
     QCheckBox* chkUseBind() const { return chkUseBind_; }

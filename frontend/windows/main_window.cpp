@@ -14,6 +14,7 @@
 #include "util/stub_install.h"
 #endif
 #include "windows/backtrace_window.h"
+#include "windows/document_viewer.h"
 #include "windows/execute_dialog.h"
 #include "windows/source_loader.h"
 #include "windows/source_view.h"
@@ -212,7 +213,7 @@ void frmTOVRA::BuildMenus() {
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
 #ifdef RUVO_HAS_STUB_INSTALL
     AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {}, &itemTorisetsuGate_, [this] {
-        if (!OpenHelp(QDir::currentPath())) ShowHelpMissing(this);
+        if (!OpenDocument(this, HelpIndexPath(QDir::currentPath()))) ShowHelpMissing(this);
     });
 #else
     AddPending(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"));
@@ -555,6 +556,13 @@ QString frmTOVRA::GetSelectedUnitName() {
     return record.value(2);
 }
 
+void frmTOVRA::ShowValueOutcome(const ValueOutcome& outcome, const QString& success) {
+    if (outcome.failed)
+        DispStatus(outcome.message, Qt::red, Qt::white);
+    else
+        DispStatus(outcome.message.isEmpty() ? success : outcome.message, QColor(), QColor());
+}
+
 void frmTOVRA::cmdGetValue_Click() {
     try {
         controller_.SetMode(2);
@@ -562,14 +570,11 @@ void frmTOVRA::cmdGetValue_Click() {
             return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
         };
         QString value;
-        const QString message =
+        const ValueOutcome outcome =
             GetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(), txtValueName_->text(), value);
-        if (!message.isEmpty()) {
-            DispStatus(message, Qt::red, Qt::white);
-        } else {
-            txtValue_->setText(value);
-            DispStatus(QStringLiteral("取得しました。"), QColor(), QColor());
-        }
+        // After a NULL or a failure the box is empty: an earlier value must not pass for this name's.
+        txtValue_->setText(value);
+        ShowValueOutcome(outcome, QStringLiteral("取得しました。"));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("cmdGetValue_Click"), e);
     }
@@ -582,12 +587,9 @@ void frmTOVRA::cmdSetValue_Click() {
         const ValueExchange exchange = [this](const QStringList& message) {
             return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
         };
-        const QString message = SetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(),
-                                            txtValueName_->text(), txtValue_->text());
-        if (!message.isEmpty())
-            DispStatus(message, Qt::red, Qt::white);
-        else
-            DispStatus(QStringLiteral("設定しました。"), QColor(), QColor());
+        ShowValueOutcome(SetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(), txtValueName_->text(),
+                                     txtValue_->text()),
+                         QStringLiteral("設定しました。"));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("cmdSetValue_Click"), e);
     }

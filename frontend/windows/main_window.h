@@ -16,6 +16,7 @@
 #include "controller/section_gate.h"
 #include "windows/backtrace_window.h"
 #include "windows/source_loader.h"
+#include "windows/variables.h"
 
 #include <QFont>
 #include <QHash>
@@ -125,6 +126,8 @@ private:
     void SetUsable(QAction* action, bool usable);
     void SetUsable(QWidget* widget, bool usable);
     bool LoadScriptFile(const QString& path, QString& error);
+    // The status label after Get or Set: a failure white on red, anything else in normal colours.
+    void ShowValueOutcome(const ValueOutcome& outcome, const QString& success);
 
     DebuggerController controller_;
     SourceView* sourceView_ = nullptr;

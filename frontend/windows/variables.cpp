@@ -1,6 +1,7 @@
 // Readings of a dotted name and the attempt loop shared by Get and Set.
 #include "windows/variables.h"
 
+#include "controller/agent_channel.h"
 #include "controller/run_position.h"
 #include "log/error.h"
 #include "protocol/protocol.h"
@@ -13,11 +14,14 @@ namespace {
 
 // From five parts on the readings would not depend on the attempt; such a name is refused.
 constexpr int kMaxNameParts = 4;
+// The database's answer for a variable that holds NULL.
+constexpr qint32 kNullValueCode = 32;
 
 // Get and Set differ only in the messages they send.
-QString TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                    const QString* newValue, QString* value) {
-    if (name.split(u'.').size() > kMaxNameParts) return ValueErrorText(QStringLiteral("3"), true);
+ValueOutcome TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                         const QString* newValue, QString* value) {
+    if (value) value->clear();
+    if (name.split(u'.').size() > kMaxNameParts) return {ValueErrorText(QStringLiteral("3"), true), true};
     bool packageTried = false;
     bool replied = false;
     QStringList reply;
@@ -43,12 +47,15 @@ QString TryReadings(const ValueExchange& exchange, qint32 frame, const QString& 
         if (!replied)
             throw Error(5, newValue ? QStringLiteral("SetVariable") : QStringLiteral("GetVariable"),
                         QStringLiteral("変数名を解釈できません。") + name);
-        if (value) *value = reply.value(3);
+        if (IsNoReply(reply)) return {kNoReplyMessage, true};
         if (!reply.value(1).isEmpty() || FieldNumber(reply.value(2)) != 3) break;
     }
-    if (!reply.value(1).isEmpty()) return QStringLiteral("エラーです。result=") + reply.value(1);
-    if (FieldNumber(reply.value(2)) != 0) return ValueErrorText(reply.value(2), packageTried);
-    return QString();
+    if (!reply.value(1).isEmpty()) return {QStringLiteral("エラーです。result=") + reply.value(1), true};
+    const qint32 code = FieldNumber(reply.value(2));
+    if (code == kNullValueCode) return {kNullValueMessage, false};
+    if (code != 0) return {ValueErrorText(reply.value(2), packageTried), true};
+    if (value) *value = reply.value(3);
+    return {};
 }
 
 }  // namespace
@@ -103,18 +110,18 @@ QString ValueErrorText(const QString& code, bool packageTried) {
     case 7: return QStringLiteral("値がスカラー値ではありません。(error_value_malformed)");
     case 11: return QStringLiteral("代入文をスカラーに変換できません。(error_name_incomplete)");
     case 18: return QStringLiteral("オブジェクトは表ですが、索引が提供されていません。(error_indexed_table)");
-    case 32: return kNullValueMessage;
+    case kNullValueCode: return kNullValueMessage;
     default: return QStringLiteral("エラーです。ret=") + code;
     }
 }
 
-QString GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                    QString& value) {
+ValueOutcome GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                         QString& value) {
     return TryReadings(exchange, frame, unitName, name, nullptr, &value);
 }
 
-QString SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                    const QString& newValue) {
+ValueOutcome SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                         const QString& newValue) {
     return TryReadings(exchange, frame, unitName, name, &newValue, nullptr);
 }
 

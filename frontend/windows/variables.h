@@ -27,11 +27,21 @@ QString ValueErrorText(const QString& code, bool packageTried);
 // fields when no reply came in time). May throw (a busy agent).
 using ValueExchange = std::function<QStringList(const QStringList& message)>;
 
-// Both answer the message for the status label, empty on success. They throw ruvo::Error when no
-// request could be sent at all (a name that needs a unit name where there is none).
-QString GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                    QString& value);
-QString SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                    const QString& newValue);
+// What a value command tells the developer: the status label's text (empty for a plain
+// success) and whether it reports a failure, shown white on red. A NULL value is a value: its
+// "NULLです。" is no failure.
+struct ValueOutcome {
+    QString message;
+    bool failed = false;
+};
+
+// Both throw ruvo::Error when no request could be sent at all (a name that needs a unit name
+// where there is none). A reply that did not come in time is a failure (kNoReplyMessage). Get
+// hands back the value read, and empty text for a NULL or after a failure, so that no earlier
+// value stands beside the name.
+ValueOutcome GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                         QString& value);
+ValueOutcome SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                         const QString& newValue);
 
 }  // namespace ruvo::frontend

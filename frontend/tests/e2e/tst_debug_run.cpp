@@ -7,6 +7,7 @@
 #include "windows/main_window.h"
 #include "windows/source_view.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -114,6 +115,40 @@ private slots:
         QCOMPARE(window_->sourceView().TabStrip1()->count(), 1);
         QVERIFY(window_->sourceView().txtSource()->isVisibleTo(window_.get()));
         QVERIFY(boxes_->boxes.isEmpty());
+    }
+
+    // A second window of the same program folder while the first one debugs: it starts nothing,
+    // says why, asks nothing about the port and leaves the first run's work folder alone; once
+    // the first run has ended it can start.
+    void secondWindowLeavesTheRunAlone() {
+        StartOnDemoScript();
+        if (QTest::currentTestFailed()) return;
+        frmTOVRA second(database_->ConnectionTokens());
+        second.controller().conf.PORT = window_->controller().conf.PORT;
+        second.show();
+        second.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\n  null;\nend;"));
+        WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
+        QCOMPARE(second.NowMode(), 0);
+        QVERIFY2(LogPaneLines(second).join(u'\n').contains(kRunElsewhereMessage), qPrintable(LogPaneLines(second).join(u'\n')));
+        QVERIFY(!second.controller().channel().agent(AgentRole::Target));
+        QVERIFY(!second.controller().channel().agent(AgentRole::Debug));
+        QVERIFY(boxes_->boxes.isEmpty());
+        // Emptying VAR would have taken the first run's debug log with it.
+        QVERIFY(folder_->LogContains(QStringLiteral("tmrInit_Timer"), QStringLiteral("Init:")));
+
+        // The first run goes on as if nothing happened.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        Press(Qt::Key_F8);
+        QCOMPARE(window_->NowMode(), 1);
+        QVERIFY(ArrowLine(*window_) > kFirstStop);
+        Press(Qt::Key_F12);
+        ExpectRunGone();
+
+        WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(second.NowMode() == 1, qPrintable(LogPaneLines(second).join(u'\n')), kRunMs);
+        WindowAction(second, QStringLiteral("itemDebugStop"))->trigger();
+        QCOMPARE(second.NowMode(), 0);
     }
 
     void syntaxErrorShowsTheDatabaseMessage() {
