@@ -6,11 +6,15 @@
 #include "util/file_system.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace ruvo::frontend {
 
 bool InitFiles(std::unique_ptr<ISourceDB>& store) {
     bool ok = EnsurePathExists(kWorkFolder, false);
+    // The work files hold sources, values and results of the user's session: owner only, whatever
+    // the umask or an older folder's mode.
+    ok = QFile::setPermissions(kWorkFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) && ok;
     ok = SetDirBlank(kWorkFolder) && ok;
     ok = SetFileBlank(kLogFilePath) && ok;
     ok = SetFileBlank(kErrMsgFilePath) && ok;

@@ -145,8 +145,8 @@ private slots:
         const bool initialised = InitFiles(store);
         ::umask(previousMask);
         QVERIFY(initialised);
-        // Other local users may not read what the run logs.
-        for (const QString& path : {ruvo::kLogFilePath, ruvo::kErrMsgFilePath})
+        // Other local users may not read what the run logs, nor any other work file.
+        for (const QString& path : {ruvo::kLogFilePath, ruvo::kErrMsgFilePath, QStringLiteral("VAR")})
             QCOMPARE(QFile::permissions(path) & kOthersOrGroup, QFileDevice::Permissions());
         QVERIFY(store);
         QVERIFY(!QFile::exists(QStringLiteral("VAR/old.txt")));
