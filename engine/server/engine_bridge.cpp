@@ -245,6 +245,9 @@ public:
             throw;
         }
         endCancellation(cancel);
+        // Whatever a cancelled statement ran into on its way out (a lookup cut short reads as a
+        // missing table), the client asked to stop it and hears that.
+        if (!result.ok && cancel.requested()) throw dbwire::cancelled();
         if (!result.ok) throw failureOf(result.error, text);
         translated([&] {
             for (std::size_t k = 0; k < binds.size(); ++k)

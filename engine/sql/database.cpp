@@ -130,6 +130,15 @@ void Database::run(sqlite3_stmt* stmt) {
     sqlite3_reset(stmt);
 }
 
+bool Database::step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    OraError e = error(rc);
+    sqlite3_reset(stmt);
+    throw e;
+}
+
 OraError Database::error(int rc) const {
     std::string m = sqlite3_errmsg(db_);
     if (m.rfind("ORA-", 0) == 0 && m.size() > 10 && m[9] == ':')

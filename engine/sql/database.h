@@ -49,6 +49,9 @@ public:
     void exec(const std::string& sql);
     // Steps a statement to its end, for statements without rows.
     void run(sqlite3_stmt* stmt);
+    // The next row of a query: true for a row, false at the end; a failure (a cancel) throws, so
+    // it is never read as "no rows".
+    bool step(sqlite3_stmt* stmt);
 
     // The Oracle error for SQLite's last failure (our functions report "ORA-nnnnn: text").
     OraError error(int rc) const;

@@ -246,14 +246,14 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
     bindText(st.get(), 1, owner.empty() ? db_.user() : owner);
     bindText(st.get(), 2, name);
     sqlite3_bind_int(st.get(), 3, owner.empty() ? 1 : 0);
-    if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    if (!db_.step(st.get())) return std::nullopt;
     Relation r;
     r.owner = textColumn(st.get(), 0);
     r.type = textColumn(st.get(), 1);
     r.name = name;
     r.sqlite = sqliteName(r.owner, r.name);
     auto info = db_.prepare("PRAGMA table_info(" + r.sqlite + ")");
-    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+    while (db_.step(info.get())) {
         ColumnInfo c;
         c.name = textColumn(info.get(), 1);
         r.columns.push_back(c);
@@ -262,7 +262,7 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
                              "FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2");
     bindText(types.get(), 1, r.owner);
     bindText(types.get(), 2, r.name);
-    while (sqlite3_step(types.get()) == SQLITE_ROW) {
+    while (db_.step(types.get())) {
         for (auto& c : r.columns) {
             if (c.name != textColumn(types.get(), 0)) continue;
             c.dataType = textColumn(types.get(), 1);
@@ -280,7 +280,7 @@ std::optional<std::string> Schema::objectType(const std::string& owner, const st
     auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY') LIMIT 1");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
-    if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    if (!db_.step(st.get())) return std::nullopt;
     return textColumn(st.get(), 0);
 }
 

@@ -46,7 +46,8 @@ struct Relation {
     const ColumnInfo* column(const std::string& name) const;
 };
 
-// Per-connection cache of object metadata, dropped whenever the database generation moves.
+// Per-connection cache of object metadata, dropped whenever the database generation moves. A
+// read that fails (a cancel) throws instead of being remembered as a missing object.
 class Schema {
 public:
     explicit Schema(Database& db) : db_(db) {}

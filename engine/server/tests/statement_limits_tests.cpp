@@ -116,8 +116,9 @@ TEST_F(StatementLimits, CancelStopsALongJoin) {
     std::optional<dbwire::Message> reply = replyWithin(fd, 60s);
     ASSERT_TRUE(reply && std::holds_alternative<dbwire::ErrorReply>(*reply));
     EXPECT_EQ(std::get<dbwire::ErrorReply>(*reply).code, 1013);
-    // The session takes its next statement.
-    dbwire::writeMessage(fd, dbwire::Execute{"begin null; end;", {}});
+    // The session takes its next statement, and still knows the tables the cancel interrupted
+    // it looking up.
+    dbwire::writeMessage(fd, dbwire::Execute{"select count(*) from t1", {}});
     reply = replyWithin(fd, 60s);
     EXPECT_TRUE(reply && std::holds_alternative<dbwire::Executed>(*reply));
     ::close(fd);
