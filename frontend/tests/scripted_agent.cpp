@@ -7,7 +7,6 @@
 //   RUVO_SCRIPTED_AGENT_FAIL         commands (comma-separated) answered with status ERR
 //   RUVO_SCRIPTED_AGENT_ERRMSG       the database's message a failing command leaves in the error
 //                                    file VAR/ERRMSG.DAT
-//   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered
 //   RUVO_SCRIPTED_AGENT_IGNORE_STOP  when set, STOP is ignored and the process keeps running
 //   RUVO_SCRIPTED_AGENT_SILENT       commands (comma-separated) never answered, as a hung agent
 //   RUVO_SCRIPTED_AGENT_BACKTRACE    what a successful DBG_BACKTRACE2 writes to VAR/BKTRC.DAT
@@ -33,7 +32,6 @@ int main(int argc, char* argv[]) {
     const QString errorMessage = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_ERRMSG");
     const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     const bool ignoreStop = qEnvironmentVariableIsSet("RUVO_SCRIPTED_AGENT_IGNORE_STOP");
-    const QStringList silent = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_SILENT").split(u',', Qt::SkipEmptyParts);
     QStringList scripted = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_REPLIES").split(u'\n', Qt::SkipEmptyParts);
     const QString record = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_RECORD");
     // The scripted reply for a command, taken off the list; empty when there is none.
