@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <mutex>
 
 namespace ruvo::oracle::oci {
 namespace {
@@ -135,7 +136,15 @@ public:
         dpiConn_close(connection_.get(), DPI_MODE_CONN_CLOSE_DEFAULT, nullptr, 0);
         for (dpiObjectType* type : std::as_const(objectTypes_)) dpiObjectType_release(type);
         objectTypes_.clear();
+        std::lock_guard lock(closing_);
         connection_.reset();
+    }
+
+    // Oracle's break: the call in progress on the connection ends with ORA-01013. The lock keeps
+    // the connection alive while another thread breaks it.
+    void Cancel() override {
+        std::lock_guard lock(closing_);
+        if (connection_) dpiConn_breakExecution(connection_.get());
     }
 
     bool isOpen() const { return bool(connection_); }
@@ -189,6 +198,7 @@ private:
     }
 
     Connection connection_;
+    std::mutex closing_;
     QHash<QString, dpiObjectType*> objectTypes_;
     QString user_;
     bool inTransaction_ = false;
