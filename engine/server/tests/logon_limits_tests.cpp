@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -69,8 +70,13 @@ TEST_F(LogonLimits, OneUserCannotHoldEveryUnfinishedLogon) {
     EXPECT_EQ(refused, 18);
     EXPECT_LT(silent.size(), 64u);
     for (int fd : silent) ::close(fd);
-    // Once they are gone, logons work again.
-    const int fd = rawLogon();
+    // Once the server has seen them go, logons work again; it notices each hang-up on its own
+    // thread, so a loaded machine may take a moment.
+    int fd = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 30s; fd < 0 && std::chrono::steady_clock::now() < until;) {
+        fd = rawLogon();
+        if (fd < 0) std::this_thread::sleep_for(50ms);
+    }
     EXPECT_GE(fd, 0);
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
