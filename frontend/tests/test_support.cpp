@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -88,6 +89,14 @@ DesktopStandIn::DesktopStandIn(bool opens) : previous_(DesktopOpen) {
 DesktopStandIn::~DesktopStandIn() { DesktopOpen = previous_; }
 
 quint16 FreePort() {
+    // Below the kernel's ephemeral range, so the outgoing connections of tests running beside
+    // this one cannot take the port between this probe and the window's own listen.
+    constexpr quint16 kFirst = 20000, kLast = 32000;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = quint16(kFirst + QRandomGenerator::global()->bounded(kLast - kFirst));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port)) return port;
+    }
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();

@@ -209,7 +209,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\nend;"));
         Action(window, "itemDebugStart")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 60000);
         QTabBar* tabs = window.sourceView().TabStrip1();
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));

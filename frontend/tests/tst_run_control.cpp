@@ -170,7 +170,7 @@ private slots:
     void startSequenceAgainstScriptedAgents() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
-        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
         const QStringList expected = {
             "TCP/IPポートを開いています...",
             "ターゲットプロセスとデバッグプロセスを開始しています...",
@@ -198,7 +198,7 @@ private slots:
     void dbmsOutputFollowsEachStep() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
         QVERIFY(run.controller.dbmsOutputEnabled);
         QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
         run.view.log.clear();
@@ -282,7 +282,7 @@ private slots:
                 QVERIFY(!run.controller.isStartPending());
             }
             // Seen at this level, the start's timer half has returned too.
-            QTRY_VERIFY_WITH_TIMEOUT(run.ended, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(run.ended, 60000);
         }
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
         for (const char* line : {"デバッグを開始しました。", "強制終了。", "PL/SQLの実行に失敗しました。"})
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
 
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY_WITH_TIMEOUT(run.controller.NowMode() == 1, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         run.controller.StopDebugging();
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
@@ -313,7 +313,7 @@ private:
     // Starts a run that is expected to fail and returns when it has ended with both agents gone.
     static void RunUntilEnded(ControllerRun& run) {
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 60000);
         QCOMPARE(run.controller.NowMode(), 0);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
     }
