@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   libsqlite3-dev sqlite3
   libsodium-dev
+  libedit-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-bin
   fonts-noto-cjk

@@ -40,6 +40,16 @@ const char* createdKindName(UnitType t) {
     return "";
 }
 
+// A CREATE whose unit name is missing or not a name.
+std::string missingNameError(UnitType type) {
+    switch (type) {
+    case UnitType::Trigger: return "ORA-04070: invalid trigger name";
+    case UnitType::Type:
+    case UnitType::TypeBody: return "ORA-02302: invalid or missing type name";
+    default: return "ORA-04050: invalid or missing procedure, function, or package name";
+    }
+}
+
 // The system privilege CREATE [OR REPLACE] of a unit takes, in one's own schema or in another's.
 const char* creationPrivilege(UnitType t, bool own) {
     switch (t) {
@@ -299,6 +309,12 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     } clear{s};
     ParseResult pr = parseUnit(unitText);
     std::optional<UnitType> created = pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
+    if (created && pr.header.name.empty()) {
+        // Nothing can be stored under no name: the statement is refused, not stored with errors.
+        res.ok = false;
+        res.error = missingNameError(*created);
+        return res;
+    }
     if (created) {
         StoredUnit u;
         u.owner = pr.header.owner.empty() ? s.user : pr.header.owner;

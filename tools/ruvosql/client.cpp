@@ -6,33 +6,43 @@
 
 #include "client_commands.h"
 #include "error_format.h"
+#include "history_entry.h"
+#include "history_file.h"
+#include "interrupt_canceller.h"
+#include "line_editor.h"
 #include "oracle/database_error.h"
 #include "password_prompt.h"
 #include "show_errors.h"
 #include "stub_call.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 namespace ruvo::ruvosql {
 
 namespace {
 
 constexpr std::size_t kMaxScriptDepth = 20;
+constexpr std::size_t kHistorySize = 500;  // entries kept in the history file and offered by the editor
 
 std::string messageOf(const oracle::DatabaseError& error) { return error.description.toStdString(); }
 
 }  // namespace
 
-Client::Client(std::istream& in, std::ostream& out, Options options, bool terminal)
-    : in_(in), out_(out), options_(std::move(options)), terminal_(terminal) {}
+Client::Client(std::istream& in, std::ostream& out, Options options, bool terminal, bool lineEditing)
+    : in_(in), out_(out), options_(std::move(options)), terminal_(terminal), lineEditing_(lineEditing) {}
 
 int Client::run() {
     if (logOn(options_.logon) != 0) return 1;
     if (terminal_ && !options_.silent && !options_.script) out_ << "Connected.\n";
+    std::optional<InterruptCanceller> canceller;
+    if (terminal_) canceller.emplace([this] { connection_.cancel(); });
     bool started = true;
     if (options_.script) started = runScript(*options_.script, false);
-    else readLines(in_, terminal_ && !options_.silent);
+    else if (!lineEditing_ || !readEditedLines()) readLines(in_, terminal_ && !options_.silent);
+    canceller.reset();
     connection_.close();
     if (!started) return 2;
     if (exitCode_) return *exitCode_;
@@ -68,26 +78,76 @@ void Client::connect(std::string_view logonText) {
     out_ << "Connected.\n";
 }
 
+ScriptReader Client::newReader() {
+    return ScriptReader([](std::string_view line) { return findClientCommand(line) != nullptr; }, buffer_);
+}
+
+std::string Client::promptFor(const ScriptReader& reader) const {
+    if (!reader.inStatement()) return "SQL> ";
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d  ", reader.statementLines() + 1);
+    return number;
+}
+
+void Client::takeLine(ScriptReader& reader, std::string_view line, bool prompt) {
+    if (settings_.echo && !prompt) out_ << promptFor(reader) << line << '\n';
+    reader.setSqlBlankLines(settings_.sqlBlankLines);
+    if (auto item = reader.addLine(line)) dispatch(*item);
+    // Each statement's report goes out as soon as it has ended, also into a pipe: a reader may be
+    // waiting for it while the next statement blocks (in a debugged call, say).
+    out_.flush();
+}
+
 void Client::readLines(std::istream& in, bool prompt) {
-    ScriptReader reader([](std::string_view line) { return findClientCommand(line) != nullptr; }, buffer_);
-    auto promptText = [&reader] {
-        if (!reader.inStatement()) return std::string("SQL> ");
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d  ", reader.statementLines() + 1);
-        return std::string(number);
-    };
+    ScriptReader reader = newReader();
     std::string line;
     while (!exitCode_) {
-        if (prompt) out_ << promptText() << std::flush;
+        if (prompt) out_ << promptFor(reader) << std::flush;
         if (!std::getline(in, line)) break;
-        if (settings_.echo && !prompt) out_ << promptText() << line << '\n';
-        if (auto item = reader.addLine(line)) dispatch(*item);
-        // Each statement's report goes out as soon as it has ended, also into a pipe: a reader
-        // may be waiting for it while the next statement blocks (in a debugged call, say).
-        out_.flush();
+        takeLine(reader, line, prompt);
     }
     reader.abandonStatement();
     if (prompt && !exitCode_) out_ << '\n';
+}
+
+bool Client::readEditedLines() {
+    std::optional<HistoryFile> historyFile;
+    if (auto path = historyPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")))
+        historyFile.emplace(std::move(*path), kHistorySize);
+    const auto editor = LineEditor::open(historyFile ? historyFile->load() : std::vector<std::string>(), int(kHistorySize));
+    if (!editor) return false;
+    const bool prompt = !options_.silent;
+    ScriptReader reader = newReader();
+    HistoryEntryBuilder entry;
+    std::string historyProblem;
+    while (!exitCode_) {
+        if (historyFile && historyFile->error() != historyProblem) {
+            historyProblem = historyFile->error();
+            std::cerr << "ruvosql: history kept for this session only: " << historyProblem << '\n';
+        }
+        out_.flush();  // the editor writes to the terminal itself
+        const LineEditor::Input input = editor->read(prompt ? promptFor(reader) : std::string());
+        if (input.kind == LineEditor::Input::Kind::End) break;
+        if (input.kind == LineEditor::Input::Kind::Interrupted) {
+            reader.abandonStatement();
+            entry.clear();
+            continue;
+        }
+        for (const std::string& line : splitLines(input.text)) {
+            entry.addLine(line);
+            takeLine(reader, line, prompt);
+            if (reader.atRest()) {
+                if (auto made = entry.take()) {
+                    editor->remember(*made);
+                    if (historyFile) historyFile->append(*made);
+                }
+            }
+            if (exitCode_) break;
+        }
+    }
+    reader.abandonStatement();
+    if (prompt && !exitCode_) out_ << '\n';
+    return true;
 }
 
 void Client::dispatch(const ScriptItem& item) {
@@ -184,7 +244,7 @@ void Client::debugBuffer() {
 
 bool Client::compiledWithErrors(const UnitName& unit) {
     try {
-        return connection_.unitHasErrors(unit);
+        return unitHasErrors(connection_, unit);
     } catch (const oracle::DatabaseError&) {
         return false;  // a catalog without USER_ERRORS: the unit is reported as the server answered
     }

@@ -21,8 +21,10 @@ namespace ruvo::ruvosql {
 
 class Client {
 public:
-    // terminal: the input is a terminal (prompts are shown unless silent).
-    Client(std::istream& in, std::ostream& out, Options options, bool terminal);
+    // terminal: the input is a terminal (prompts are shown unless silent, Ctrl+C cancels the
+    // running statement); lineEditing: the output is one too, and typed lines are edited and kept
+    // in the user's history (without a script given on the command line).
+    Client(std::istream& in, std::ostream& out, Options options, bool terminal, bool lineEditing);
 
     // Logs on, runs the script (or standard input) to its end or to EXIT; the exit code.
     int run();
@@ -56,6 +58,12 @@ public:
 
 private:
     void readLines(std::istream& in, bool prompt);
+    // The terminal with line editing and history; false when it cannot be set up for editing.
+    bool readEditedLines();
+    ScriptReader newReader();
+    std::string promptFor(const ScriptReader& reader) const;
+    // Echoes the line if asked, feeds it to the reader and runs what it completes.
+    void takeLine(ScriptReader& reader, std::string_view line, bool prompt);
     void dispatch(const ScriptItem& item);
     void printQuery(const ResultTable& table);
     bool compiledWithErrors(const UnitName& unit);
@@ -68,6 +76,7 @@ private:
     std::ostream& out_;
     Options options_;
     bool terminal_;
+    bool lineEditing_;
     Settings settings_;
     SqlConnection connection_;
     std::optional<ScriptItem> buffer_;

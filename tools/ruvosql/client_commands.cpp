@@ -145,7 +145,7 @@ constexpr std::array kSetOptions = {
     SetOption{"TRIMOUT", 5, SetOption::Kind::Accepted},
     SetOption{"TRIMSPOOL", 5, SetOption::Kind::Accepted},
     SetOption{"TIMING", 4, SetOption::Kind::Accepted},
-    SetOption{"SQLBLANKLINES", 5, SetOption::Kind::Accepted},
+    SetOption{"SQLBLANKLINES", 5, SetOption::Kind::OnOff, &Settings::sqlBlankLines},
     SetOption{"TAB", 3, SetOption::Kind::Accepted},
     SetOption{"WRAP", 3, SetOption::Kind::Accepted},
     SetOption{"LONG", 4, SetOption::Kind::Accepted},

@@ -42,11 +42,15 @@ bool isUnitType(std::string_view type) {
     return false;
 }
 
-// "[schema.]name" at words[i]: the name without its owner.
-std::optional<std::string> qualifiedName(const std::vector<Word>& words, std::size_t i) {
-    if (i >= words.size() || words[i].text == "." || words[i].text == "<<") return std::nullopt;
-    if (i + 2 < words.size() && words[i + 1].is(".")) i += 2;
-    return words[i].text;
+// The unit of that type named "[schema.]name" at words[i].
+std::optional<UnitName> namedUnit(std::string type, const std::vector<Word>& words, std::size_t i) {
+    auto isName = [&words](std::size_t k) { return k < words.size() && !words[k].is(".") && !words[k].is("<<"); };
+    if (!isName(i)) return std::nullopt;
+    if (i + 1 < words.size() && words[i + 1].is(".")) {
+        if (!isName(i + 2)) return std::nullopt;
+        return UnitName{std::move(type), words[i + 2].text, words[i].text};
+    }
+    return UnitName{std::move(type), words[i].text, {}};
 }
 
 std::string rowCount(long long rows, std::string_view verb) {
@@ -72,9 +76,7 @@ std::optional<UnitName> createdUnit(std::string_view statement) {
     std::size_t i = 1;
     std::string type = objectType(words, i);
     if (!isUnitType(type) || type == "VIEW") return std::nullopt;
-    auto name = qualifiedName(words, i);
-    if (!name) return std::nullopt;
-    return UnitName{type, *name};
+    return namedUnit(std::move(type), words, i);
 }
 
 std::optional<UnitName> unitFromShowArguments(std::string_view arguments) {
@@ -85,9 +87,7 @@ std::optional<UnitName> unitFromShowArguments(std::string_view arguments) {
         type.clear();
         i = 0;
     }
-    auto name = qualifiedName(words, i);
-    if (!name) return std::nullopt;
-    return UnitName{type, *name};
+    return namedUnit(std::move(type), words, i);
 }
 
 std::string compilationWarning(std::string_view createStatement) {

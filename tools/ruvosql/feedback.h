@@ -2,7 +2,7 @@
 // created.", "3 rows updated.", "PL/SQL procedure successfully completed.", "Procedure created."
 // and, for a unit stored with errors, "Warning: Package Body created with compilation errors.".
 // The server does not name what a statement did, so the words come from the statement's text.
-// (Whether a unit compiled with errors the client learns from USER_ERRORS.)
+// (Whether a unit compiled with errors the client learns from the catalog, see show_errors.h.)
 #pragma once
 
 #include <optional>
@@ -12,10 +12,12 @@
 namespace ruvo::ruvosql {
 
 // A PL/SQL unit named by CREATE (or by SHOW ERRORS): its type as the catalog spells it
-// ("PACKAGE BODY") and its name (upper case unless quoted; an owner prefix dropped).
+// ("PACKAGE BODY"), its owner when the name has a schema prefix (else empty: the current user),
+// and its name (upper case unless quoted).
 struct UnitName {
     std::string type;
     std::string name;
+    std::string owner;
 };
 
 // The message for a SQL statement or PL/SQL unit that succeeded; rows is the row count the

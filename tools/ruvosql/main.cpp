@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     takePasswordFromEnvironment(options->logon);
     std::ios::sync_with_stdio(false);
     try {
-        Client client(std::cin, std::cout, std::move(*options), ::isatty(STDIN_FILENO) == 1);
+        const bool terminal = ::isatty(STDIN_FILENO) == 1;
+        Client client(std::cin, std::cout, std::move(*options), terminal, terminal && ::isatty(STDOUT_FILENO) == 1);
         const int code = client.run();
         std::cout.flush();
         return code;

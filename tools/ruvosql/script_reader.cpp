@@ -70,7 +70,8 @@ std::optional<ScriptItem> ScriptReader::statementLine(std::string_view line) {
     const std::string_view content = trim(line);
     if (content == "/") return finishStatement(true);
     if (content == ".") return finishStatement(false);
-    if (state_ != State::Plsql && content.empty() && !inQuote_ && !inBlockComment_) return finishStatement(false);
+    if (state_ != State::Plsql && content.empty() && !sqlBlankLines_ && !inQuote_ && !inBlockComment_)
+        return finishStatement(false);
     text_ += '\n';
     text_ += line;
     ++bufferLines_;

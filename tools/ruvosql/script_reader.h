@@ -4,7 +4,8 @@
 //
 //  - A SQL statement ends with ";" at the end of a line (outside quotes and comments) or with a
 //    line holding only "/"; a blank line or a line holding only "." ends it without running it
-//    (it stays in the buffer, and "/" runs it later).
+//    (it stays in the buffer, and "/" runs it later). With SET SQLBLANKLINES ON a blank line is
+//    part of the statement instead.
 //  - A PL/SQL unit (DECLARE, BEGIN, <<label>>, CREATE [OR REPLACE] [EDITIONABLE|NONEDITIONABLE]
 //    PROCEDURE|FUNCTION|PACKAGE [BODY]|TYPE|TRIGGER|LIBRARY) ends only with a "/" line (or "."
 //    to keep it unrun); blank lines and ";" belong to it.
@@ -43,8 +44,13 @@ public:
     // item this line completes, if any.
     std::optional<ScriptItem> addLine(std::string_view line);
 
+    // SET SQLBLANKLINES: whether blank lines belong to a SQL statement (from the next line on).
+    void setSqlBlankLines(bool keep) { sqlBlankLines_ = keep; }
+
     // True while a statement is being collected (the terminal shows line numbers then).
     bool inStatement() const { return state_ != State::Idle && state_ != State::Comment; }
+    // True between entries: no statement and no comment is open.
+    bool atRest() const { return state_ == State::Idle; }
     // Lines collected so far for the current statement.
     int statementLines() const { return bufferLines_; }
 
@@ -72,6 +78,7 @@ private:
     bool inQuote_ = false;
     bool inQuotedName_ = false;
     bool inBlockComment_ = false;
+    bool sqlBlankLines_ = false;
     std::optional<ScriptItem>& buffer_;
 };
 

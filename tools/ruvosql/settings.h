@@ -14,6 +14,7 @@ struct Settings {
     int pageSize = 14;                          // 0: no headings
     int lineSize = 80;                          // accepted; columns are not folded at it
     bool define = true;                         // accepted; no substitution variables exist
+    bool sqlBlankLines = false;                 // blank lines belong to SQL statements
 
     // WHENEVER SQLERROR: when set, a failing statement ends the client with this exit code
     // ("SQL.SQLCODE" is resolved to the error's number when it happens).

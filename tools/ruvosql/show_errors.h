@@ -1,4 +1,4 @@
-// SHOW ERRORS: a stored unit's compile errors from USER_ERRORS, printed as the classic tool does:
+// SHOW ERRORS: a stored unit's compile errors from the catalog, printed as the classic tool does:
 //   Errors for PACKAGE BODY DEMO_PKG:
 //   (blank line)
 //   LINE/COL ERROR
@@ -15,8 +15,13 @@ namespace ruvo::ruvosql {
 
 class SqlConnection;
 
-// unit.type may be empty: then the first type that has errors under that name. Throws
+// unit.type may be empty: then the first type that has errors under that name. A unit with an
+// owner is looked up in ALL_ERRORS under that owner, one without in USER_ERRORS. Throws
 // oracle::DatabaseError when the catalog cannot be read.
 void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit, int pageSize);
+
+// Whether the catalog holds errors of the unit: a CREATE that compiled with errors still
+// succeeds, and the catalog is the one place that tells. Throws as showUnitErrors does.
+bool unitHasErrors(SqlConnection& connection, const UnitName& unit);
 
 }  // namespace ruvo::ruvosql

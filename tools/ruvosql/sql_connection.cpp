@@ -59,14 +59,22 @@ SqlConnection::~SqlConnection() { close(); }
 void SqlConnection::open(const Logon& logon) {
     close();
     if (!session_) session_ = oracle::CreateSession();
-    database_ = session_->OpenDatabase(toQString(logon.service), toQString(logon.user + "/" + logon.password.value_or("")),
-                                       oracle::kDbOracleMode);
+    auto database = session_->OpenDatabase(toQString(logon.service),
+                                           toQString(logon.user + "/" + logon.password.value_or("")), oracle::kDbOracleMode);
+    std::lock_guard lock(replacing_);
+    database_ = std::move(database);
     logon_ = logon;
 }
 
 void SqlConnection::close() {
     if (database_) database_->Close();
+    std::lock_guard lock(replacing_);
     database_.reset();
+}
+
+void SqlConnection::cancel() {
+    std::lock_guard lock(replacing_);
+    if (database_) database_->Cancel();
 }
 
 std::string SqlConnection::user() const { return database_ ? database_->Connect().toStdString() : std::string(); }
@@ -117,16 +125,6 @@ std::vector<std::string> SqlConnection::takeOutput() {
         }
         if (got < kOutputBatch) return output;
     }
-}
-
-}  // namespace ruvo::ruvosql
-
-namespace ruvo::ruvosql {
-
-bool SqlConnection::unitHasErrors(const UnitName& unit) {
-    const ResultTable count = query("SELECT COUNT(*) FROM user_errors WHERE name = " + sqlLiteral(unit.name) +
-                                    " AND type = " + sqlLiteral(unit.type));
-    return !count.rows.empty() && !count.rows[0].empty() && count.rows[0][0].value_or("0") != "0";
 }
 
 }  // namespace ruvo::ruvosql

@@ -6,9 +6,9 @@
 
 #include "column_format.h"
 #include "command_line.h"
-#include "feedback.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +31,9 @@ public:
     // new logon fails.
     void open(const Logon& logon);
     void close();
+    // From any thread: asks the database to stop the call this session runs, which then fails
+    // with ORA-01013; nothing happens while no call runs.
+    void cancel();
     bool isOpen() const { return database_ != nullptr; }
     std::string user() const;
     // The logon of the open session, password included (the DEBUG command hands it to the debugger).
@@ -49,15 +52,12 @@ public:
     // The complete lines waiting in the session's DBMS_OUTPUT buffer; a NULL line reads as "".
     std::vector<std::string> takeOutput();
 
-    // Whether USER_ERRORS holds errors of the unit: a CREATE that compiled with errors still
-    // succeeds, and the catalog is the one place that tells.
-    bool unitHasErrors(const UnitName& unit);
-
 private:
     oracle::Database& database();
 
     std::unique_ptr<oracle::Session> session_;
     std::shared_ptr<oracle::Database> database_;
+    std::mutex replacing_;  // database_ changes only under it, as cancel() reads it from elsewhere
     Logon logon_;
 };
 

@@ -112,6 +112,25 @@ TEST_F(SessionFixture, InvalidUnitIsStoredWithErrorsAndRejectsCallers) {
               "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored");
 }
 
+TEST_F(SessionFixture, CreateWithoutAUnitNameIsRefusedAndStoresNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE OR REPLACE PROCEDURE IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE OR REPLACE PROCEDURE (x NUMBER) IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE FUNCTION (x NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE PACKAGE BODY AS END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE PROCEDURE scott. IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE TYPE AS OBJECT (x NUMBER);", "ORA-02302: invalid or missing type name"},
+        {"CREATE TRIGGER ON t BEGIN NULL; END;", "ORA-04070: invalid trigger name"},
+    };
+    for (const auto& [statement, error] : cases) {
+        RunResult r = session.run(statement);
+        EXPECT_FALSE(r.ok) << statement;
+        EXPECT_EQ(r.error, error) << statement;
+    }
+    for (UnitType type : {UnitType::Procedure, UnitType::Function, UnitType::PackageBody, UnitType::Type, UnitType::Trigger})
+        EXPECT_FALSE(catalog.find("SCOTT", "", type).has_value());
+}
+
 TEST_F(SessionFixture, BacktraceNamesStoredUnitsAndAnonymousBlock) {
     ASSERT_TRUE(session.run("CREATE PROCEDURE inner_p IS\n  x NUMBER;\nBEGIN\n  x := 1 / 0;\nEND;").ok);
     ASSERT_TRUE(session.run("CREATE PROCEDURE outer_p IS\nBEGIN\n  inner_p;\nEND;").ok);

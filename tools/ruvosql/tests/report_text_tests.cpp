@@ -43,7 +43,7 @@ const ErrorCase kErrorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorFormatTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FeedbackCase {
     const char* statement;
@@ -98,9 +98,17 @@ TEST(Feedback, UnitNames) {
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->type, "FUNCTION");
     EXPECT_EQ(unit->name, "F");
+    EXPECT_EQ(unit->owner, "SCOTT");
     unit = createdUnit("create package \"MixedCase\" as end;");
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->name, "MixedCase");
+    EXPECT_EQ(unit->owner, "");
+    unit = createdUnit("create or replace package body \"Other\" . demo_pkg as");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->type, "PACKAGE BODY");
+    EXPECT_EQ(unit->name, "DEMO_PKG");
+    EXPECT_EQ(unit->owner, "Other");
+    EXPECT_FALSE(createdUnit("create procedure scott. (x number) is"));
     EXPECT_FALSE(createdUnit("begin null; end;"));
     EXPECT_FALSE(createdUnit("create table t (x number)"));
     EXPECT_FALSE(createdUnit("create or replace procedure"));
@@ -112,6 +120,10 @@ TEST(Feedback, UnitNames) {
     unit = unitFromShowArguments("p");
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->type, "");
+    EXPECT_EQ(unit->name, "P");
+    unit = unitFromShowArguments("procedure demo.p");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->owner, "DEMO");
     EXPECT_EQ(unit->name, "P");
     EXPECT_FALSE(unitFromShowArguments("procedure"));
     EXPECT_FALSE(unitFromShowArguments("+"));

@@ -79,7 +79,24 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptReaderTest, ::testing::ValuesIn(kReaderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// SET SQLBLANKLINES ON: blank lines are part of a SQL statement (and are still skipped between
+// statements); OFF again, a blank line ends the statement unrun.
+TEST(ScriptReaderBlankLines, BelongToTheStatementWhenKept) {
+    std::optional<ScriptItem> buffer;
+    ScriptReader reader([](std::string_view) { return false; }, buffer);
+    reader.setSqlBlankLines(true);
+    std::vector<std::string> got;
+    for (const char* line : {"", "select 1", "", "  ", "from dual;", "", "insert into t", "", "values (1)", "/"})
+        if (auto item = reader.addLine(line)) got.push_back(item->text);
+    EXPECT_EQ(got, (std::vector<std::string>{"select 1\n\n  \nfrom dual", "insert into t\n\nvalues (1)"}));
+    reader.setSqlBlankLines(false);
+    EXPECT_FALSE(reader.addLine("select 2"));
+    EXPECT_FALSE(reader.addLine(""));
+    EXPECT_FALSE(reader.inStatement());
+    EXPECT_EQ(buffer->text, "select 2");
+}
 
 TEST(ScriptReaderState, ReportsStatementLinesForThePrompt) {
     std::optional<ScriptItem> buffer;
