@@ -36,6 +36,7 @@ std::unique_ptr<LineEditor> LineEditor::open(const std::vector<std::string>& ent
     el_set(editor, EL_BIND, "\033\r", "ruvosql-line-break", nullptr);
     el_set(editor, EL_BIND, "\033\n", "ruvosql-line-break", nullptr);
     el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);  // pasted scripts keep their tabs
+    el_set(editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);  // as in the shell
     el_source(editor, nullptr);  // the user's ~/.editrc (or $EDITRC) may change bindings
     return lineEditor;
 }

@@ -34,9 +34,12 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("TERM=")) env.push_back(entry);
+            if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("TERM=") && !entry.starts_with("EDITRC="))
+                env.push_back(entry);
         }
+        // The history in the test's folder, and no key bindings from the user's ~/.editrc.
         env.push_back("XDG_STATE_HOME=" + stateHome);
+        env.push_back("EDITRC=" + stateHome + "/no-editrc");
         env.push_back("TERM=xterm");
         std::vector<std::string> all{RUVOSQL_PATH};
         all.insert(all.end(), args.begin(), args.end());
