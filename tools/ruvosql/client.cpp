@@ -246,7 +246,7 @@ bool Client::compiledWithErrors(const UnitName& unit) {
     try {
         return unitHasErrors(connection_, unit);
     } catch (const oracle::DatabaseError&) {
-        return false;  // a catalog without USER_ERRORS: the unit is reported as the server answered
+        return false;  // a catalog without the errors views: the unit is reported as the server answered
     }
 }
 
