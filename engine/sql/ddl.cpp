@@ -41,11 +41,6 @@ void DdlParser::run() {
     throw OraError(900, "invalid SQL statement");
 }
 
-// Texts are bound as copies: the statements outlive none of their arguments, but the copy keeps
-// that from mattering.
-void DdlParser::bindText(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-}
 
 // The password of IDENTIFIED BY: a name, kept as typed (the session undoes the lexer's
 // upper-casing of unquoted words; passwords are case-sensitive).
@@ -167,6 +162,7 @@ UnitType DdlParser::unitKind() {
     throw OraError(950, "invalid DROP option");
 }
 
+// One reader per statement: its cursor holds the statement's tokens by reference.
 void runDdl(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks, const std::vector<Token>& tokens) {
     DdlParser(db, schema, catalog, hooks, tokens).run();
 }

@@ -46,7 +46,6 @@ private:
     };
 
     // ---- shared (ddl.cpp)
-    static void bindText(sqlite3_stmt* st, int i, const std::string& s);
     std::string passwordWord();
     std::pair<std::string, std::string> objectName();
     int64_t integer();

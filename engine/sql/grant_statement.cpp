@@ -15,6 +15,7 @@ namespace {
 
 const char* const kObjectPrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "DEBUG"};
 
+// Stored code takes EXECUTE and DEBUG only (ORA-02225); tables and views never EXECUTE.
 bool isCodeType(const std::string& type) {
     return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" || type == "TYPE";
 }
@@ -109,8 +110,8 @@ private:
         std::vector<std::string> grantees = granteeClause("GRANT");
 
         auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'INDEX') LIMIT 1");
-        sqlite3_bind_text(st.get(), 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st.get(), 2, object.c_str(), -1, SQLITE_TRANSIENT);
+        bindText(st.get(), 1, owner);
+        bindText(st.get(), 2, object);
         if (sqlite3_step(st.get()) != SQLITE_ROW) throw OraError(942, "table or view does not exist");
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
         const std::string& user = db_.user();
