@@ -10,8 +10,6 @@
 #include "sql/ddl.h"
 #include "sql/token_cursor.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
