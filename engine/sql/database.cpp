@@ -102,6 +102,10 @@ Database::~Database() {
     if (wrote) writers_->announceEnd();
 }
 
+void bindText(sqlite3_stmt* st, int index, const std::string& text) {
+    sqlite3_bind_text(st, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 Database::Statement Database::prepare(const std::string& sql, bool persistent) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);

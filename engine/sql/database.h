@@ -106,4 +106,7 @@ private:
     bool takingWriteLock_ = false;
 };
 
+// Binds a copy of the text, so the statement does not depend on the string's lifetime.
+void bindText(sqlite3_stmt* st, int index, const std::string& text);
+
 }  // namespace ruvo::engine

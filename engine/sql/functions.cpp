@@ -221,8 +221,8 @@ Value fNextval(Database& db, const Value* a, int) {
     auto st = db.prepare("UPDATE ruvo_sequences SET last_number = CASE WHEN last_number + increment_by > max_value AND cycle_flag = 'Y' "
                          "THEN min_value ELSE last_number + increment_by END WHERE owner = ?1 AND name = ?2 "
                          "RETURNING last_number, last_number > max_value OR last_number < min_value");
-    sqlite3_bind_text(st.get(), 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, name);
     int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) db.fail(rc);

@@ -3,6 +3,7 @@
 
 #include "sql/database.h"
 #include "sql/privileges.h"
+#include "sql/token_cursor.h"
 #include "values/ora_error.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 const char* const kObjectPrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "DEBUG"};
 
+// Stored code takes EXECUTE and DEBUG only (ORA-02225); tables and views never EXECUTE.
 bool isCodeType(const std::string& type) {
     return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" || type == "TYPE";
 }
@@ -25,15 +27,24 @@ std::vector<std::string> allPrivilegesOn(const std::string& type) {
     return {"SELECT", "INSERT", "UPDATE", "DELETE", "DEBUG"};
 }
 
-class GrantParser {
-public:
-    GrantParser(Database& db, const std::vector<Token>& tk) : db_(db), privileges_(db), tk_(tk) {}
+// A keyword out of place is ORA-00905 as in other DDL, but words left after the grantees end
+// the statement improperly (ORA-00933). Names report their own errors.
+const CursorErrorPolicy kGrantErrors{
+    {905, "missing keyword"}, {933, "SQL command not properly ended"}, {933, "SQL command not properly ended"},
+    {903, "invalid table name"}, {903, "invalid table name"}};
 
+class GrantParser : TokenCursor {
+public:
+    GrantParser(Database& db, const std::vector<Token>& tokens)
+        : TokenCursor(tokens, 0, tokens.size(), kGrantErrors), db_(db), privileges_(db) {}
+
+    // GRANT|REVOKE privilege, … { ON object TO|FROM … | TO|FROM … }: system privileges and roles
+    // take GRANT ANY PRIVILEGE / GRANT ANY ROLE; WITH ADMIN OPTION is read and not kept.
     void run() {
-        revoke_ = accept("REVOKE");
-        if (!revoke_) expect("GRANT");
+        revoke_ = acceptWord("REVOKE");
+        if (!revoke_) expectWord("GRANT");
         std::vector<std::string> items = privilegeList();
-        if (accept("ON")) return objectPrivileges(items);
+        if (acceptWord("ON")) return objectPrivileges(items);
         std::vector<std::string> grantees = granteeClause("ADMIN");
         for (const std::string& item : items) {
             const bool role = privileges_.isRole(item);
@@ -52,66 +63,46 @@ public:
 private:
     Database& db_;
     Privileges privileges_;
-    const std::vector<Token>& tk_;
-    size_t pos_ = 0;
     bool revoke_ = false;
-
-    const Token& cur() const {
-        static const Token eof;
-        return pos_ < tk_.size() ? tk_[pos_] : eof;
-    }
-    bool accept(const char* w) {
-        if (!cur().isWord(w)) return false;
-        ++pos_;
-        return true;
-    }
-    void expect(const char* w) {
-        if (!accept(w)) throw OraError(905, "missing keyword");
-    }
-    void finish() {
-        if (pos_ < tk_.size()) throw OraError(933, "SQL command not properly ended");
-    }
-    bool isName() const { return cur().kind == TokenKind::Identifier || cur().kind == TokenKind::QuotedIdentifier; }
-    std::string name(int code, const char* text) {
-        if (!isName()) throw OraError(code, text);
-        return tk_[pos_++].text;
-    }
 
     // Items up to ON / TO / FROM, each one or more words ("CREATE ANY TABLE").
     std::vector<std::string> privilegeList() {
         std::vector<std::string> items;
         do {
             std::string item;
-            while (cur().kind == TokenKind::Identifier && !cur().isWord("ON") && !cur().isWord("TO") && !cur().isWord("FROM"))
-                item += (item.empty() ? "" : " ") + tk_[pos_++].text;
+            while (cur().kind == TokenKind::Identifier && !word("ON") && !word("TO") && !word("FROM")) {
+                item += (item.empty() ? "" : " ") + cur().text;
+                advance();
+            }
             if (item.empty()) throw OraError(990, "missing or invalid privilege");
             items.push_back(item);
-        } while (cur().isSymbol(",") && ++pos_);
+        } while (acceptSym(","));
         return items;
     }
 
     // TO | FROM grantee [, …] [WITH ADMIN | GRANT OPTION] to the statement's end.
     std::vector<std::string> granteeClause(const char* option) {
-        expect(revoke_ ? "FROM" : "TO");
+        expectWord(revoke_ ? "FROM" : "TO");
         std::vector<std::string> grantees;
         do {
-            std::string g = name(987, "missing or invalid username(s)");
+            std::string g = name({987, "missing or invalid username(s)"});
             if (!privileges_.userOrRoleExists(g)) throw OraError(1917, "user or role '" + g + "' does not exist");
             grantees.push_back(g);
-        } while (cur().isSymbol(",") && ++pos_);
-        if (!revoke_ && accept("WITH")) {
-            expect(option);
-            expect("OPTION");
+        } while (acceptSym(","));
+        if (!revoke_ && acceptWord("WITH")) {
+            expectWord(option);
+            expectWord("OPTION");
         }
         finish();
         return grantees;
     }
 
+    // … ON [schema.]object TO|FROM grantees: ALL stands for what the object's type allows; an
+    // owner cannot grant to itself, and a REVOKE that takes nothing is ORA-01927.
     void objectPrivileges(const std::vector<std::string>& items) {
-        std::string owner = name(903, "invalid table name"), object;
-        if (cur().isSymbol(".")) {
-            ++pos_;
-            object = name(903, "invalid table name");
+        std::string owner = name(), object;
+        if (acceptSym(".")) {
+            object = name();
         } else {
             object = owner;
             owner = db_.user();
@@ -119,8 +110,8 @@ private:
         std::vector<std::string> grantees = granteeClause("GRANT");
 
         auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'INDEX') LIMIT 1");
-        sqlite3_bind_text(st.get(), 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st.get(), 2, object.c_str(), -1, SQLITE_TRANSIENT);
+        bindText(st.get(), 1, owner);
+        bindText(st.get(), 2, object);
         if (sqlite3_step(st.get()) != SQLITE_ROW) throw OraError(942, "table or view does not exist");
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
         const std::string& user = db_.user();

@@ -28,10 +28,6 @@ const char* const kHolders =
     "WITH RECURSIVE holders(name) AS (SELECT ?1 UNION SELECT 'PUBLIC' UNION "
     "SELECT granted_role FROM ruvo_role_privs JOIN holders ON grantee = holders.name) ";
 
-void bindText(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-}
-
 // The statement with the texts bound to ?1, ?2 …
 Database::Statement prepared(Database& db, const std::string& sql, std::initializer_list<const std::string*> values) {
     auto st = db.prepare(sql);

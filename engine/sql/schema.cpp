@@ -107,10 +107,6 @@ const char* kDictionary[] = {"DUAL", "ALL_SOURCE", "USER_SOURCE", "ALL_OBJECTS",
                              "DBA_TAB_PRIVS", "USER_SYS_PRIVS", "USER_ROLE_PRIVS", "USER_TAB_PRIVS",
                              "SESSION_PRIVS"};
 
-void bindText(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-}
-
 bool tableExists(Database& db, const std::string& name) {
     auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
     bindText(st.get(), 1, name);
@@ -149,6 +145,16 @@ void createDictionaryViews(Database& db) {
     Schema schema(db);
     for (const char* v : kDictionary)
         if (!schema.objectType("SYS", v)) schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
+}
+
+// The object (owner ?1, name ?2, type ?3) and the time of its DDL (?4), which the dictionary
+// shows as CREATED and LAST_DDL_TIME.
+void bindObjectNow(sqlite3_stmt* st, const std::string& owner, const std::string& name, const std::string& type) {
+    bindText(st, 1, owner);
+    bindText(st, 2, name);
+    bindText(st, 3, type);
+    std::string now = sqlcodec::dateBlob(sysdate());
+    sqlite3_bind_blob(st, 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -293,11 +299,7 @@ bool Schema::sequenceExists(const std::string& owner, const std::string& name) {
 
 int64_t Schema::addObject(const std::string& owner, const std::string& name, const std::string& type) {
     auto st = db_.prepare("INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl) VALUES (?1, ?2, ?3, 'VALID', ?4, ?4)");
-    bindText(st.get(), 1, owner);
-    bindText(st.get(), 2, name);
-    bindText(st.get(), 3, type);
-    std::string now = sqlcodec::dateBlob(sysdate());
-    sqlite3_bind_blob(st.get(), 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    bindObjectNow(st.get(), owner, name, type);
     db_.run(st.get());
     db_.bumpGeneration();
     return sqlite3_last_insert_rowid(db_.handle());
@@ -316,11 +318,7 @@ void Schema::removeObject(const std::string& owner, const std::string& name, con
 
 void Schema::touchObject(const std::string& owner, const std::string& name, const std::string& type) {
     auto st = db_.prepare("UPDATE ruvo_objects SET last_ddl = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
-    bindText(st.get(), 1, owner);
-    bindText(st.get(), 2, name);
-    bindText(st.get(), 3, type);
-    std::string now = sqlcodec::dateBlob(sysdate());
-    sqlite3_bind_blob(st.get(), 4, now.data(), int(now.size()), SQLITE_TRANSIENT);
+    bindObjectNow(st.get(), owner, name, type);
     db_.run(st.get());
 }
 

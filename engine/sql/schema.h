@@ -64,7 +64,6 @@ public:
     void removeObject(const std::string& owner, const std::string& name, const std::string& type);
     void touchObject(const std::string& owner, const std::string& name, const std::string& type);
 
-    void forget() { relations_.clear(); }
     uint64_t seenGeneration = 0;
 
 private:

@@ -60,7 +60,7 @@ const QueryCase kQueries[] = {
     {"NumberScaleRounds", "select sal from emp where empno = 7499", {"1600.5"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries), [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -96,9 +96,17 @@ const ErrorCase kErrors[] = {
     {"DropMissing", "drop table nosuch", "ORA-00942: table or view does not exist"},
     {"DropMissingProcedure", "drop procedure nosuch", "ORA-04043: object NOSUCH does not exist"},
     {"DivideByZero", "select 1/0 from dual", "ORA-01476: divisor is equal to zero"},
+    // How each kind of statement reports a token out of place.
+    {"QueryNoRightParenthesis", "select * from emp where (sal > 1", "ORA-00907: missing right parenthesis"},
+    {"QueryTableNotAName", "select * from 5", "ORA-00903: invalid table name"},
+    {"DdlNoRightParenthesis", "create table t (x number", "ORA-00907: missing right parenthesis"},
+    {"DdlTableNotAName", "drop table 5", "ORA-00903: invalid table name"},
+    {"DdlInvalidOption", "alter procedure nosuch compile extra", "ORA-00922: missing or invalid option"},
+    {"GrantMissingKeyword", "grant select on emp", "ORA-00905: missing keyword"},
+    {"GrantNoGrantee", "grant select on emp to", "ORA-00987: missing or invalid username(s)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors), [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SqlTest, SequencesCountFromStartAndKeepCurrvalPerSession) {
     ok(*a, "create sequence seq start with 10 increment by 5");

@@ -1,0 +1,157 @@
+// Oracle DML to SQLite: INSERT (VALUES or a query), UPDATE, DELETE and RETURNING. Every value
+// written into a column goes through ora_store, which applies the column's Oracle type. See
+// translator_internal.h.
+#include "sql/translator_internal.h"
+
+#include "sql/schema.h"
+#include "values/ora_error.h"
+
+namespace ruvo::engine {
+
+// [schema.]table [alias] of INSERT/UPDATE/DELETE, in scope for the statement's expressions. The
+// dictionary's views are read-only to anyone but SYS (ORA-01031).
+Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& s, const char* privilege) {
+    std::string owner, n = name();
+    if (acceptSym(".")) {
+        owner = n;
+        n = name();
+    }
+    const Relation* r = t.schema_.relation(owner, n);
+    if (!r) throw OraError(942, "table or view does not exist");
+    if (r->owner == "SYS" && owner != "SYS") throw OraError(1031, "insufficient privileges");
+    requireAccess(*r, privilege);
+    Target target{r, n};
+    if (isName(cur())) target.alias = name();
+    Source src{target.alias, {}};
+    for (auto& c : r->columns) src.columns.push_back(c.name);
+    scope.sources.push_back(src);
+    s += r->sqlite + " AS " + quote(target.alias);
+    return target;
+}
+
+// The value as the column keeps it: ora_store rounds to the scale and raises Oracle's length and
+// precision errors (ORA-12899, ORA-01438) naming the column.
+std::string Translator::Impl::stored(const std::string& value, const Relation& r, const ColumnInfo& c) {
+    std::string kind;
+    if (c.dataType == "NUMBER" || c.dataType == "INTEGER" || c.dataType == "FLOAT") kind = "N";
+    else if (c.dataType == "VARCHAR2" || c.dataType == "NVARCHAR2" || c.dataType == "VARCHAR") kind = c.charSemantics ? "C" : "V";
+    else if (c.dataType == "CHAR" || c.dataType == "NCHAR") kind = c.charSemantics ? "G" : "F";
+    else if (c.dataType == "DATE") kind = "D";
+    else return value;
+    auto num = [](int64_t v) { return v < 0 ? std::string("NULL") : std::to_string(v); };
+    return "ora_store(" + value + ", '" + kind + "', " + std::to_string(c.length) + ", " + num(c.precision) + ", " +
+           num(c.scale) + ", " + sqlString("\"" + r.owner + "\".\"" + r.name + "\".\"" + c.name + "\"") + ")";
+}
+
+// RETURNING|RETURN expr, …: the values go back to the caller's INTO variables.
+std::string Translator::Impl::returning() {
+    if (!acceptWord("RETURNING") && !acceptWord("RETURN")) return {};
+    std::string s = " RETURNING ";
+    for (bool first = true;; first = false) {
+        if (!first) s += ", ";
+        s += condition();
+        if (!acceptSym(",")) break;
+    }
+    return s;
+}
+
+// INSERT INTO target [(columns)] { VALUES (values) | query } [RETURNING …]; the values must
+// match the columns in number (ORA-00947 / ORA-00913).
+std::string Translator::Impl::insert(Scope& scope) {
+    expectWord("INTO");
+    std::string s = "INSERT INTO ";
+    Target target = dmlTarget(scope, s, "INSERT");
+    const Relation& r = *target.relation;
+    std::vector<const ColumnInfo*> cols;
+    if (sym("(") && !(ahead(1).isWord("SELECT") || ahead(1).isWord("WITH"))) {
+        advance();
+        do {
+            std::string c = name();
+            if (acceptSym(".")) c = name();
+            const ColumnInfo* ci = r.column(c);
+            if (!ci) invalidIdentifier("\"" + c + "\"");
+            cols.push_back(ci);
+        } while (acceptSym(","));
+        expectSym(")");
+    } else {
+        for (auto& c : r.columns) cols.push_back(&c);
+    }
+    s += " (";
+    for (size_t i = 0; i < cols.size(); ++i) s += (i ? ", " : "") + quote(cols[i]->name);
+    s += ")";
+    scope.sources.clear();  // VALUES cannot see the target's columns
+    if (acceptWord("VALUES")) {
+        expectSym("(");
+        std::vector<std::string> values;
+        do values.push_back(condition());
+        while (acceptSym(","));
+        expectSym(")");
+        if (values.size() < cols.size()) throw OraError(947, "not enough values");
+        if (values.size() > cols.size()) throw OraError(913, "too many values");
+        s += " VALUES (";
+        for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + stored(values[i], r, *cols[i]);
+        s += ")";
+    } else {
+        bool paren = acceptSym("(");
+        Scope inner;
+        scopes.push_back(&inner);
+        std::vector<std::string> qcols;
+        std::string q = queryExpression(qcols, inner);
+        scopes.pop_back();
+        if (paren) expectSym(")");
+        if (qcols.size() < cols.size()) throw OraError(947, "not enough values");
+        if (qcols.size() > cols.size()) throw OraError(913, "too many values");
+        s += " SELECT ";
+        for (size_t i = 0; i < qcols.size(); ++i) s += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
+        s += " FROM (" + q + ") WHERE true";
+    }
+    Source src{target.alias, {}};
+    for (auto& c : r.columns) src.columns.push_back(c.name);
+    scope.sources.push_back(src);
+    return s + returning();
+}
+
+// UPDATE target SET { column = expr | (columns) = (query) }, … [WHERE …] [RETURNING …]
+std::string Translator::Impl::update(Scope& scope) {
+    std::string s = "UPDATE ";
+    Target target = dmlTarget(scope, s, "UPDATE");
+    expectWord("SET");
+    s += " SET ";
+    for (bool first = true;; first = false) {
+        if (!first) s += ", ";
+        if (sym("(")) {
+            advance();
+            std::string list = "(";
+            do {
+                std::string c = name();
+                if (acceptSym(".")) c = name();
+                if (!target.relation->column(c)) invalidIdentifier("\"" + c + "\"");
+                list += (list.size() > 1 ? ", " : "") + quote(c);
+            } while (acceptSym(","));
+            expectSym(")");
+            expectSym("=");
+            s += list + ") = " + primary();
+        } else {
+            std::string c = name();
+            if (acceptSym(".")) c = name();
+            const ColumnInfo* ci = target.relation->column(c);
+            if (!ci) invalidIdentifier("\"" + c + "\"");
+            expectSym("=");
+            s += quote(c) + " = " + stored(condition(), *target.relation, *ci);
+        }
+        if (!acceptSym(",")) break;
+    }
+    if (acceptWord("WHERE")) s += " WHERE " + condition();
+    return s + returning();
+}
+
+// DELETE [FROM] target [WHERE …] [RETURNING …]
+std::string Translator::Impl::remove(Scope& scope) {
+    acceptWord("FROM");
+    std::string s = "DELETE FROM ";
+    dmlTarget(scope, s, "DELETE");
+    if (acceptWord("WHERE")) s += " WHERE " + condition();
+    return s + returning();
+}
+
+}  // namespace ruvo::engine

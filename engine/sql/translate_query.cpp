@@ -1,0 +1,306 @@
+// Oracle queries to SQLite: WITH, set operators, ORDER BY, the row-limiting clauses, query
+// blocks and their FROM clauses. See translator_internal.h.
+#include "sql/translator_internal.h"
+
+#include "sql/schema.h"
+#include "values/ora_error.h"
+
+namespace ruvo::engine {
+
+namespace {
+
+// The heading of an expression column is its text, cut to the longest name a client can receive
+// (at a character boundary).
+std::string cutToIdentifierLength(std::string heading) {
+    if (heading.size() <= kMaxIdentifierBytes) return heading;
+    size_t cut = kMaxIdentifierBytes;
+    while (cut > 0 && (static_cast<unsigned char>(heading[cut]) & 0xC0) == 0x80) --cut;
+    heading.resize(cut);
+    return heading;
+}
+
+// A symbol after "ROWNUM < n" other than ")" continues the operand (ROWNUM < n + 1), so the
+// comparison is no simple row limit.
+bool isConjunctContinuation(const Token& x) { return x.kind == TokenKind::Symbol && !x.isSymbol(")"); }
+
+}  // namespace
+
+// ( query ) inside an expression: a scope of its own that still sees the blocks around it, so a
+// correlated subquery resolves the outer columns.
+std::string Translator::Impl::subquery() {
+    Scope scope;
+    scopes.push_back(&scope);
+    struct Pop {
+        std::vector<Scope*>& s;
+        ~Pop() { s.pop_back(); }
+    } pop{scopes};
+    std::vector<std::string> columns;
+    return queryExpression(columns, scope);
+}
+
+// [WITH name AS (query), …] block { UNION [ALL] | INTERSECT | MINUS block } [ORDER BY …]
+// [OFFSET … | FETCH …] [FOR UPDATE …]. Oracle sorts NULLs last ascending and first descending;
+// SQLite the other way, so the order is always written out. MINUS is SQLite's EXCEPT.
+std::string Translator::Impl::queryExpression(std::vector<std::string>& columns, Scope& scope) {
+    Nesting nesting = deeperQuery();
+    std::string s;
+    if (acceptWord("WITH")) {
+        s = "WITH ";
+        for (;;) {
+            std::string n = name();
+            expectWord("AS");
+            expectSym("(");
+            std::vector<std::string> cols;
+            Scope inner;
+            scopes.push_back(&inner);
+            std::string q = queryExpression(cols, inner);
+            scopes.pop_back();
+            expectSym(")");
+            ctes[n] = cols;
+            s += quote(n) + " AS (" + q + ")";
+            if (!acceptSym(",")) break;
+            s += ", ";
+        }
+        s += " ";
+    }
+    std::string limit;
+    s += queryBlock(columns, scope, limit);
+    for (;;) {
+        std::string op;
+        if (acceptWord("UNION")) op = acceptWord("ALL") ? " UNION ALL " : " UNION ";
+        else if (acceptWord("INTERSECT")) op = " INTERSECT ";
+        else if (acceptWord("MINUS") || acceptWord("EXCEPT")) op = " EXCEPT ";
+        else break;
+        Scope other;
+        scopes.back() = &other;
+        std::vector<std::string> ignored;
+        std::string otherLimit;
+        s += op + queryBlock(ignored, other, otherLimit);
+        scopes.back() = &scope;
+    }
+    if (word("ORDER") && ahead(1).isWord("BY")) {
+        advance(2);
+        scope.aliasesVisible = true;
+        s += " ORDER BY ";
+        for (bool first = true;; first = false) {
+            if (!first) s += ", ";
+            s += condition();
+            bool desc = false;
+            if (acceptWord("DESC")) { desc = true; s += " DESC"; }
+            else if (acceptWord("ASC")) s += " ASC";
+            if (acceptWord("NULLS")) {
+                if (acceptWord("FIRST")) s += " NULLS FIRST";
+                else { expectWord("LAST"); s += " NULLS LAST"; }
+            } else {
+                s += desc ? " NULLS FIRST" : " NULLS LAST";
+            }
+            if (!acceptSym(",")) break;
+        }
+        scope.aliasesVisible = false;
+    }
+    if (word("OFFSET") || word("FETCH")) limit = fetchFirst();
+    if (word("FOR") && ahead(1).isWord("UPDATE")) {
+        advance(2);
+        while (!atEnd() && !sym(")")) advance();
+    }
+    return s + limit;
+}
+
+// [OFFSET n ROW[S]] [FETCH FIRST|NEXT n ROW[S] ONLY]: SQLite's LIMIT, with -1 for no count.
+std::string Translator::Impl::fetchFirst() {
+    std::string offset;
+    if (acceptWord("OFFSET")) {
+        offset = additive();
+        if (!acceptWord("ROWS")) acceptWord("ROW");
+    }
+    std::string count = "-1";
+    if (acceptWord("FETCH")) {
+        if (!acceptWord("FIRST")) expectWord("NEXT");
+        count = additive();
+        if (!acceptWord("ROWS")) acceptWord("ROW");
+        expectWord("ONLY");
+    }
+    return " LIMIT " + count + (offset.empty() ? "" : " OFFSET " + offset);
+}
+
+// ( query ) | SELECT [DISTINCT|UNIQUE|ALL] list FROM … [WHERE …] [GROUP BY …] [HAVING …]
+std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scope& scope, std::string& limit) {
+    if (sym("(")) {
+        advance();
+        std::string q = queryExpression(columns, scope);
+        expectSym(")");
+        return q;
+    }
+    if (!acceptWord("SELECT")) throw OraError(928, "missing SELECT keyword");
+    std::string s = "SELECT ";
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) s += "DISTINCT ";
+    else acceptWord("ALL");
+    // The FROM clause first, so the select list can tell columns from variables.
+    size_t listStart = position();
+    skipBalancedUntil([](const Token& x) { return x.isWord("FROM"); });
+    size_t listEnd = position();
+    if (!acceptWord("FROM")) throw OraError(923, "FROM keyword not found where expected");
+    std::string from = fromClause(scope);
+    size_t afterFrom = position();
+    seek(listStart);
+    size_t savedEnd = rangeEnd();
+    setRangeEnd(listEnd);
+    s += selectList(columns, scope);
+    if (!atEnd()) throw OraError(923, "FROM keyword not found where expected");
+    setRangeEnd(savedEnd);
+    seek(afterFrom);
+    s += " FROM " + from;
+    if (acceptWord("WHERE")) {
+        std::string where = whereClause(limit);
+        if (!where.empty()) s += " WHERE " + where;
+    }
+    if (word("START") || word("CONNECT")) throw OraError(3001, "unimplemented feature");
+    if (word("GROUP") && ahead(1).isWord("BY")) {
+        advance(2);
+        s += " GROUP BY " + condition();
+        while (acceptSym(",")) s += ", " + condition();
+    }
+    if (acceptWord("HAVING")) s += " HAVING " + condition();
+    return s;
+}
+
+// The WHERE conjuncts, with ROWNUM <= n / < n / = 1 taken out as a LIMIT: Oracle numbers the
+// rows as the filter passes them, which SQLite has no form for but a limit.
+std::string Translator::Impl::whereClause(std::string& limit) {
+    std::string s;
+    for (;;) {
+        if (word("ROWNUM") && (ahead(1).isSymbol("<=") || ahead(1).isSymbol("<") || ahead(1).isSymbol("=")) &&
+            (ahead(2).kind == TokenKind::Number || ahead(2).kind == TokenKind::Bind) &&
+            (position() + 3 >= rangeEnd() || ahead(3).isWord("AND") || !isConjunctContinuation(ahead(3)))) {
+            std::string op = ahead(1).text;
+            advance(2);
+            std::string n = primary();
+            if (op == "<") n = "(" + n + ") - 1";
+            else if (op == "=") n = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+            limit = " LIMIT " + n;
+        } else {
+            std::string c = notCondition();
+            s += (s.empty() ? "" : " AND ") + c;
+        }
+        if (!acceptWord("AND")) break;
+    }
+    if (word("OR")) {
+        // ROWNUM inside OR is not a simple filter: translate the rest as a whole.
+        advance();
+        s = "(" + s + ") OR " + condition();
+    }
+    return s;
+}
+// * | alias.* | expr [[AS] alias], …; a column without an alias is headed by its name, or by
+// the expression's text as Oracle heads it.
+std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scope& scope) {
+    std::string s;
+    for (bool first = true;; first = false) {
+        if (!first) s += ", ";
+        if (sym("*")) {
+            advance();
+            s += "*";
+            for (auto& src : scope.sources) columns.insert(columns.end(), src.columns.begin(), src.columns.end());
+        } else if (atIdentifier() && ahead(1).isSymbol(".") && ahead(2).isSymbol("*")) {
+            const Source* src = sourceOf(cur().text);
+            if (!src) invalidIdentifier("\"" + cur().text + "\"");
+            s += quote(cur().text) + ".*";
+            columns.insert(columns.end(), src->columns.begin(), src->columns.end());
+            advance(3);
+        } else {
+            size_t start = position();
+            const std::vector<Token>& tk = tokens();
+            std::string e = condition();
+            std::string heading;
+            if (acceptWord("AS") || isName(cur())) {
+                if (!atEnd() && cur().text.size() > kMaxIdentifierBytes) throw OraError(972, "identifier is too long");
+                heading = name();
+            }
+            if (heading.empty()) {
+                const size_t pos = position();
+                if (pos == start + 1 && (tk[start].kind == TokenKind::Identifier || tk[start].kind == TokenKind::QuotedIdentifier)) heading = tk[start].text;
+                else if (pos == start + 3 && tk[start + 1].isSymbol(".")) heading = tk[start + 2].text;
+                else
+                    for (size_t i = start; i < pos; ++i) heading += tk[i].kind == TokenKind::String ? sqlString(tk[i].text) : tk[i].text;
+                heading = cutToIdentifierLength(std::move(heading));
+            }
+            s += e + " AS " + quote(heading);
+            columns.push_back(heading);
+            scope.aliases.push_back(heading);
+        }
+        if (!acceptSym(",")) break;
+    }
+    return s;
+}
+
+// item { , item | [INNER|CROSS|NATURAL|LEFT|RIGHT|FULL [OUTER]] JOIN item [ON … | USING (…)] }
+std::string Translator::Impl::fromClause(Scope& scope) {
+    std::string s = tableReference(scope);
+    for (;;) {
+        if (acceptSym(",")) {
+            s += ", " + tableReference(scope);
+            continue;
+        }
+        std::string join;
+        if (word("JOIN")) join = "JOIN";
+        else if (word("INNER") && ahead(1).isWord("JOIN")) { advance(); join = "JOIN"; }
+        else if (word("CROSS") && ahead(1).isWord("JOIN")) { advance(); join = "CROSS JOIN"; }
+        else if (word("NATURAL") && ahead(1).isWord("JOIN")) { advance(); join = "NATURAL JOIN"; }
+        else if (word("LEFT") || word("RIGHT") || word("FULL")) {
+            join = cur().text + " JOIN";
+            advance();
+            acceptWord("OUTER");
+            if (!word("JOIN")) throw OraError(905, "missing keyword");
+        } else break;
+        advance();  // JOIN
+        s += " " + join + " " + tableReference(scope);
+        if (acceptWord("ON")) s += " ON " + condition();
+        else if (acceptWord("USING")) {
+            expectSym("(");
+            s += " USING (" + quote(name());
+            while (acceptSym(",")) s += ", " + quote(name());
+            expectSym(")");
+            s += ")";
+        }
+    }
+    return s;
+}
+
+// ( query ) | [schema.]table | WITH name, then an optional alias; a table is named by its own name
+// when it has no alias, as Oracle lets columns be qualified by it.
+std::string Translator::Impl::tableReference(Scope& scope) {
+    Source src;
+    std::string s;
+    if (sym("(")) {
+        advance();
+        Scope inner;
+        scopes.push_back(&inner);
+        std::string q = queryExpression(src.columns, inner);
+        scopes.pop_back();
+        expectSym(")");
+        s = "(" + q + ")";
+    } else {
+        std::string owner, n = name();
+        if (acceptSym(".")) {
+            owner = n;
+            n = name();
+        }
+        if (owner.empty() && ctes.count(n)) {
+            src.columns = ctes[n];
+            s = quote(n);
+        } else {
+            const Relation* r = t.schema_.relation(owner, n);
+            if (!r) throw OraError(942, "table or view does not exist");
+            requireAccess(*r, "SELECT");
+            for (auto& c : r->columns) src.columns.push_back(c.name);
+            s = r->sqlite;
+        }
+        src.alias = n;
+    }
+    if (isName(cur()) && !word("PARTITION")) src.alias = name();
+    if (!src.alias.empty()) s += " AS " + quote(src.alias);
+    scope.sources.push_back(std::move(src));
+    return s;
+}
+
+}  // namespace ruvo::engine
