@@ -6,7 +6,8 @@
 
 namespace ruvo::engine::compile {
 
-// Resolves callee + arguments of a call statement or expression.
+// A call statement names a procedure: a collection method (DELETE, EXTEND, TRIM), a user
+// subprogram, or a built-in procedure; a function alone is no statement (PLS-00221).
 XStmtPtr Compiler::callStatement(const ast::CallStmt& s) {
     const ast::Expr& c = *s.call;
     const ast::Expr* callee = &c;
@@ -160,7 +161,9 @@ bool Compiler::findCallable(const ast::Node& at, const ast::QualifiedName& q, Ca
     return true;
 }
 
-// A call of a user subprogram; null when q names none.
+// Overload resolution: the candidates of the wanted kind that take the arguments by position
+// and name, scored by type fit; no candidate is PLS-00306, a tie PLS-00307. Null when q names
+// no user subprogram.
 XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q, const std::vector<ast::Argument>& args, bool wantFunction) {
     Callable c;
     if (!findCallable(at, q, c)) return nullptr;
