@@ -1,6 +1,6 @@
 // The catalog of stored PL/SQL units as the runtime sees it: source text, status and compile
-// errors per owner/name/type. The interface is what the SQLite-backed catalog implements later;
-// InMemoryCatalog serves tests and plsqlrun. All methods are safe to call from several sessions
+// errors per owner/name/type. The SQL layer's SqliteCatalog implements it over the database's
+// own tables; InMemoryCatalog serves the runtime's unit tests. All methods are safe to call from several sessions
 // (threads) at once. `generation()` changes on every store or drop, so compiled callers can
 // notice cheaply that a unit they bound to was replaced.
 #pragma once

@@ -406,4 +406,41 @@ int multisetMember(const Value& e, const Collection& c) {
     return found ? 1 : nulls ? -1 : 0;
 }
 
+namespace {
+
+// The collection a method statement works on; ORA-06531 when it is atomically NULL.
+Collection& methodTarget(Value& c) {
+    if (c.kind() != VKind::Coll || c.coll().atomicNull) throw oraError(6531);
+    return c.mutableColl();
+}
+
+}  // namespace
+
+void collectionDelete(std::vector<Value>& a, size_t n) {
+    Collection& col = methodTarget(a[0]);
+    auto key = [&](const Value& k) {
+        return col.stringKeys() ? CollKey{true, 0, strOf(k)} : CollKey{false, numOf(k).truncToInt64Clamped(), {}};
+    };
+    if (n == 0) col.deleteAll();
+    else if (n == 1) {
+        if (!a[1].isNull()) col.deleteKey(key(a[1]));
+    } else if (!a[1].isNull() && !a[2].isNull()) {
+        col.deleteRange(key(a[1]), key(a[2]));
+    }
+}
+
+void collectionExtend(std::vector<Value>& a, size_t n) {
+    Collection& col = methodTarget(a[0]);
+    int64_t count = n >= 1 ? (a[1].isNull() ? 0 : numOf(a[1]).truncToInt64Clamped()) : 1;
+    Value copied;
+    if (n == 2) copied = col.get(CollKey{false, numOf(a[2]).truncToInt64Clamped(), {}});
+    col.extend(count, n == 2 ? &copied : nullptr);
+}
+
+void collectionTrim(std::vector<Value>& a, size_t n) {
+    Collection& col = methodTarget(a[0]);
+    int64_t count = n == 1 ? (a[1].isNull() ? 0 : numOf(a[1]).truncToInt64Clamped()) : 1;
+    col.trim(count);
+}
+
 }  // namespace ruvo::engine

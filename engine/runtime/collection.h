@@ -115,6 +115,13 @@ int multisetEqual(const Collection& a, const Collection& b);
 int multisetIncluded(const Collection& a, const Collection& b);  // a SUBMULTISET OF b
 int multisetMember(const Value& e, const Collection& c);
 
+// The collection methods called as statements: args[0] is the collection (written back),
+// then the `argCount` arguments given after the method's name. An atomically NULL collection
+// raises ORA-06531; NULL arguments change nothing.
+void collectionDelete(std::vector<Value>& args, size_t argCount);  // DELETE, DELETE(i), DELETE(i, j)
+void collectionExtend(std::vector<Value>& args, size_t argCount);  // EXTEND, EXTEND(n), EXTEND(n, i)
+void collectionTrim(std::vector<Value>& args, size_t argCount);    // TRIM, TRIM(n)
+
 // A new, empty (non-NULL) collection or a record with NULL fields (nested records built too).
 Value makeEmptyCollection(const TypePtr& t);
 Value makeRecord(const TypePtr& t);

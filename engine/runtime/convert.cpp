@@ -75,11 +75,6 @@ int compareValues(const Value& a, const Value& b, bool padded) {
     wrongType();
 }
 
-bool valuesEqual(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return false;
-    return compareValues(a, b) == 0;
-}
-
 void checkIntConstraints(int32_t v, const TypeInfo& t) {
     if (t.hasRange && (v < t.rangeLow || v > t.rangeHigh)) throw valueError();
 }

@@ -21,8 +21,6 @@ int32_t intOf(const Value& v);
 // Three-way comparison of two non-NULL scalars with Oracle's implicit conversion (a number or
 // date operand converts the other side); `padded` for blank-padded CHAR comparison.
 int compareValues(const Value& a, const Value& b, bool padded = false);
-// Equality as DECODE and collection keys see it (NULL never equal here: callers decide).
-bool valuesEqual(const Value& a, const Value& b);
 
 // Converts and checks `v` for storage into a variable of type t.
 Value coerce(Value v, const TypeInfo& t);

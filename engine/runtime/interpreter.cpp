@@ -13,14 +13,17 @@ namespace {
 
 constexpr int kMaxCallDepth = 2000;
 
+// A three-valued condition as a BOOLEAN value (NULL for unknown).
 Value boolValue(int c) { return c < 0 ? Value() : Value::ofBool(c == 1); }
 
+// Conditions are three-valued: 1 TRUE, 0 FALSE, -1 NULL (which no IF or WHILE takes).
 int condOf(const Value& v) {
     if (v.isNull()) return -1;
     if (v.kind() != VKind::Bool) throw valueError();
     return v.asBool() ? 1 : 0;
 }
 
+// A NULL index raises VALUE_ERROR; associative arrays say so in their own words (ORA-06502).
 CollKey keyFromValue(const Value& k, const Collection& c) {
     if (k.isNull()) {
         if (c.kind() == CollKind::Assoc) throw valueError("NULL index table key value");
@@ -30,10 +33,12 @@ CollKey keyFromValue(const Value& k, const Collection& c) {
     return CollKey{false, intOf(k), {}};
 }
 
+// FIRST, LAST, NEXT and PRIOR return the key in the array's own key type.
 Value keyToValue(const CollKey& k) {
     return k.isStr ? Value::ofStr(k.s) : Value::ofInt(int32_t(k.i));
 }
 
+// Methods other than EXISTS on an atomically NULL collection raise COLLECTION_IS_NULL.
 const Collection& liveCollection(const Value& v) {
     if (v.kind() != VKind::Coll || v.coll().atomicNull) throw oraError(6531);
     return v.coll();
@@ -41,11 +46,13 @@ const Collection& liveCollection(const Value& v) {
 
 }  // namespace
 
+// ORA-06512 names a stored unit by owner and name, an anonymous block by line alone.
 std::string UnitInfo::backtraceLine(int line) const {
     if (anonymous) return "ORA-06512: at line " + std::to_string(line);
     return "ORA-06512: at \"" + owner + "." + name + "\", line " + std::to_string(line);
 }
 
+// PLS_INTEGER arithmetic asks for a plain int; NULL comes back as false.
 bool XExpr::evalInt(Frame& f, int32_t& out) const {
     Value v = eval(f);
     if (v.isNull()) return false;
@@ -53,11 +60,13 @@ bool XExpr::evalInt(Frame& f, int32_t& out) const {
     return true;
 }
 
+// Any BOOLEAN expression can serve as a condition.
 int XExpr::evalCond(Frame& f) const {
     Value tmp;
     return condOf(evalRef(f, tmp));
 }
 
+// The frame's line follows each statement that runs code, so backtraces and the debugger see it.
 Ctl XStmtList::run(Frame& f) const {
     for (auto& st : stmts) {
         if (st->runsCode) {
@@ -73,6 +82,7 @@ Ctl XStmtList::run(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Session pieces the nodes need
 
+// Frames take their slots from chunks of one stack, so a call allocates nothing in the common case.
 Value* ValueStack::alloc(int n, Mark& mark) {
     mark = {chunk_, used_};
     if (chunks_.empty()) chunks_.push_back(std::make_unique<Value[]>(kChunk));
@@ -87,6 +97,7 @@ Value* ValueStack::alloc(int n, Mark& mark) {
     return p;
 }
 
+// A frame's slots are freed in stack order when it is left, whichever way.
 void ValueStack::release(const Mark& mark) {
     // Reset the slots handed out since the mark so the next frame starts from NULLs.
     while (chunk_ > mark.chunk) {
@@ -98,6 +109,7 @@ void ValueStack::release(const Mark& mark) {
     used_ = mark.used;
 }
 
+// An ORA- error raised in C++ becomes the pending PL/SQL exception of frame f.
 void SessionState::capture(const OraError& e, Frame& f) {
     pending = RaisedException::fromError(e);
     locate(f);
@@ -113,6 +125,8 @@ void actAsDefiner(std::optional<ActingAs>& scope, SessionState& s, const UnitInf
 
 }  // namespace
 
+// A package is instantiated once per session, on first use, running its initialiser; a failed
+// initialiser leaves it uninstantiated (ORA-04063 for a body with errors).
 Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     if (size_t(code.id) >= packages.size()) packages.resize(size_t(code.id) + 1);
     auto& inst = packages[size_t(code.id)];
@@ -152,6 +166,7 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     return &fr;
 }
 
+// A package variable lives in the package's instance frame.
 Value& PackageVarExpr::at(Frame& f) const {
     Frame* pf = f.session->packageFrame(f, *pkg);
     if (!pf) throw PendingRaise{};
@@ -161,11 +176,13 @@ Value& PackageVarExpr::at(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Records and collections
 
+// Reading a field copies it out of the record.
 Value FieldExpr::eval(Frame& f) const {
     Value tmp;
     return evalRef(f, tmp);
 }
 
+// A field of an atomically NULL object raises ACCESS_INTO_NULL (ORA-06530).
 const Value& FieldExpr::evalRef(Frame& f, Value& tmp) const {
     Value t2;
     const Value& b = base->evalRef(f, t2);
@@ -177,6 +194,7 @@ const Value& FieldExpr::evalRef(Frame& f, Value& tmp) const {
     return b.rec().fields[size_t(index)];
 }
 
+// Writing a field writes into the record in place (a shared record is copied first).
 Value* FieldExpr::locate(Frame& f, bool forWrite) const {
     Value* b = base->locate(f, forWrite);
     if (!b) return nullptr;
@@ -186,6 +204,7 @@ Value* FieldExpr::locate(Frame& f, bool forWrite) const {
     return &r.fields[size_t(index)];
 }
 
+// Integer-keyed collections take the index as PLS_INTEGER; string keys convert to VARCHAR2.
 CollKey ElementExpr::keyOf(Frame& f, const Collection& c) const {
     if (!c.stringKeys()) {
         int32_t i;
@@ -196,11 +215,13 @@ CollKey ElementExpr::keyOf(Frame& f, const Collection& c) const {
     return keyFromValue(key->evalRef(f, tmp), c);
 }
 
+// Reading an element copies it out of the collection.
 Value ElementExpr::eval(Frame& f) const {
     Value tmp;
     return evalRef(f, tmp);
 }
 
+// Elements of PLS_INTEGER collections are read without boxing.
 bool ElementExpr::evalInt(Frame& f, int32_t& out) const {
     Value t1;
     const Value& b = base->evalRef(f, t1);
@@ -208,6 +229,7 @@ bool ElementExpr::evalInt(Frame& f, int32_t& out) const {
     return c.getInt(keyOf(f, c), out);
 }
 
+// A missing element raises as Oracle does (NO_DATA_FOUND, SUBSCRIPT_BEYOND_COUNT …).
 const Value& ElementExpr::evalRef(Frame& f, Value& tmp) const {
     Value t2;
     const Value& b = base->evalRef(f, t2);
@@ -220,6 +242,7 @@ const Value& ElementExpr::evalRef(Frame& f, Value& tmp) const {
 }
 
 namespace {
+// Assigning an element of an atomically NULL collection raises COLLECTION_IS_NULL.
 Collection& writableCollection(Value* b) {
     if (!b) throw valueError();
     if (b->kind() != VKind::Coll || b->coll().atomicNull) throw oraError(6531);
@@ -227,6 +250,7 @@ Collection& writableCollection(Value* b) {
 }
 }  // namespace
 
+// a(i).f := x updates the element in place.
 Value* ElementExpr::locate(Frame& f, bool forWrite) const {
     Collection& c = writableCollection(base->locate(f, forWrite));
     Value* v = c.slot(keyOf(f, c), forWrite);
@@ -234,11 +258,14 @@ Value* ElementExpr::locate(Frame& f, bool forWrite) const {
     return v;
 }
 
+// a(i) := x creates the element in an associative array, else needs it to exist.
 void ElementExpr::store(Frame& f, Value v) const {
     Collection& c = writableCollection(base->locate(f, true));
     c.set(keyOf(f, c), std::move(v));
 }
 
+// EXISTS is FALSE rather than an error for a NULL collection or index; COUNT, FIRST, LAST,
+// LIMIT, NEXT and PRIOR follow Oracle's rules per collection kind.
 Value CollMethodExpr::eval(Frame& f) const {
     Value t1;
     const Value& b = base->evalRef(f, t1);
@@ -276,6 +303,7 @@ Value CollMethodExpr::eval(Frame& f) const {
     }
 }
 
+// COUNT in a PLS_INTEGER context (FOR i IN 1 .. a.COUNT) needs no Value.
 bool CollMethodExpr::evalInt(Frame& f, int32_t& out) const {
     if (method == CollMethod::Count) {
         Value t1;
@@ -291,6 +319,7 @@ bool CollMethodExpr::evalInt(Frame& f, int32_t& out) const {
 // ---------------------------------------------------------------------------------------------
 // Operators
 
+// PLS_INTEGER arithmetic overflows with ORA-01426; SIMPLE_INTEGER wraps instead.
 bool IntArithExpr::evalInt(Frame& f, int32_t& out) const {
     int32_t x, y;
     if (!a->evalInt(f, x) || !b->evalInt(f, y)) return false;
@@ -310,6 +339,7 @@ bool IntArithExpr::evalInt(Frame& f, int32_t& out) const {
     throw valueError();
 }
 
+// NUMBER and DATE arithmetic: date ± days, date − date in days; NULL in, NULL out.
 Value ArithExpr::eval(Frame& f) const {
     Value t1, t2;
     const Value& x = a->evalRef(f, t1);
@@ -352,6 +382,7 @@ Value ArithExpr::eval(Frame& f) const {
     return Value();
 }
 
+// Unary minus; -(-2147483648) no longer fits PLS_INTEGER and becomes a NUMBER.
 Value NegExpr::eval(Frame& f) const {
     Value v = a->eval(f);
     if (v.isNull()) return v;
@@ -362,6 +393,7 @@ Value NegExpr::eval(Frame& f) const {
     return Value::ofNum(-numOf(v));
 }
 
+// || treats NULL as the empty string, unlike every other operator.
 Value ConcatExpr::eval(Frame& f) const {
     Value x = a->eval(f);
     Value t2;
@@ -378,6 +410,7 @@ Value ConcatExpr::eval(Frame& f) const {
 }
 
 namespace {
+// The comparison operators over a three-way comparison result.
 int applyCmp(CmpOp op, int c) {
     switch (op) {
     case CmpOp::Eq: return c == 0;
@@ -391,6 +424,7 @@ int applyCmp(CmpOp op, int c) {
 }
 }  // namespace
 
+// A comparison with NULL is NULL; CHAR operands compare blank-padded.
 int CompareExpr::evalCond(Frame& f) const {
     if (intOperands) {
         int32_t x, y;
@@ -405,8 +439,10 @@ int CompareExpr::evalCond(Frame& f) const {
     return applyCmp(op, compareValues(x, y, padded));
 }
 
+// Conditions used as values are BOOLEAN values.
 Value CompareExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// Multiset conditions over nested tables in three-valued logic; NOT keeps NULL NULL.
 int MultisetExpr::evalCond(Frame& f) const {
     Value t1, t2;
     const Value& x = a->evalRef(f, t1);
@@ -426,8 +462,10 @@ int MultisetExpr::evalCond(Frame& f) const {
     return c < 0 || !negated ? c : 1 - c;
 }
 
+// Conditions used as values are BOOLEAN values.
 Value MultisetExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// AND and OR short-circuit and follow three-valued logic (FALSE AND NULL is FALSE).
 int LogicExpr::evalCond(Frame& f) const {
     int x = a->evalCond(f);
     if (isAnd) {
@@ -442,9 +480,12 @@ int LogicExpr::evalCond(Frame& f) const {
     return (x == 0 && y == 0) ? 0 : -1;
 }
 
+// Conditions used as values are BOOLEAN values.
 Value LogicExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
+// NOT NULL is NULL: the condition negates only known values.
 Value NotExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// IS NULL is never NULL; an atomically NULL object or collection IS NULL.
 int IsNullExpr::evalCond(Frame& f) const {
     Value tmp;
     const Value& v = a->evalRef(f, tmp);
@@ -453,6 +494,7 @@ int IsNullExpr::evalCond(Frame& f) const {
     return isNull != negated;
 }
 
+// LIKE with % and _ and an optional escape character; any NULL operand makes it NULL.
 int LikeExpr::evalCond(Frame& f) const {
     Value s = a->eval(f), p = pattern->eval(f);
     if (s.isNull() || p.isNull()) return -1;
@@ -467,8 +509,10 @@ int LikeExpr::evalCond(Frame& f) const {
     return r != negated;
 }
 
+// Conditions used as values are BOOLEAN values.
 Value LikeExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// x BETWEEN a AND b is x >= a AND x <= b, with that expression's NULL rules.
 int BetweenExpr::evalCond(Frame& f) const {
     Value v = a->eval(f), l = lo->eval(f), h = hi->eval(f);
     int c1 = (v.isNull() || l.isNull()) ? -1 : compareValues(v, l) >= 0;
@@ -477,8 +521,10 @@ int BetweenExpr::evalCond(Frame& f) const {
     return (r < 0 || !negated) ? r : 1 - r;
 }
 
+// Conditions used as values are BOOLEAN values.
 Value BetweenExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// x IN (list) is an OR of equalities: NULL when no element matches and one was NULL.
 int InExpr::evalCond(Frame& f) const {
     Value v = a->eval(f);
     int r = 0;
@@ -493,8 +539,10 @@ int InExpr::evalCond(Frame& f) const {
     return (r < 0 || !negated) ? r : 1 - r;
 }
 
+// Conditions used as values are BOOLEAN values.
 Value InExpr::eval(Frame& f) const { return boolValue(evalCond(f)); }
 
+// A CASE expression without a matching WHEN and without ELSE is NULL.
 Value CaseExpr::eval(Frame& f) const {
     if (selector) {
         Value s = selector->eval(f);
@@ -512,6 +560,7 @@ Value CaseExpr::eval(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Calls
 
+// STANDARD's functions get their evaluated arguments in one array.
 Value BuiltinExpr::eval(Frame& f) const {
     Value argv[6];
     std::vector<Value> many;
@@ -524,6 +573,8 @@ Value BuiltinExpr::eval(Frame& f) const {
     return fn(f, p, int(args.size()));
 }
 
+// A subprogram call: a frame of its own, the depth limit (ORA-06500), definer's rights, the
+// debugger's call and return events, and OUT parameters copied back only on normal return.
 Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* args, int nargs) {
     SessionState& s = *caller.session;
     if (!r.body && !r.native) {
@@ -590,6 +641,8 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     return Ctl::Normal;
 }
 
+// Arguments are evaluated and converted to the parameter types before the call; OUT
+// parameters start at their type's initial value; copy-back happens after a normal return.
 bool CallSpec::invoke(Frame& f, Value* result) const {
     const Routine& r = *routine;
     size_t n = r.params.size();
@@ -629,12 +682,14 @@ bool CallSpec::invoke(Frame& f, Value* result) const {
     return true;
 }
 
+// An exception in the called function propagates through the expression.
 Value CallExpr::eval(Frame& f) const {
     Value r;
     if (!call.invoke(f, &r)) throw PendingRaise{};
     return r;
 }
 
+// A constructor converts each argument to its field or element type.
 Value ConstructExpr::eval(Frame& f) const {
     if (made->kind == TKind::Rec) {
         Value v = makeRecord(made);
@@ -652,11 +707,13 @@ Value ConstructExpr::eval(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Statements
 
+// The value is converted to the target's type (constraints checked) before it is stored.
 Ctl AssignStmt::exec(Frame& f) const {
     target->store(f, coerce(value->eval(f), *targetType));
     return Ctl::Normal;
 }
 
+// s := s || …: appends in place; on overflow (ORA-06502) the variable keeps its old value.
 Ctl AppendStmt::exec(Frame& f) const {
     Value& dst = f.slots[slot];
     bool wasNull = dst.isNull();
@@ -677,6 +734,7 @@ Ctl AppendStmt::exec(Frame& f) const {
     return Ctl::Normal;
 }
 
+// A CASE statement with no matching WHEN and no ELSE raises CASE_NOT_FOUND (ORA-06592).
 Ctl CaseStmt::exec(Frame& f) const {
     if (selector) {
         Value s = selector->eval(f);
@@ -692,12 +750,14 @@ Ctl CaseStmt::exec(Frame& f) const {
     return elseBody.run(f);
 }
 
+// LOOP runs until EXIT, RETURN or an exception.
 Ctl LoopStmt::exec(Frame& f) const {
     Ctl out;
     while (true)
         if (leave(f, body.run(f), out)) return out;
 }
 
+// WHILE stops when the condition is FALSE or NULL.
 Ctl WhileStmt::exec(Frame& f) const {
     Ctl out;
     while (cond->evalCond(f) == 1)
@@ -705,6 +765,7 @@ Ctl WhileStmt::exec(Frame& f) const {
     return Ctl::Normal;
 }
 
+// The bounds are evaluated once; a NULL bound raises VALUE_ERROR; the index is read-only.
 Ctl ForStmt::exec(Frame& f) const {
     int32_t l, h;
     if (!lo->evalInt(f, l) || !hi->evalInt(f, h)) throw valueError();
@@ -724,11 +785,13 @@ Ctl ForStmt::exec(Frame& f) const {
     return Ctl::Normal;
 }
 
+// The function result is converted to the declared return type.
 Ctl ReturnStmt::exec(Frame& f) const {
     if (value) f.result = coerce(value->eval(f), *resultType);
     return Ctl::Return;
 }
 
+// RAISE of a user or predefined exception starts its propagation here.
 Ctl RaiseStmt::exec(Frame& f) const {
     SessionState& s = *f.session;
     if (user) s.pending = RaisedException::fromUser(*user);
@@ -738,6 +801,7 @@ Ctl RaiseStmt::exec(Frame& f) const {
     return Ctl::Raise;
 }
 
+// A bare RAISE re-raises the exception being handled, with a fresh backtrace.
 Ctl ReraiseStmt::exec(Frame& f) const {
     SessionState& s = *f.session;
     s.pending = s.handling.back();
@@ -747,6 +811,7 @@ Ctl ReraiseStmt::exec(Frame& f) const {
     return Ctl::Raise;
 }
 
+// WHEN OTHERS catches all; named handlers match by ORA- code or by user exception identity.
 bool Handler::matches(const RaisedException& e) const {
     if (others) return true;
     if (e.code != 0)
@@ -758,6 +823,8 @@ bool Handler::matches(const RaisedException& e) const {
     return false;
 }
 
+// Exceptions in the declarations propagate out of the block; those in the body go to its
+// handlers, and the handled one stays visible to a bare RAISE until the handler ends.
 Ctl BlockStmt::exec(Frame& f) const {
     Ctl c = decls.run(f);
     if (c != Ctl::Normal) return c;
@@ -785,12 +852,14 @@ Ctl BlockStmt::exec(Frame& f) const {
     return Ctl::Raise;
 }
 
+// Variables start at their default or at NULL (empty for associative arrays).
 Ctl InitVarStmt::exec(Frame& f) const {
     if (value) f.slots[slot] = coerce(value->eval(f), *type);
     else f.slots[slot] = initialValue(type);
     return Ctl::Normal;
 }
 
+// A FROM-dual query run by the engine: no row (WHERE not TRUE) raises NO_DATA_FOUND.
 Ctl SqlStmt::exec(Frame& f) const {
     SessionState& s = *f.session;
     if (noop) return Ctl::Normal;
@@ -809,6 +878,7 @@ Ctl SqlStmt::exec(Frame& f) const {
     return Ctl::Normal;
 }
 
+// SQL%ISOPEN is always FALSE; the other attributes are NULL before the first SQL statement.
 Value SqlAttrExpr::eval(Frame& f) const {
     SessionState& s = *f.session;
     if (attr == "ISOPEN") return Value::ofBool(false);
@@ -818,6 +888,7 @@ Value SqlAttrExpr::eval(Frame& f) const {
     return Value::ofBool(attr == "FOUND" ? found : !found);
 }
 
+// Built-in procedures write their OUT arguments back after they return.
 Ctl BuiltinProcStmt::exec(Frame& f) const {
     std::vector<Value> argv(args.size());
     for (size_t i = 0; i < args.size(); ++i) argv[i] = args[i]->eval(f);

@@ -69,7 +69,6 @@ struct TypeInfo {
             if (fields[i].name == n) return int(i);
         return -1;
     }
-    bool isScalar() const { return kind != TKind::Rec && kind != TKind::Coll; }
 };
 
 // Shared descriptors of the built-in scalar types.

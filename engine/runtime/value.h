@@ -89,7 +89,6 @@ public:
     Record& mutableRec();
     Collection& mutableColl();
     CursorState& cursor() const noexcept { return *static_cast<CursorState*>(p_.get()); }
-    const std::shared_ptr<void>& sharedPtr() const noexcept { return p_; }
 
     // Int or Num as a Number.
     Number toNumber() const noexcept { return kind_ == VKind::Int ? Number(i_) : n_; }

@@ -251,6 +251,10 @@ struct SqlStatement : Node {
     std::size_t intoTokenIndex = 0;  // meaningful when `into` is not empty
     std::size_t sourceOffset = 0;    // byte range of the statement in the submitted text
     std::size_t sourceLength = 0;
+    // SELECT e1, e2 … FROM dual [WHERE c] whose items and condition are all PL/SQL expressions:
+    // them, parsed, so the runtime can evaluate the query itself. Empty for any other query.
+    std::vector<ExprPtr> dualSelectList;
+    ExprPtr dualWhere;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -85,6 +85,58 @@ void Parser::captureSql(ast::SqlStatement& sql, bool insideParens) {
         sql.tokens.push_back(advance());
     }
     sql.sourceLength = lastEnd - sql.sourceOffset;
+    if (sql.kind == ast::SqlKind::Select && !insideParens) parseDualSelect(sql);
+}
+
+// SELECT items FROM dual [WHERE condition]: a query of no table that PL/SQL can evaluate alone
+// when every item and the condition are expressions of its own grammar (no alias, no *, no
+// aggregate); anything else is left to the SQL layer.
+void Parser::parseDualSelect(ast::SqlStatement& sql) {
+    const std::vector<Token>& t = sql.tokens;
+    std::size_t from = t.size();
+    int depth = 0;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        if (t[i].isSymbol(")")) --depth;
+        if (depth == 0 && t[i].isWord("FROM")) {
+            from = i;
+            break;
+        }
+    }
+    if (from + 1 >= t.size()) return;
+    const Token& table = t[from + 1];
+    if (!table.isWord("DUAL") && !(table.kind == TokenKind::QuotedIdentifier && table.text == "DUAL")) return;
+    const std::size_t whereAt = from + 2;
+    std::vector<ExprPtr> where;
+    if (whereAt < t.size()) {
+        if (!t[whereAt].isWord("WHERE")) return;
+        if (!parseExpressionList(t, whereAt + 1, t.size(), where) || where.size() != 1) return;
+    }
+    std::vector<ExprPtr> items;
+    if (!parseExpressionList(t, 1, from, items)) return;
+    sql.dualSelectList = std::move(items);
+    if (!where.empty()) sql.dualWhere = std::move(where.front());
+}
+
+// A parse of its own over a copy of the tokens, so a failure leaves this parse untouched.
+bool Parser::parseExpressionList(const std::vector<Token>& tokens, std::size_t from, std::size_t to,
+                                 std::vector<ExprPtr>& out) {
+    if (from >= to) return false;
+    std::vector<Token> slice(tokens.begin() + long(from), tokens.begin() + long(to));
+    Token end;
+    end.kind = TokenKind::EndOfInput;
+    end.line = slice.back().line;
+    end.column = slice.back().column + 1;
+    end.offset = slice.back().offset + slice.back().length;
+    slice.push_back(end);
+    Parser p(std::move(slice));
+    try {
+        do out.push_back(p.parseExpr());
+        while (p.acceptSym(","));
+        return p.atEnd();
+    } catch (const SyntaxError&) {
+        return false;
+    }
 }
 
 // "(" query ")" where PL/SQL takes a query: FOR r IN (SELECT …), (SELECT …) in expressions.

@@ -207,6 +207,23 @@ ParseResult Parser::parse() {
     return result;
 }
 
+ParseResult Parser::parseStored() {
+    ParseResult result;
+    try {
+        result.unit = parseObjectUnit(pos_);
+        if (!result.unit) {
+            noteAll({"PROCEDURE", "FUNCTION", "PACKAGE", "TYPE", "TRIGGER"});
+            syntaxError();
+        }
+        result.unit->header = header_;
+    } catch (SyntaxError& e) {
+        result.unit.reset();
+        result.errors.push_back(std::move(e.error));
+    }
+    result.header = header_;
+    return result;
+}
+
 ast::UnitPtr Parser::parseUnitBody() {
     if (cur().isSymbol("<<") || cur().isWord("DECLARE") || cur().isWord("BEGIN"))
         return parseAnonymousBlockUnit();
@@ -271,7 +288,20 @@ ast::UnitPtr Parser::parseCreate() {
     }
     std::string editionable;
     if (cur().isWord("EDITIONABLE") || cur().isWord("NONEDITIONABLE")) editionable = advance().text;
+    header_.orReplace = orReplace;
+    header_.editionable = editionable;
+    ast::UnitPtr unit = parseObjectUnit(start);
+    if (!unit) {
+        pos_ = start;
+        header_ = ast::UnitHeader{};
+        return parseSqlUnit();
+    }
+    return unit;
+}
 
+// PROCEDURE | FUNCTION | PACKAGE [BODY] | TYPE | TRIGGER [schema.]name …: the unit a CREATE
+// makes, which is also what the catalog keeps as its source.
+ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     const Token& object = cur();
     ast::UnitKind kind;
     if (object.isWord("PROCEDURE")) kind = ast::UnitKind::Procedure;
@@ -280,14 +310,9 @@ ast::UnitPtr Parser::parseCreate() {
         kind = ahead(1).isWord("BODY") ? ast::UnitKind::PackageBody : ast::UnitKind::Package;
     else if (object.isWord("TYPE") && !ahead(1).isWord("BODY")) kind = ast::UnitKind::Type;
     else if (object.isWord("TRIGGER")) kind = ast::UnitKind::Trigger;
-    else {
-        pos_ = start;
-        return parseSqlUnit();
-    }
+    else return nullptr;
     header_.kind = kind;
     header_.recognized = true;
-    header_.orReplace = orReplace;
-    header_.editionable = editionable;
     header_.sourceOffset = object.offset;
     header_.sourceLine = object.line;
     header_.sourceColumn = object.column;
@@ -518,6 +543,10 @@ ast::UnitPtr Parser::parseSqlUnit() {
 
 ParseResult parseUnit(std::string_view text) {
     return detail::Parser(text).parse();
+}
+
+ParseResult parseStoredUnit(std::string_view source) {
+    return detail::Parser(source).parseStored();
 }
 
 std::string formatCompileErrors(const std::vector<CompileError>& errors) {

@@ -37,6 +37,11 @@ struct ParseResult {
 // counted in `text` as given.
 ParseResult parseUnit(std::string_view text);
 
+// The source of a stored unit as the catalog keeps it, from the object keyword on (PROCEDURE,
+// PACKAGE BODY …, without CREATE); positions in the result count in that source, as
+// ALL_SOURCE and USER_ERRORS do.
+ParseResult parseStoredUnit(std::string_view source);
+
 // The error text a client receives for an anonymous block that failed to compile: per error the
 // pair "ORA-06550: line L, column C:" and the PLS message, all lines joined by LF.
 std::string formatCompileErrors(const std::vector<CompileError>& errors);

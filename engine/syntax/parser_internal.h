@@ -27,11 +27,15 @@ public:
     explicit Parser(std::string_view text);
 
     ParseResult parse();
+    // The stored source of a unit: the text from its object keyword on, without CREATE.
+    ParseResult parseStored();
 
 private:
     using ExprPtr = ast::ExprPtr;
     using StmtPtr = ast::StmtPtr;
     using DeclPtr = ast::DeclPtr;
+
+    Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     std::string_view text_;
     std::vector<Token> tokens_;
@@ -96,6 +100,8 @@ private:
     ast::UnitPtr parseUnitBody();
     ast::UnitPtr parseAnonymousBlockUnit();
     ast::UnitPtr parseCreate();
+    // From the object keyword (PROCEDURE, PACKAGE BODY …) on; null when it names no PL/SQL unit.
+    ast::UnitPtr parseObjectUnit(std::size_t start);
     ast::UnitPtr parseSqlUnit();
     ast::UnitPtr parseSubprogramUnit(bool isFunction);
     ast::UnitPtr parsePackageUnit();
@@ -167,6 +173,11 @@ private:
     // parsed as PL/SQL expressions and kept apart.
     void captureSql(ast::SqlStatement& sql, bool insideParens);
     std::unique_ptr<ast::SqlStatement> captureQueryInParens();
+    // Fills the dual select list of a captured query of that shape (see ast::SqlStatement).
+    static void parseDualSelect(ast::SqlStatement& sql);
+    // Tokens [from, to) as a comma-separated list of PL/SQL expressions; false when they are not.
+    static bool parseExpressionList(const std::vector<Token>& tokens, std::size_t from, std::size_t to,
+                                    std::vector<ExprPtr>& out);
 
     // ---- expressions (parse_expressions.cpp)
     ExprPtr parseExpr();

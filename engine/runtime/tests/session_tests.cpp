@@ -131,6 +131,54 @@ TEST_F(SessionFixture, CreateWithoutAUnitNameIsRefusedAndStoresNothing) {
         EXPECT_FALSE(catalog.find("SCOTT", "", type).has_value());
 }
 
+// A stored unit's error positions count in its stored source (from the object keyword on),
+// whatever preceded it in the CREATE statement; semantic and syntax errors alike.
+TEST_F(SessionFixture, StoredUnitErrorColumnsCountInTheStoredSource) {
+    const struct {
+        const char* create;
+        int column;
+        const char* text;
+    } cases[] = {
+        {"CREATE PROCEDURE bad IS BEGIN nope; END;", 24, "PLS-00201: identifier 'NOPE' must be declared"},
+        {"CREATE OR REPLACE PROCEDURE bad IS BEGIN nope; END;", 24, "PLS-00201: identifier 'NOPE' must be declared"},
+        {"CREATE OR REPLACE PROCEDURE bad(a no_type) IS BEGIN NULL; END;", 17, "PLS-00201: identifier 'NO_TYPE' must be declared"},
+        {"CREATE OR REPLACE PROCEDURE bad IS BEGIN nope END;", 29, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.create);
+        RunResult r = session.run(c.create);
+        ASSERT_FALSE(r.compileErrors.empty());
+        EXPECT_EQ(r.compileErrors[0].line, 1);
+        EXPECT_EQ(r.compileErrors[0].column, c.column);
+        if (c.text) {
+            EXPECT_EQ(r.compileErrors[0].text, c.text);
+        }
+    }
+}
+
+// Statements the grammar takes but the engine does not run are Oracle's implementation
+// restriction, at the statement, not a made-up SQL error.
+TEST_F(SessionFixture, UnimplementedStatementsArePls00999) {
+    const struct {
+        const char* block;
+        const char* error;
+    } cases[] = {
+        {"DECLARE\n  TYPE nums_t IS TABLE OF NUMBER;\n  nums nums_t := nums_t(1, 2);\nBEGIN\n"
+         "  FORALL i IN 1 .. nums.COUNT\n    DELETE FROM t WHERE n = nums(i);\nEND;",
+         "ORA-06550: line 5, column 3:\nPLS-00999: implementation restriction (may be temporary) FORALL\n"
+         "ORA-06550: line 5, column 3:\nPL/SQL: Statement ignored"},
+        {"BEGIN\n  NULL;\n  PIPE ROW (1);\nEND;",
+         "ORA-06550: line 3, column 3:\nPLS-00999: implementation restriction (may be temporary) PIPE ROW\n"
+         "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        RunResult r = session.run(c.block);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
 TEST_F(SessionFixture, BacktraceNamesStoredUnitsAndAnonymousBlock) {
     ASSERT_TRUE(session.run("CREATE PROCEDURE inner_p IS\n  x NUMBER;\nBEGIN\n  x := 1 / 0;\nEND;").ok);
     ASSERT_TRUE(session.run("CREATE PROCEDURE outer_p IS\nBEGIN\n  inner_p;\nEND;").ok);

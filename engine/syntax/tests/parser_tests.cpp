@@ -359,6 +359,41 @@ TEST(EmbeddedSql, SourceRangeCoversTheStatementWithoutItsSemicolon) {
     EXPECT_EQ(sql.kind, SqlKind::Commit);
 }
 
+// A FROM-dual query comes with its items and condition parsed, at their own positions, only
+// when all of them are PL/SQL expressions; anything else stays for the SQL layer alone.
+TEST(EmbeddedSql, DualSelectListOnlyWhenEveryPartIsAPlsqlExpression) {
+    const struct {
+        const char* query;
+        const char* items;  // the shown items, "|" for the condition; empty: no list
+    } cases[] = {
+        {"select a + 1, 'x' || f(b) into x, y from dual", "(A + 1), ('x' || F(B))"},
+        {"select sysdate into x from \"DUAL\" where n between 1 and 2", "SYSDATE | (N BETWEEN 1 AND 2)"},
+        {"select 1 x into n from dual", ""},
+        {"select count(*) into n from dual", "COUNT(*)"},
+        {"select 1 into n from dual where exists (select 1 from dual)", ""},
+        {"select 1 into n from dual where a, b", ""},
+        {"select 1 into n from dual d", ""},
+        {"select 1 into n from t", ""},
+        {"select (select 1 from dual) into n from dual", "(subquery)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const ParseResult r = parseUnit(std::string("begin\n  ") + c.query + ";\nend;");
+        ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
+        const SqlStatement& sql = onlyStatement(r).as<SqlStmt>().sql;
+        std::string shown;
+        for (const ExprPtr& e : sql.dualSelectList) shown += (shown.empty() ? "" : ", ") + show(*e);
+        if (sql.dualWhere) shown += " | " + show(*sql.dualWhere);
+        EXPECT_EQ(shown, c.items);
+    }
+    const ParseResult r = parseUnit("begin\n  select a,\n    b + 1 into x, y from dual;\nend;");
+    ASSERT_TRUE(r.ok());
+    const auto& items = onlyStatement(r).as<SqlStmt>().sql.dualSelectList;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->line, 3);
+    EXPECT_EQ(items[1]->column, 5);
+}
+
 TEST(Statements, CursorForLoopsAndNumericLoops) {
     const ParseResult r = parseUnit(
         "begin for r in c(1) loop null; end loop; for r in (select 1 from dual) loop null; end "
@@ -445,6 +480,28 @@ TEST(Units, HeaderSurvivesAnErrorInTheBody) {
     toStoredSourcePosition(r.header, line, column);
     EXPECT_EQ(line, 1);
     EXPECT_EQ(column, 14);
+}
+
+// The catalog keeps a unit from its object keyword on; parsed as such, positions count in
+// that source (line 1 starts at the keyword), for the unit and for its errors.
+TEST(Units, StoredSourceParsesWithItsOwnPositions) {
+    const ParseResult ok = parseStoredUnit("PACKAGE BODY pkg AS\n  x NUMBER;\nEND;");
+    ASSERT_TRUE(ok.ok()) << formatCompileErrors(ok.errors);
+    EXPECT_EQ(ok.unit->kind, UnitKind::PackageBody);
+    EXPECT_EQ(ok.unit->line, 1);
+    EXPECT_EQ(ok.unit->column, 1);
+    const auto& decl = *ok.unit->as<PackageBodyUnit>().block->decls.at(0);
+    EXPECT_EQ(decl.line, 2);
+    EXPECT_EQ(decl.column, 3);
+
+    const ParseResult bad = parseStoredUnit("PROCEDURE p IS BEGIN x := ; END;");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].line, 1);
+    EXPECT_EQ(bad.errors[0].column, 27);
+
+    const ParseResult notAUnit = parseStoredUnit("TABLE t (a NUMBER)");
+    EXPECT_FALSE(notAUnit.ok());
+    EXPECT_EQ(notAUnit.errors.at(0).error.code, 103);
 }
 
 TEST(Units, KindsOfUnits) {
