@@ -1,10 +1,12 @@
 // The session agent, installed as MIREL (target session) and NUBIS (debug session): one program
-// whose role is its executable's name. Main logs how it was started, lets only one instance of
-// each name run from a program folder, reads the command line and connects to the front end; the
-// process then lives in the event loop until the connection ends it.
+// whose role is its executable's name. Main enters the folder that holds the work folder VAR (the
+// program folder when built, the user's state folder when installed: the one TOVRA uses), logs how
+// it was started, lets only one instance of each name run there, reads the command line and
+// connects to the front end; the process then lives in the event loop until the connection ends it.
 #include "agent_connection.h"
 #include "command_line.h"
 #include "log/log.h"
+#include "paths/user_files.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -47,9 +49,11 @@ bool DoSomething(AgentConnection& f01, qint32 port) {
 
 int Main() {
     const QString commandLine = RawCommandLine();
+    QString folderError;
+    const bool entered = paths::EnterRunningCopy(folderError);
     WriteLog(QStringLiteral("Main"), QStringLiteral("Kicked:") + commandLine);
-    QLockFile lock(AppendIfMissing(QCoreApplication::applicationDirPath(), u'/') + ProgramName() +
-                   QStringLiteral(".lock"));
+    if (!entered) WriteLog(QStringLiteral("Main"), folderError);
+    QLockFile lock(AppendIfMissing(paths::WorkRoot(), u'/') + ProgramName() + QStringLiteral(".lock"));
     if (!IsFirstInstance(lock)) return 0;
 
     AgentConnection f01;

@@ -12,6 +12,7 @@ PACKAGES=(
   libedit-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-bin
+  dpkg-dev file desktop-file-utils appstream
   fonts-noto-cjk
   postgresql-15 libpq-dev
 )

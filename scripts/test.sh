@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test through CTest:
-# the full build, then the engine and common code again under ASan and UBSan.
+# Sets up the machine, builds everything and runs every test through CTest: the full build, the
+# Debian package made from it (installed and tried), then the engine and common code again under
+# ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+# The Debian package, built from this build, installed, tried and removed again.
+bash scripts/tests/package_test.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUVO_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -1,7 +1,8 @@
 // BRISEL, the host-tool stub. Started without a switch it registers itself with the session bus
 // (its activation file) and then either shows the installer window (started directly, e.g. by
 // TOVRA's install command) or serves host tools (started by the bus, which marks the start in the
-// environment). /UNREGSERVER removes the registration and ends without a window.
+// environment). /REGSERVER only registers, /UNREGSERVER only removes the registration; both end
+// without a window. The activation file names this BRISEL, wherever it was installed.
 //
 // A started-by-the-bus stub lives as long as it is used: it ends a few seconds after its last call,
 // and the bus starts it again for the next one.
@@ -12,6 +13,8 @@
 #include "service_registration.h"
 #include "stub_desktop.h"
 #include "stub_service.h"
+
+#include "paths/program_layout.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -27,9 +30,9 @@ bool IsSwitch(const QString& argument, const char* name) {
            argument.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-int Serve(const QString& stubFolder) {
+int Serve(const QString& tovraFolder) {
     ruvo::stub::QtStubDesktop desktop;
-    ruvo::stub::RUVOStub stub(desktop, stubFolder);
+    ruvo::stub::RUVOStub stub(desktop, tovraFolder);
     ruvo::stub::StubService service(stub);
     if (!service.publish(QDBusConnection::sessionBus())) {
         std::fprintf(stderr, "BRISEL: cannot serve org.ruvo.RUVOStub on the session bus\n");
@@ -47,9 +50,27 @@ int Serve(const QString& stubFolder) {
     return QApplication::exec();
 }
 
+// Registers this BRISEL, wherever it lies, for the user; complains when the file cannot be written.
+bool Register() {
+    if (ruvo::stub::RegisterServer(QCoreApplication::applicationFilePath())) return true;
+    std::fprintf(stderr, "BRISEL: cannot write %s\n", qPrintable(ruvo::stub::ActivationFilePath()));
+    return false;
+}
+
+// The switches end without a window, so they need no display.
+int RunSwitch(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 1 && IsSwitch(arguments.first(), "REGSERVER")) return Register() ? 0 : 1;
+    if (arguments.size() == 1 && IsSwitch(arguments.first(), "UNREGSERVER")) return ruvo::stub::UnregisterServer() ? 0 : 1;
+    std::fprintf(stderr, "usage: BRISEL [/REGSERVER | /UNREGSERVER]\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1) return RunSwitch(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BRISEL"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -58,19 +79,11 @@ int main(int argc, char** argv) {
     qunsetenv("DBUS_STARTER_BUS_TYPE");
     qunsetenv("DBUS_STARTER_ADDRESS");
 
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        if (arguments.size() == 1 && IsSwitch(arguments.first(), "UNREGSERVER"))
-            return ruvo::stub::UnregisterServer() ? 0 : 1;
-        std::fprintf(stderr, "usage: BRISEL [/UNREGSERVER]\n");
-        return 2;
-    }
-
-    if (!ruvo::stub::RegisterServer(QApplication::applicationFilePath()))
-        std::fprintf(stderr, "BRISEL: cannot write %s\n", qPrintable(ruvo::stub::ActivationFilePath()));
+    Register();
     ruvo::stub::ScriptedAnswers::InstallFromEnvironment();
-    const QString stubFolder = QApplication::applicationDirPath();
-    if (startedByBus) return Serve(stubFolder);
-    ruvo::stub::frmRUVOStub(stubFolder).Install();
+    // TOVRA's folder: beside the stub in a build, the copy's program folder when installed.
+    const QString tovraFolder = ruvo::paths::LayoutOf(QApplication::applicationDirPath()).programFolder;
+    if (startedByBus) return Serve(tovraFolder);
+    ruvo::stub::frmRUVOStub(tovraFolder).Install();
     return 0;
 }

@@ -22,8 +22,8 @@ inline const QString kStubErrorSource = QStringLiteral("RUVO Stub Module");
 
 class RUVOStub {
 public:
-    // stubFolder: the folder of the running stub, where TOVRA is looked for when no install folder
-    // is set.
+    // stubFolder: where TOVRA is looked for when no install folder is set: the running stub's own
+    // folder in a build, the program folder of its copy when installed.
     RUVOStub(StubDesktop& desktop, QString stubFolder);
 
     // strSQL is in and out: after a debugged run it holds the statement as it ran (FormatSQL).

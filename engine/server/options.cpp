@@ -3,27 +3,15 @@
 
 #include <charconv>
 
+#include "ruvodb_usage.h"
+
 #include "wire/ora_failure.h"
 #include "wire/socket_path.h"
 
 namespace ruvo::server {
 
-const char* const kUsage =
-    "usage: ruvodb --data DIR --init\n"
-    "       ruvodb --data DIR [--service NAME] [--logon-timeout SECONDS] [--session-memory MIB]\n"
-    "\n"
-    "  --data DIR      the data directory (created by --init, which refuses an existing one)\n"
-    "  --init          create DIR with the administrator account SYSTEM; its password comes from\n"
-    "                  RUVODB_PASSWORD or, when that is unset, from a prompt (or a line on stdin)\n"
-    "  --service NAME  the service clients connect to (default ORCL)\n"
-    "  --logon-timeout SECONDS\n"
-    "                  how long a new connection has to log on (default 10)\n"
-    "  --session-memory MIB\n"
-    "                  how much memory one call of a session may take before it fails with\n"
-    "                  ORA-04030 (default 1024)\n"
-    "\n"
-    "The socket is <SERVICE>.sock in $RUVODB_RUNTIME_DIR, else $XDG_RUNTIME_DIR/ruvodb, else\n"
-    "/tmp/ruvodb-<uid>. SIGTERM or SIGINT ends serving cleanly.\n";
+// usage.txt, which is also the source of the manual page.
+const char* const kUsage = kUsageText;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "controller/agent_peer.h"
 #include "controller/conf.h"
 #include "log/log.h"
+#include "paths/user_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,7 +175,7 @@ bool AgentChannel::WaitForInitConnectionForAttach() {
 
 std::shared_ptr<CExec> AgentChannel::StartAgent(const QString& executable, qint32 port) {
     auto exec = std::make_shared<CExec>();
-    if (!exec->Init(AppendIfMissing(QDir::currentPath(), u'/') + executable, port)) return nullptr;
+    if (!exec->Init(AppendIfMissing(paths::RunningLayout().helperFolder, u'/') + executable, port)) return nullptr;
     return exec;
 }
 

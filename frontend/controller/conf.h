@@ -1,7 +1,10 @@
-// The settings record Conf and its file TOVRA.INI in the program folder: one "KEY=value" line per
-// setting, written whole with CR LF in a fixed order. The password is a member of the record but
-// never touches the file: it comes from the command line or the connection dialog only.
+// The settings record Conf and its file TOVRA.INI (in the program folder when built, in the user's
+// configuration folder when installed): one "KEY=value" line per setting, written whole with CR LF
+// in a fixed order. The password is a member of the record but never touches the file: it comes
+// from the command line or the connection dialog only.
 #pragma once
+
+#include "paths/user_files.h"
 
 #include <QString>
 
@@ -42,8 +45,9 @@ struct Conf {
 
 bool SetDefaultConf(Conf& conf);
 // A missing file leaves the record as it is and answers true.
-bool LoadConf(Conf& conf, const QString& path = kConfFileName);
-bool SaveConf(const Conf& conf, const QString& path = kConfFileName);
+// The file is the running copy's TOVRA.INI unless a path is given (see paths/user_files.h).
+bool LoadConf(Conf& conf, const QString& path = paths::SettingsFilePath());
+bool SaveConf(const Conf& conf, const QString& path = paths::SettingsFilePath());
 
 // The leading number of a setting's text ("12abc" is 12, "abc" is 0), rounded half to even.
 // Throws Error 6 (overflow) beyond 32 bits.

@@ -18,16 +18,16 @@ inline const QString kHelpTitle = QStringLiteral("ヘルプ");
 inline const QString kHelpMissingText = QStringLiteral(
     "ヘルプがインストールされていません。\r\nTOVRA.EXEのあるフォルダの中に、HELPフォルダがあるか確認してください。");
 
-// The folder of BRISEL with a trailing "/": the per-user install setting (RUVO / Install / Dir),
-// or TOVRA's own folder when it is empty.
-QString StubFolder(const QString& programFolder);
-
+// BRISEL lies in the copy whose TOVRA is in the per-user install setting (RUVO / Install / Dir),
+// or in `programFolder` when that is empty: beside TOVRA in a build, in the helper folder of an
+// installed copy.
 // Every step runs whatever the previous one did; always true.
 bool InstallStub(const QString& programFolder);
 // True when BRISEL was deleted and the settings removed; a missing BRISEL fails and keeps them.
+// In an installed copy BRISEL stays (the package owns it): true when it unregistered itself.
 bool UninstallStub(const QString& programFolder);
-// The help's first page: help/index.html below TOVRA's folder.
-QString HelpIndexPath(const QString& programFolder);
+// The help's first page: help/index.html below the copy's data folder (TOVRA's folder in a build).
+QString HelpIndexPath(const QString& dataFolder);
 
 // The uninstall command's message: information or error icon, the program's default title.
 void ShowUninstallResult(QWidget* parent, bool uninstalled);

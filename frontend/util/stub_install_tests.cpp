@@ -44,12 +44,30 @@ protected:
     }
 
     // A BRISEL.EX_ in `where` that appends "<its name> <arguments>" to runs.log beside it.
-    static void writeRecordingStub(const QString& where) {
-        QFile stub(where + QStringLiteral("BRISEL.EX_"));
+    static void writeRecordingStub(const QString& where) { writeRecordingProgram(where + QStringLiteral("BRISEL.EX_"), 0); }
+
+    // The same recording program at `path`, ending with `exitCode`.
+    static void writeRecordingProgram(const QString& path, int exitCode) {
+        QFile stub(path);
         ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/runs.log\"\n");
+        stub.write("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/runs.log\"\nexit " +
+                   QByteArray::number(exitCode) + "\n");
         stub.close();
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // An installed copy below the scratch folder, its BRISEL a recording program: the helper folder.
+    QString makeInstalledCopy(int briselExitCode) {
+        const QDir prefix(program.path());
+        EXPECT_TRUE(prefix.mkpath(QStringLiteral("usr/bin")) && prefix.mkpath(QStringLiteral("usr/lib/ruvo")));
+        const QString helpers = prefix.filePath(QStringLiteral("usr/lib/ruvo")) + u'/';
+        writeRecordingProgram(helpers + QStringLiteral("BRISEL"), briselExitCode);
+        return helpers;
+    }
+
+    static QByteArray content(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The runs recorded in `where` once `lines` of them exist (a few seconds at most).
@@ -125,7 +143,7 @@ TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, StubInstallSourceTest, ::testing::Values("missing", "directory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
     writeRecordingStub(folder);
@@ -144,6 +162,37 @@ TEST_F(StubInstallTest, UninstallWithoutBriselFailsAndKeepsTheSettings) {
     EXPECT_FALSE(UninstallStub(program.path()));
     EXPECT_EQ(settings().value(QStringLiteral("Install/Dir")).toString(), program.path());
 }
+
+// Installed, the package's BRISEL is the stub: it is started from the helper folder as it is, and
+// a BRISEL.EX_ lying there is not copied over it.
+TEST_F(StubInstallTest, InstallInAnInstalledCopyStartsThePackagesBrisel) {
+    const QString helpers = makeInstalledCopy(0);
+    writeRecordingProgram(helpers + QStringLiteral("BRISEL.EX_"), 7);
+    const QByteArray packaged = content(helpers + QStringLiteral("BRISEL"));
+
+    EXPECT_TRUE(InstallStub(program.path() + QStringLiteral("/usr/bin")));
+    EXPECT_EQ(runs(helpers, 1), QStringList{QStringLiteral("BRISEL ")});
+    EXPECT_EQ(content(helpers + QStringLiteral("BRISEL")), packaged);
+}
+
+// Installed, uninstalling is this user's unregistration: the package's file stays, and the result
+// is the unregistration's.
+class InstalledUninstallTest : public StubInstallTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InstalledUninstallTest, UnregistersAndKeepsThePackagesBrisel) {
+    const int exitCode = GetParam();
+    const QString helpers = makeInstalledCopy(exitCode);
+    const QString tovraFolder = program.path() + QStringLiteral("/usr/bin");
+    settings().setValue(QStringLiteral("Install/Dir"), tovraFolder);
+
+    EXPECT_EQ(UninstallStub(program.path() + QStringLiteral("/elsewhere")), exitCode == 0);
+    EXPECT_EQ(runs(helpers, 1), QStringList{QStringLiteral("BRISEL /UNREGSERVER")}) << "the setting names the copy";
+    EXPECT_TRUE(QFileInfo(helpers + QStringLiteral("BRISEL")).isExecutable());
+    EXPECT_EQ(settings().allKeys().isEmpty(), exitCode == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnregistrationResults, InstalledUninstallTest, ::testing::Values(0, 1),
+                         [](const auto& row) { return row.param == 0 ? std::string("Unregistered") : std::string("Refused"); });
 
 TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
     UrlRecorder recorder;

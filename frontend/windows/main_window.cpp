@@ -7,6 +7,7 @@
 #include "controller/settings_dialogs.h"
 #include "controller/work_files.h"
 #include "log/log.h"
+#include "paths/user_files.h"
 #include "util/file_dialog.h"
 #include "util/script_files.h"
 #include "util/version_dialog.h"
@@ -152,9 +153,9 @@ void frmTOVRA::BuildMenus() {
     mnuConf_->addSeparator();
 #ifdef RUVO_HAS_STUB_INSTALL
     AddItem(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."), {},
-            &itemInstallBriselGate_, [] { InstallStub(QDir::currentPath()); });
+            &itemInstallBriselGate_, [] { InstallStub(paths::RunningLayout().programFolder); });
     AddItem(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."), {},
-            &itemUninstallBriselGate_, [this] { ShowUninstallResult(this, UninstallStub(QDir::currentPath())); });
+            &itemUninstallBriselGate_, [this] { ShowUninstallResult(this, UninstallStub(paths::RunningLayout().programFolder)); });
 #else
     AddPending(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."));
     AddPending(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."));
@@ -213,7 +214,7 @@ void frmTOVRA::BuildMenus() {
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
 #ifdef RUVO_HAS_STUB_INSTALL
     AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {}, &itemTorisetsuGate_, [this] {
-        if (!OpenDocument(this, HelpIndexPath(QDir::currentPath()))) ShowHelpMissing(this);
+        if (!OpenDocument(this, HelpIndexPath(paths::RunningLayout().dataFolder))) ShowHelpMissing(this);
     });
 #else
     AddPending(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"));
@@ -608,7 +609,7 @@ void frmTOVRA::itemDebugGetError_Click() {
 
 void frmTOVRA::itemVersion_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString text = VersionDialogText(QDir::currentPath(), controller_.conf);
+    const QString text = VersionDialogText(paths::RunningLayout().helperFolder, controller_.conf);
     QApplication::restoreOverrideCursor();
     QMessageBox(QMessageBox::NoIcon, QStringLiteral("Version"), text, QMessageBox::Ok, this).exec();
 }

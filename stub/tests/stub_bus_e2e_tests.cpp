@@ -186,6 +186,17 @@ TEST_F(StubBusEndToEnd, DirectStartRegistersAndRecordsTheFolderThenUnregisterRem
     EXPECT_EQ(startInstalledStub({}, QStringLiteral("設定")).exitCode, 0);  // registered again for the others
 }
 
+TEST_F(StubBusEndToEnd, RegserverRegistersThisBriselWithoutAWindow) {
+    ASSERT_EQ(startInstalledStub({QStringLiteral("/UNREGSERVER")}, QStringLiteral("設定")).exitCode, 0);
+    const QStringList windowsBefore = transcript();
+
+    const Finished registered = startInstalledStub({QStringLiteral("/REGSERVER")}, QStringLiteral("設定"));
+    EXPECT_EQ(registered.exitCode, 0) << registered.output.toStdString();
+    EXPECT_EQ(ReadText(activationFile()), QStringLiteral("[D-BUS Service]\nName=org.ruvo.RUVOStub\nExec=") + program() +
+                                              QStringLiteral("BRISEL\n"));
+    EXPECT_EQ(transcript(), windowsBefore) << "no window when only registering";
+}
+
 class StubDebugCall : public StubBusEndToEnd {
 protected:
     void SetUp() override {

@@ -1,23 +1,15 @@
 // Command-line parsing; see command_line.h.
 #include "command_line.h"
 
+#include "ruvosql_usage.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace ruvo::ruvosql {
 
-const char* const kUsage =
-    "Usage: ruvosql [-s] [--strict] [--password-file PATH] USER[/PASSWORD][@SERVICE] [@FILE]\n"
-    "  Connects to the ruvodb service SERVICE (default ORCL) and runs FILE, or the statements on\n"
-    "  standard input, then exits. Without a password it asks for one.\n"
-    "  -s        no banner or prompts\n"
-    "  --strict  exit code 1 when any statement failed\n"
-    "  --password-file PATH  the password is the first line of PATH, a file of the user's own\n"
-    "            that nobody else may read\n"
-    "  Without /PASSWORD or a password file the password comes from the environment variable\n"
-    "  RUVOSQL_PASSWORD, else from the prompt. Prefer any of these to a password on the command\n"
-    "  line, which others can read.\n"
-    "  The environment variable RUVODB_RUNTIME_DIR replaces the per-user socket directory.\n";
+// usage.txt, which is also the source of the manual page.
+const char* const kUsage = kUsageText;
 
 std::optional<Logon> parseLogon(std::string_view text) {
     Logon logon;
