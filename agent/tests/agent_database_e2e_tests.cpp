@@ -664,7 +664,7 @@ TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
 INSTANTIATE_TEST_SUITE_P(Waits, AgentsLosingTheirFrontEnd,
                          ::testing::Values(LostFrontEndCase{"InAContinue", true},
                                            LostFrontEndCase{"InTheFirstSynchronize", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& lostCase) { return std::string(lostCase.param.name); });
 
 }  // namespace
 }  // namespace ruvo::agent
