@@ -4,6 +4,7 @@
 // result file. A work file is opened only after the database call, so a failing call leaves the
 // previous content in place.
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "handler_support.h"
 #include "plsqltext/plsqltext.h"
 
@@ -69,7 +70,7 @@ QString DBG_BACKTRACE(ReplyChannel& channel, const QString&) {
         BindScope binds;
         RunTrapped(msg::DBG_BACKTRACE, status, [&] {
             binds.Add(QStringLiteral("pmsg"), Blanks(kMessageBufferLength), kIoInputOutput, kServerTypeVarchar2);
-            binds.Open().ExecuteSQL(QStringLiteral("begin dbms_debug.print_backtrace(:pmsg); end;"));
+            binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kBacktraceText));
             WorkFile file(kBacktraceFile);
             file.WriteLine(DbText(binds.Value(QStringLiteral("pmsg"))).replace(u'\n', QString::fromLatin1(kLineEnd)));
         });
@@ -89,25 +90,7 @@ QString DBG_BACKTRACE2(ReplyChannel& channel, const QString&) {
         binds.AddTable(QStringLiteral("powner"), kIoOutput, kServerTypeVarchar2, kMaxFrames, kMaxNameLength);
         binds.AddTable(QStringLiteral("pep"), kIoOutput, kServerTypeVarchar2, kMaxFrames, 512);
         // Counting stops one past the limit, so too deep a stack shows as a count over it.
-        binds.Open().ExecuteSQL(QStringLiteral(
-            "declare  bt dbms_debug.backtrace_table;  i binary_integer;  lmt binary_integer :=") +
-                                QString::number(kMaxFrames) +
-                                QStringLiteral(
-            ";  cnt binary_integer :=0; begin"
-            "  dbms_debug.print_backtrace(bt);"
-            "  i := bt.last;"
-            "  loop exit when i is null;"
-            "   cnt := cnt + 1;"
-            "   exit when cnt > lmt;"
-            "   :pns(cnt)   := bt(i).namespace;"
-            "   :pname(cnt) := bt(i).name;"
-            "   :powner(cnt):= bt(i).owner;"
-            "   :pline(cnt) := bt(i).line#;"
-            "   :pep(cnt)   := bt(i).EntrypointName;"
-            "   i := bt.prior(i);"
-            "  end loop;"
-            "  :pcnt := cnt;"
-            " end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::backtraceTable(kMaxFrames)));
         WorkFile file(kBacktraceFile);
         const qint32 count = DbLong(binds.Value(QStringLiteral("pcnt")));
         if (count > kMaxFrames) {
@@ -133,11 +116,7 @@ QString DBG_EXECUTE(ReplyChannel& channel, const QString& message) {
         binds.Add(QStringLiteral("pmsg"), QVariant(), kIoInputOutput, kServerTypeVarchar2);
         binds.Set(QStringLiteral("pmsg"), Blanks(kMessageBufferLength));
         WriteLog(msg::DBG_EXECUTE, QStringLiteral("Start Execute:") + prepared);
-        binds.Open().ExecuteSQL(QStringLiteral(" DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll;"
-                                               " BEGIN dbms_debug.execute ('") +
-                                prepared + QStringLiteral("' ,-1") +
-                                (withBind ? QStringLiteral(" ,1") : QStringLiteral(" ,0")) +
-                                QStringLiteral(" ,myvc2coll ,errm ); :pcoll:=myvc2coll; :pmsg:=errm; END;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::executeInTarget(prepared.toStdString(), withBind)));
         WriteLog(msg::DBG_EXECUTE, QStringLiteral("End Execute"));
         const QVariant errorMessage = binds.Value(QStringLiteral("pmsg"));
         if (!IsDbNull(errorMessage)) {

@@ -3,6 +3,7 @@
 // where it stopped. Every stop is read through the same nine output binds and copied out of the
 // runtime record by the same statement tail, so all stop replies share one layout.
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "handler_support.h"
 #include "plsqltext/plsqltext.h"
 #include "runtime_info.h"
@@ -31,16 +32,6 @@ constexpr RuntimeBind kRuntimeBinds[] = {
     {"pbrkn", kServerTypeNumber}, {"pstck", kServerTypeNumber},    {"prsn", kServerTypeNumber},
     {"pname", kServerTypeVarchar2}, {"powner", kServerTypeVarchar2}, {"pns", kServerTypeNumber},
 };
-
-const QString kCopyRuntimeInfo = QStringLiteral(
-    " :pline:=ri.line#;"
-    " :pterm:=ri.terminated;"
-    " :pbrkn:=ri.breakpoint;"
-    " :pstck:=ri.stackdepth;"
-    " :prsn:=ri.reason;"
-    " :pname:=ri.program.name;"
-    " :powner:=ri.program.owner;"
-    " :pns:=ri.program.namespace;");
 
 void AddRuntimeBinds(BindScope& binds) {
     for (const RuntimeBind& bind : kRuntimeBinds)
@@ -80,12 +71,7 @@ QString Continue(ReplyChannel& channel, const QString& name, const QString& mess
         const qint32 flags =
             name == msg::DBG_CONT ? kStepIntoFlags : FieldToLong(protocol::SplitFields(message, 1)[1]);
         AddRuntimeBinds(binds);
-        binds.Open().ExecuteSQL(QStringLiteral("declare ri dbms_debug.runtime_info; begin"
-                                               " :pret:=dbms_debug.continue(ri,") +
-                                QString::number(flags) +
-                                QStringLiteral(", dbms_debug.info_getLineinfo+ dbms_debug.info_getBreakpoint+"
-                                               " dbms_debug.info_getStackDepth );") +
-                                kCopyRuntimeInfo + QStringLiteral(" end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::continueWith(flags)));
     });
     SendStopReply(channel, name, status, binds, true);
     return status;
@@ -98,11 +84,7 @@ QString get_runtime_info(ProgramIdentity& unit) {
     BindScope binds;
     try {
         AddRuntimeBinds(binds);
-        binds.Open().ExecuteSQL(QStringLiteral("declare ri dbms_debug.runtime_info; begin"
-                                               " :pret:=dbms_debug.get_runtime_info"
-                                               " (dbms_debug.info_getLineinfo +dbms_debug.info_getBreakpoint"
-                                               " +dbms_debug.info_getStackDepth ,ri);") +
-                                kCopyRuntimeInfo + QStringLiteral(" end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kRuntimeInfo));
         QList<QVariant> logged{QString()};
         logged.append(RuntimeValues(binds));
         WriteLog(QStringLiteral("get_runtime_info"), protocol::JoinFields(logged));
@@ -127,9 +109,7 @@ QString DBG_INIT(ReplyChannel& channel, const QString&) {
         binds.Add(QStringLiteral("pmajor"), 0, kIoOutput, kServerTypeNumber);
         binds.Add(QStringLiteral("pminor"), 0, kIoOutput, kServerTypeNumber);
         binds.Add(QStringLiteral("pret"), QString(), kIoOutput, kServerTypeVarchar2);
-        binds.Open().ExecuteSQL(QStringLiteral("begin dbms_debug.self_check;"
-                                               " dbms_debug.probe_version(:pmajor,:pminor);"
-                                               " :pret:=dbms_debug.initialize; end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     });
     SendReply(channel, {msg::RE_RESULT, msg::DBG_INIT, status, DbText(binds.Value(QStringLiteral("pret"))),
                         DbText(binds.Value(QStringLiteral("pmajor"))), DbText(binds.Value(QStringLiteral("pminor")))});
@@ -137,11 +117,11 @@ QString DBG_INIT(ReplyChannel& channel, const QString&) {
 }
 
 QString DBG_ON(ReplyChannel& channel, const QString&) {
-    return ExecuteAndReply(channel, msg::DBG_ON, QStringLiteral("begin dbms_debug.debug_on; end;"));
+    return ExecuteAndReply(channel, msg::DBG_ON, QString::fromStdString(debugcalls::kDebugOn));
 }
 
 QString DBG_OFF(ReplyChannel& channel, const QString&) {
-    return ExecuteAndReply(channel, msg::DBG_OFF, QStringLiteral("begin dbms_debug.debug_off; end;"));
+    return ExecuteAndReply(channel, msg::DBG_OFF, QString::fromStdString(debugcalls::kDebugOff));
 }
 
 QString DBG_SYNC(ReplyChannel& channel, const QString&) {
@@ -149,10 +129,7 @@ QString DBG_SYNC(ReplyChannel& channel, const QString&) {
     BindScope binds;
     RunTrapped(msg::DBG_SYNC, status, [&] {
         AddRuntimeBinds(binds);
-        binds.Open().ExecuteSQL(QStringLiteral("declare ri dbms_debug.runtime_info; begin"
-                                               " :pret:=dbms_debug.synchronize(ri ,dbms_debug.info_getLineinfo"
-                                               " +dbms_debug.info_getBreakpoint +dbms_debug.info_getStackDepth );") +
-                                kCopyRuntimeInfo + QStringLiteral(" end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSynchronize));
     });
     SendStopReply(channel, msg::DBG_SYNC, status, binds, false);
     return status;
@@ -170,40 +147,7 @@ QString DBG_CONT_EXCEPTION(ReplyChannel& channel, const QString&) {
     RunTrapped(msg::DBG_CONT_EXCEPTION, status, [&] {
         AddRuntimeBinds(binds);
         // Interpreter-start events are passed over: only a real stop ends the loop.
-        binds.Open().ExecuteSQL(QStringLiteral(
-            "declare"
-            "  ri dbms_debug.runtime_info;"
-            "  flg_exit number(1) := 0;"
-            "begin"
-            "  loop"
-            "    :pret:=dbms_debug.continue(ri, dbms_debug.break_exception,"
-            "      dbms_debug.info_getLineinfo+dbms_debug.info_getBreakpoint+dbms_debug.info_getStackDepth"
-            "      );"
-            "    if :pret=dbms_debug.success then"
-            "      flg_exit:= 0;"
-            "    else"
-            "      flg_exit:= 1;"
-            "    end if;"
-            "    if flg_exit=0 then"
-            "      if ri.reason=dbms_debug.reason_interpreter_starting then"
-            "        null;"
-            "      else"
-            "        flg_exit:= 1;"
-            "      end if;"
-            "    end if;"
-            "    if flg_exit=1 then"
-            "      :pline:=ri.line#;"
-            "      :pterm:=ri.terminated;"
-            "      :pbrkn:=ri.breakpoint;"
-            "      :pstck:=ri.stackdepth;"
-            "      :prsn:=ri.reason;"
-            "      :pname:=ri.program.name;"
-            "      :powner:=ri.program.owner;"
-            "      :pns:=ri.program.namespace;"
-            "      exit;"
-            "    end if;"
-            "  end loop;"
-            "end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kContinueToException));
     });
     SendStopReply(channel, msg::DBG_CONT, status, binds, true);
     return status;
@@ -216,8 +160,7 @@ QString DBG_TARGET_RUNNING(ReplyChannel& channel, const QString&) {
         BindScope binds;
         RunTrapped(msg::DBG_TARGET_RUNNING, status, [&] {
             binds.Add(QStringLiteral("pret"), 0, kIoOutput, kServerTypeNumber);
-            binds.Open().ExecuteSQL(QStringLiteral("declare b boolean;begin b:=dbms_debug.target_program_running;"
-                                                   " if b=true then :pret:=1; else :pret:=0; end if; end;"));
+            binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kTargetRunning));
             const QVariant running = binds.Value(QStringLiteral("pret"));
             result = IsDbNull(running) ? QStringLiteral("0") : DbText(running);
             WriteLog(msg::DBG_TARGET_RUNNING, result);

@@ -4,6 +4,7 @@
 // and nothing else (the log masks it with a fixed number of stars, which tells nothing of its length).
 // A refused logon leaves the database's message in the error file.
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "handler_support.h"
 
 namespace ruvo::agent::handler {
@@ -55,14 +56,14 @@ QString SSN_ATTACH(ReplyChannel& channel, const QString& message) {
         // as the identifier and nothing else.
         binds.Add(QStringLiteral("pdbgsid"), protocol::SplitFields(message, 1)[1], oracle::kIoInput,
                   oracle::kServerTypeVarchar2);
-        binds.Open().ExecuteSQL(QStringLiteral(" begin dbms_debug.attach_session(:pdbgsid); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kAttachSession));
     });
     SendReply(channel, {msg::RE_RESULT, msg::SSN_ATTACH, status});
     return status;
 }
 
 QString SSN_DETACH(ReplyChannel& channel, const QString&) {
-    return ExecuteAndReply(channel, msg::SSN_DETACH, QStringLiteral(" begin dbms_debug.detach_session; end;"));
+    return ExecuteAndReply(channel, msg::SSN_DETACH, QString::fromStdString(debugcalls::kDetachSession));
 }
 
 QString SSN_END(ReplyChannel& channel, const QString&) {

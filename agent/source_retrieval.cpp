@@ -3,6 +3,7 @@
 // served from the store; the anonymous block being debugged is not in the dictionary, so it is
 // read from the debugger (show_source, get_more_source) and rebuilt under "LOCALSOURCE" each time.
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "handler_support.h"
 #include "plsqltext/plsqltext.h"
 #include "runtime_info.h"
@@ -84,7 +85,7 @@ void FetchAnonymousBlock(ReplyChannel& channel, BindScope& binds, ISourceDB& sto
     binds.Set(QStringLiteral("pwnd"), kLastLine);
     binds.Set(QStringLiteral("pbl"), kSourceBufferLength);
     binds.Set(QStringLiteral("pl01"), Blanks(kSourceBufferLength));
-    database.ExecuteSQL(QStringLiteral("begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;"));
+    database.ExecuteSQL(QString::fromStdString(debugcalls::kShowSource));
     const qint32 pieces = DbLong(binds.Value(QStringLiteral("pcnt")));
     QString text = DbText(binds.Value(QStringLiteral("pl01")));
     WriteLog(kTag, text + u'/' + QString::number(pieces));
@@ -96,7 +97,7 @@ void FetchAnonymousBlock(ReplyChannel& channel, BindScope& binds, ISourceDB& sto
         try {
             binds.Set(QStringLiteral("pl01"), Blanks(kSourceBufferLength));
             binds.Set(QStringLiteral("ppiece"), piece);
-            database.ExecuteSQL(QStringLiteral("begin dbms_debug.get_more_source(:pl01, :pbl, :ppiece); end;"));
+            database.ExecuteSQL(QString::fromStdString(debugcalls::kMoreSource));
             const QString more = DbText(binds.Value(QStringLiteral("pl01")));
             WriteLog(QStringLiteral("GET"), QString::number(piece) + u'=' + more);
             text += more;

@@ -3,6 +3,7 @@
 // code on the line) is not a failure here: the call succeeded and its result code travels to the
 // front end, which explains it; only errors of the call itself make the status "ERR".
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "handler_support.h"
 
 namespace ruvo::agent {
@@ -17,10 +18,6 @@ namespace {
 
 // Package variables live in the package specification.
 const QString kSpecificationNamespace = QStringLiteral("1");
-
-const QString kPackageHandle = QStringLiteral(
-    "declare handle dbms_debug.program_info; begin handle.owner:=:powner; handle.name:=:pname;"
-    " handle.namespace:=:pns;");
 
 void AddResult(BindScope& binds) { binds.Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber); }
 
@@ -53,7 +50,7 @@ QString DBG_GET_VALUE(ReplyChannel& channel, const QString& message) {
         binds.Add(QStringLiteral("pv"), QVariant(), kIoOutput, kServerTypeVarchar2);
         binds.Add(QStringLiteral("pframe"), LeadingNumber(fields[2]), kIoInput, kServerTypeNumber);
         binds.Add(QStringLiteral("pvname"), fields[1], kIoInput, kServerTypeVarchar2);
-        binds.Open().ExecuteSQL(QStringLiteral(" begin :pret:=dbms_debug.get_value(:pvname,:pframe,:pv); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kGetValue));
         result = CallResult(binds);
         value = DbText(binds.Value(QStringLiteral("pv")));
         WriteLog(msg::DBG_GET_VALUE, value);
@@ -76,8 +73,7 @@ QString DBG_GET_VALUE_PACK(ReplyChannel& channel, const QString& message) {
         binds.Add(QStringLiteral("pv"), QVariant(), kIoOutput, kServerTypeVarchar2);
         binds.Add(QStringLiteral("pvname"), name, kIoInput, kServerTypeVarchar2);
         AddPackage(binds, owner, package);
-        binds.Open().ExecuteSQL(kPackageHandle +
-                                QStringLiteral(" :pret:=dbms_debug.get_value(:pvname,handle,:pv); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kGetPackageValue));
         result = CallResult(binds);
         value = DbText(binds.Value(QStringLiteral("pv")));
         WriteLog(msg::DBG_GET_VALUE_PACK, name + u',' + owner + u',' + package + u',' + kSpecificationNamespace +
@@ -98,7 +94,7 @@ QString DBG_SET_VALUE(ReplyChannel& channel, const QString& message) {
         AddResult(binds);
         binds.Add(QStringLiteral("pframe"), LeadingNumber(fields[3]), kIoInput, kServerTypeNumber);
         binds.Add(QStringLiteral("pvassign"), assignment, kIoInput, kServerTypeVarchar2);
-        binds.Open().ExecuteSQL(QStringLiteral(" begin :pret:=dbms_debug.set_value(:pframe, :pvassign); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSetValue));
         result = CallResult(binds);
         WriteLog(msg::DBG_SET_VALUE, assignment);
     });
@@ -119,7 +115,7 @@ QString DBG_SET_VALUE_PACK(ReplyChannel& channel, const QString& message) {
         AddResult(binds);
         binds.Add(QStringLiteral("pvassign"), assignment, kIoInput, kServerTypeVarchar2);
         AddPackage(binds, owner, package);
-        binds.Open().ExecuteSQL(kPackageHandle + QStringLiteral(" :pret:=dbms_debug.set_value(handle,:pvassign); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSetPackageValue));
         result = CallResult(binds);
         WriteLog(msg::DBG_SET_VALUE_PACK, name + u',' + owner + u',' + package + u',' + kSpecificationNamespace +
                                               u',' + assignment);
@@ -148,10 +144,7 @@ QString DBG_SET_BRKP(ReplyChannel& channel, const QString& message) {
         binds.Add(QStringLiteral("pns"), NullIfEmpty(namespaceCode.trimmed()), kIoInput, kServerTypeNumber);
         binds.Add(QStringLiteral("pname"), NullIfEmpty(name), kIoInput, kServerTypeVarchar2);
         binds.Add(QStringLiteral("powner"), NullIfEmpty(owner), kIoInput, kServerTypeVarchar2);
-        binds.Open().ExecuteSQL(QStringLiteral(" declare pi dbms_debug.program_info; begin"
-                                               " pi.namespace := :pns; pi.name := :pname; pi.owner := :powner;"
-                                               " pi.dblink := NULL; pi.line# := NULL;"
-                                               " :pret:=dbms_debug.set_breakpoint(pi, :pline, :pbrkpid); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSetBreakpoint));
         result = CallResult(binds);
         breakpoint = DbLong(binds.Value(QStringLiteral("pbrkpid")));
         WriteLog(msg::DBG_SET_BRKP, QStringLiteral("BRKPID=") + QString::number(breakpoint));
@@ -169,8 +162,7 @@ QString DBG_DEL_BRKP(ReplyChannel& channel, const QString& message) {
         WriteLog(msg::DBG_DEL_BRKP, QString::number(breakpoint));
         AddResult(binds);
         binds.Add(QStringLiteral("pbrkpid"), breakpoint, kIoInput, kServerTypeNumber);
-        binds.Open().ExecuteSQL(QStringLiteral(" declare pi dbms_debug.program_info; begin"
-                                               " :pret:=dbms_debug.delete_breakpoint(:pbrkpid); end;"));
+        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kDeleteBreakpoint));
         result = CallResult(binds);
         WriteLog(msg::DBG_DEL_BRKP, QStringLiteral("BRKPID=") + QString::number(breakpoint));
     });

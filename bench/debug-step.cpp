@@ -4,52 +4,21 @@
 //   2. the shared int_loop workload run by a debugged target with its debugger attached and no
 //      breakpoint hit, against the same run without debugging (ratio).
 // usage: debug-step --ruvodb FILE [--steps N] [--loop N]
-#include "agent_texts.h"
-
+#include "debugcalls/debug_calls.h"
 #include "oracle/database.h"
+#include "ruvodb_launcher.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <future>
-#include <spawn.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace ruvo;
 using Clock = std::chrono::steady_clock;
-namespace agent = ruvo::engine::test::agent;
 
 namespace {
-
-pid_t spawn(const std::string& program, std::vector<std::string> args) {
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
-    return pid;
-}
-
-bool accepting(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // A target connection made debuggable, with a debugger connection attached to it.
 struct Pair {
@@ -63,11 +32,13 @@ Pair debugPair(oracle::Session& session) {
     tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
-    p.target->ExecuteSQL(QString::fromStdString(agent::kInit));
+    p.target->ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     const QString id = tp.item("pret").Value().toString();
     for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
-    p.debugger->ExecuteSQL(QString::fromStdString(agent::attach(id.toStdString())));
-    p.target->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    p.debugger->parameters().Add("pdbgsid", id, oracle::kIoInput, oracle::kServerTypeVarchar2);
+    p.debugger->ExecuteSQL(QString::fromStdString(debugcalls::kAttachSession));
+    p.debugger->parameters().Remove("pdbgsid");
+    p.target->ExecuteSQL(QString::fromStdString(debugcalls::kDebugOn));
     return p;
 }
 
@@ -96,15 +67,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: debug-step --ruvodb FILE [--steps N] [--loop N]\n");
         return 2;
     }
-    char tmpl[] = "/tmp/debug-step-XXXXXX";
-    const std::string root = ::mkdtemp(tmpl);
-    ::setenv("RUVODB_RUNTIME_DIR", (root + "/run").c_str(), 1);
-    ::setenv("RUVODB_PASSWORD", "manager", 1);
-    int status = 0;
-    ::waitpid(spawn(ruvodb, {"--data", root + "/data", "--init"}), &status, 0);
-    pid_t server = spawn(ruvodb, {"--data", root + "/data"});
-    for (int k = 0; k < 500 && !accepting(root + "/run/ORCL.sock"); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    servertest::useRuvodbProgram(ruvodb);
+    servertest::PrivateRuvodb server("debug-step");
+    if (std::string error; !server.start(error)) {
+        std::fprintf(stderr, "debug-step: %s\n", error.c_str());
+        return 1;
+    }
     int rc = 0;
     try {
         auto session = oracle::CreateSession();
@@ -117,14 +85,14 @@ int main(int argc, char** argv) {
             } catch (const oracle::DatabaseError&) {  // the abort at the end
             }
         });
-        runInfo(*p.debugger, agent::kSync);
+        runInfo(*p.debugger, debugcalls::kSynchronize);
         std::vector<double> samples;
         for (int k = 0; k < steps; ++k) {
             auto t0 = Clock::now();
-            runInfo(*p.debugger, agent::cont(12));
+            runInfo(*p.debugger, debugcalls::continueWith(12));
             samples.push_back(seconds(Clock::now() - t0) * 1e6);
         }
-        runInfo(*p.debugger, agent::cont(8192));
+        runInfo(*p.debugger, debugcalls::continueWith(8192));
         run.get();
         std::sort(samples.begin(), samples.end());
         std::printf("step round trip: median %.1f us, p90 %.1f us over %d steps (target under 1000 us)\n",
@@ -141,9 +109,9 @@ int main(int argc, char** argv) {
         const double without = seconds(Clock::now() - t0);
         Pair q = debugPair(*session);
         auto debugged = std::async(std::launch::async, [&] { q.target->ExecuteSQL(QString::fromStdString(block)); });
-        runInfo(*q.debugger, agent::kSync);
+        runInfo(*q.debugger, debugcalls::kSynchronize);
         t0 = Clock::now();
-        runInfo(*q.debugger, agent::cont(0));  // no flags, no breakpoint: runs to its end
+        runInfo(*q.debugger, debugcalls::continueWith(0));  // no flags, no breakpoint: runs to its end
         debugged.get();
         const double with = seconds(Clock::now() - t0);
         std::printf("int_loop (%ld iterations): %.1f ns/iteration plain, %.1f debugged, ratio %.2f (target under 3)\n",
@@ -152,8 +120,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "debug-step: %s\n", e.description.toStdString().c_str());
         rc = 1;
     }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    std::filesystem::remove_all(root);
     return rc;
 }

@@ -8,6 +8,7 @@
 #include "oracle/database.h"
 #include "oracle/logon.h"
 #include "protocol/protocol.h"
+#include "ruvodb_launcher.h"
 #include "store_lines.h"
 
 #include <QCoreApplication>
@@ -168,8 +169,6 @@ class AgentsOnDatabase : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         EnsureApplication();
-        root_ = new QTemporaryDir;
-        ASSERT_TRUE(root_->isValid());
         if (!qEnvironmentVariableIsEmpty(kOracleSetting)) {
             logon_ = oracle::ParseLogon(qEnvironmentVariable(kOracleSetting));
             qputenv("RUVO_ORACLE_DRIVER", "oci");  // for this process and the agents it starts
@@ -189,37 +188,16 @@ protected:
         database->ExecuteSQL(QStringLiteral("delete from e2e_log"));
     }
 
+    // The server's socket folder is inherited by the agents the tests start.
     static void StartServer() {
-        // The test's own socket directory, inherited by the agents it starts.
-        qputenv("RUVODB_RUNTIME_DIR", root_->filePath(QStringLiteral("run")).toUtf8());
-        QProcess init;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("RUVODB_PASSWORD"), kEmbeddedPassword);
-        init.setProcessEnvironment(environment);
-        init.start(QStringLiteral(RUVODB_PATH), {QStringLiteral("--data"), root_->filePath(QStringLiteral("data")),
-                                                 QStringLiteral("--init")});
-        ASSERT_TRUE(init.waitForFinished(kWaitMs));
-        ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
-
-        server_ = new QProcess;
-        server_->start(QStringLiteral(RUVODB_PATH), {QStringLiteral("--data"), root_->filePath(QStringLiteral("data")),
-                                                     QStringLiteral("--service"), kService});
-        QDeadlineTimer deadline(kWaitMs);
-        QByteArray out;
-        while (!out.contains("serving") && server_->waitForReadyRead(int(deadline.remainingTime())))
-            out += server_->readAllStandardOutput();
-        ASSERT_TRUE(out.contains("serving")) << server_->readAllStandardError().toStdString();
+        server_ = new servertest::PrivateRuvodb("agent-e2e", kEmbeddedPassword.toStdString(), kService.toStdString());
+        std::string error;
+        ASSERT_TRUE(server_->start(error)) << error;
     }
 
     static void TearDownTestSuite() {
-        if (server_) {
-            server_->terminate();
-            server_->waitForFinished(kWaitMs);
-            delete server_;
-            server_ = nullptr;
-        }
-        delete root_;
-        root_ = nullptr;
+        delete server_;
+        server_ = nullptr;
     }
 
     // A session of the test's own, beside the agents' two.
@@ -331,8 +309,7 @@ protected:
         return process.state() == QProcess::NotRunning || process.waitForFinished(kWaitMs);
     }
 
-    static inline QTemporaryDir* root_ = nullptr;
-    static inline QProcess* server_ = nullptr;
+    static inline servertest::PrivateRuvodb* server_ = nullptr;
     static inline oracle::Logon logon_;
     WorkFolder folder_;
     QTcpServer listener_;
@@ -687,7 +664,7 @@ TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
 INSTANTIATE_TEST_SUITE_P(Waits, AgentsLosingTheirFrontEnd,
                          ::testing::Values(LostFrontEndCase{"InAContinue", true},
                                            LostFrontEndCase{"InTheFirstSynchronize", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& lostCase) { return std::string(lostCase.param.name); });
 
 }  // namespace
 }  // namespace ruvo::agent

@@ -4,6 +4,7 @@
 // ended only after the reply, source fetched into the store, and the work files of the backtrace
 // and execute commands.
 #include "database_session.h"
+#include "debugcalls/debug_calls.h"
 #include "dispatcher.h"
 #include "log_lines.h"
 #include "protocol/protocol.h"
@@ -192,7 +193,7 @@ TEST_P(HandlerFailure, AnswersTheStatusAndLogsTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HandlerFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& failureCase) { return failureCase.param.name; });
 
 TEST_F(Handlers, FailedStatementLeavesTheEarlierBacktraceFile) {
     OpenSession();
@@ -322,14 +323,8 @@ TEST_F(Handlers, AnonymousBlockAtTheStopIsReadFromTheDebuggerInPieces) {
     EXPECT_EQ(Run(QStringLiteral("DBG_SHOW_SOURCE\tAPP\tP\t")),
               (QStringList{"RE_SHOW_SOURCE_BEGIN\t", "RE_SHOW_SOURCE_END\t\t4\tLOCALSOURCE\t\t\t"}));
     EXPECT_THAT(Driver().Statements(),
-                ElementsAre("declare ri dbms_debug.runtime_info; begin :pret:=dbms_debug.get_runtime_info "
-                            "(dbms_debug.info_getLineinfo +dbms_debug.info_getBreakpoint +dbms_debug.info_getStackDepth "
-                            ",ri); :pline:=ri.line#; :pterm:=ri.terminated; :pbrkn:=ri.breakpoint; "
-                            ":pstck:=ri.stackdepth; :prsn:=ri.reason; :pname:=ri.program.name; "
-                            ":powner:=ri.program.owner; :pns:=ri.program.namespace; end;",
-                            "begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;",
-                            "begin dbms_debug.get_more_source(:pl01, :pbl, :ppiece); end;",
-                            "begin dbms_debug.get_more_source(:pl01, :pbl, :ppiece); end;"));
+                ElementsAre(debugcalls::kRuntimeInfo, debugcalls::kShowSource, debugcalls::kMoreSource,
+                            debugcalls::kMoreSource));
     EXPECT_EQ(Driver().binds[1], "pl01 3 1 <4096 blanks>\npcnt 2 2 NULL\npfrom 1 2 1\npto 1 2 999\npwnd 1 2 999\n"
                                  "pbl 1 2 4096\nppiece 1 2 NULL");
     EXPECT_THAT(Driver().binds[3], HasSubstr("ppiece 1 2 3"));
@@ -349,7 +344,7 @@ TEST_F(Handlers, AnonymousBlockReportedInNamespaceZeroIsReadFromTheDebugger) {
     Driver().answers.push_back(Values({{"pl01", "1. begin\n2.   null;\n3. end;\n"}, {"pcnt", "1"}}));
     EXPECT_EQ(Run(QStringLiteral("DBG_SHOW_SOURCE")).last(), QStringLiteral("RE_SHOW_SOURCE_END\t\t3\tLOCALSOURCE\t\t\t0"));
     EXPECT_THAT(Driver().Statements(),
-                Contains("begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;"));
+                Contains(debugcalls::kShowSource));
     EXPECT_THAT(Driver().calls, Not(Contains(HasSubstr("all_source"))));
     EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), (QStringList{"begin", "  null;", "end;"}));
 }

@@ -8,6 +8,7 @@
 //               bench_<name>(N) is called with libpq (the caller loads the .plpgsql file first).
 // The server runs in a private temporary folder; nothing here is part of the test run.
 #include "oracle/database.h"
+#include "ruvodb_launcher.h"
 #include "syntax/script.h"
 
 #include <libpq-fe.h>
@@ -16,22 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <regex>
-#include <spawn.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -92,63 +83,6 @@ std::string header(const std::string& text, const std::string& name) {
     return {};
 }
 
-// A ruvodb serving a fresh data directory in a temporary folder, for the life of the object.
-class PrivateServer {
-public:
-    explicit PrivateServer(const std::string& program) {
-        char pattern[] = "/tmp/ruvodb-bench-XXXXXX";
-        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        ::setenv("RUVODB_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        ::setenv("RUVODB_PASSWORD", "bench", 1);
-        if (waitFor(spawn(program, {"--data", root_ + "/data", "--init"})) != 0) throw std::runtime_error("ruvodb --init failed");
-        server_ = spawn(program, {"--data", root_ + "/data"});
-        for (int k = 0; k < 500 && !listening(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!listening()) throw std::runtime_error("ruvodb did not start serving");
-    }
-    ~PrivateServer() {
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            waitFor(server_);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-private:
-    std::string root_;
-    pid_t server_ = -1;
-
-    static pid_t spawn(const std::string& program, std::vector<std::string> args) {
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (pid < 0) throw std::runtime_error("cannot start " + program);
-        return pid;
-    }
-    static int waitFor(pid_t pid) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool listening() const {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/run/ORCL.sock", root_.c_str());
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return ok;
-    }
-};
-
 void pgCheck(PGresult* r, PGconn* pg, const char* what) {
     auto status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -173,7 +107,9 @@ std::string outputLine(ruvo::oracle::Database& db) {
 }
 
 int run(const Options& o) {
-    PrivateServer server(o.ruvodb);
+    ruvo::servertest::useRuvodbProgram(o.ruvodb);
+    ruvo::servertest::PrivateRuvodb server("bench", "bench");
+    if (std::string error; !server.start(error)) throw std::runtime_error(error);
     auto session = ruvo::oracle::CreateSession();
     auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/bench"), ruvo::oracle::kDbOracleMode);
     PGconn* pg = PQconnectdb(o.pg.c_str());

@@ -99,12 +99,6 @@ QVariant Parameter::get_Value(int index) const {
     return index < elements_.size() ? elements_.at(index) : QVariant();
 }
 
-void Parameter::put_Value(const QVariant& value, int index) {
-    if (!isArray_) throwInvalidCall(name_ + QStringLiteral(" is not an array parameter"));
-    if (index < 0 || index >= arraySize_) throwInvalidCall(QStringLiteral("array index %1").arg(index));
-    elements_[index] = value;
-}
-
 void Parameter::SetArrayValues(QList<QVariant> values) {
     values.resize(arraySize_);
     elements_ = std::move(values);

@@ -66,7 +66,6 @@ public:
     int ElementSize() const { return elementSize_; }
     // Array element by index from 0; NULL beyond what the statement filled.
     QVariant get_Value(int index) const;
-    void put_Value(const QVariant& value, int index);
     const QList<QVariant>& ArrayValues() const { return elements_; }
     void SetArrayValues(QList<QVariant> values);
 

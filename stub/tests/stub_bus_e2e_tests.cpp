@@ -8,6 +8,7 @@
 // writes what it saw to a transcript of its own. Nothing depends on the machine's home folder or
 // on a fixed port; every program a call started, down to the agent, ends with the call.
 #include "real_programs.h"
+#include "ruvodb_launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,46 +44,28 @@ protected:
     static void SetUpTestSuite() {
         root_ = new QTemporaryDir;
         ASSERT_TRUE(root_->isValid());
-        for (const char* folder : {"prog", "data-home", "config", "home", "run"})
+        for (const char* folder : {"prog", "data-home", "config", "home"})
             ASSERT_TRUE(QDir(root_->path()).mkpath(QString::fromLatin1(folder)));
-        // ruvodb insists on a private socket folder.
-        QFile::setPermissions(root_->path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The install: BRISEL.EX_ copied to BRISEL with the execute bit, as TOVRA's install command does.
         ASSERT_TRUE(QFile::copy(QStringLiteral(BRISEL_PATH), program() + QStringLiteral("BRISEL")));
         QFile::setPermissions(program() + QStringLiteral("BRISEL"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        QProcessEnvironment init = environment();
-        init.insert(QStringLiteral("RUVODB_PASSWORD"), kPassword);
-        const Finished created = run(QStringLiteral(RUVODB_PATH),
-                                {QStringLiteral("--data"), root_->path() + QStringLiteral("/db"), QStringLiteral("--init")},
-                                init);
-        ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
         ASSERT_TRUE(QFile::exists(QStringLiteral(RUVOSQL_PATH)));
-        server_ = new QProcess;
-        server_->setProcessEnvironment(environment());
-        server_->setStandardOutputFile(root_->path() + QStringLiteral("/server.log"));
-        server_->setStandardErrorFile(root_->path() + QStringLiteral("/server.log"), QIODevice::Append);
-        server_->start(QStringLiteral(RUVODB_PATH),
-                       {QStringLiteral("--data"), root_->path() + QStringLiteral("/db"), QStringLiteral("--service"), kService});
-        ASSERT_TRUE(server_->waitForStarted());
-        const QString socket = root_->path() + QStringLiteral("/run/") + kService + QStringLiteral(".sock");
-        for (int k = 0; k < 400 && !QFile::exists(socket); ++k) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(socket)) << "ruvodb did not start";
+        server_ = new ruvo::servertest::PrivateRuvodb("stub-e2e", kPassword.toStdString(), kService.toStdString());
+        std::string error;
+        ASSERT_TRUE(server_->start(error)) << error;
     }
 
     static void TearDownTestSuite() {
-        if (server_) {
-            server_->terminate();
-            server_->waitForFinished(20000);
-            delete server_;
-            server_ = nullptr;
-        }
+        delete server_;
+        server_ = nullptr;
         delete root_;
         root_ = nullptr;
     }
 
     void SetUp() override {
+        ASSERT_NE(server_, nullptr) << "the suite's set-up failed";
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
             GTEST_SKIP() << "dbus-run-session is not installed (package dbus-bin)";
         QFile::remove(transcriptPath());
@@ -102,7 +85,7 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), root_->path() + QStringLiteral("/data-home"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_->path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("HOME"), root_->path() + QStringLiteral("/home"));
-        env.insert(QStringLiteral("RUVODB_RUNTIME_DIR"), root_->path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("RUVODB_RUNTIME_DIR"), QString::fromStdString(server_->folder().runtime()));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         env.insert(QStringLiteral("RUVO_TOVRA_TRANSCRIPT"), tovraTranscriptPath());
@@ -159,11 +142,11 @@ protected:
     }
 
     static QTemporaryDir* root_;
-    static QProcess* server_;
+    static ruvo::servertest::PrivateRuvodb* server_;
 };
 
 QTemporaryDir* StubBusEndToEnd::root_ = nullptr;
-QProcess* StubBusEndToEnd::server_ = nullptr;
+ruvo::servertest::PrivateRuvodb* StubBusEndToEnd::server_ = nullptr;
 
 TEST_F(StubBusEndToEnd, DirectStartRegistersAndRecordsTheFolderThenUnregisterRemovesIt) {
     const Finished first = startInstalledStub({}, QStringLiteral("設定"));

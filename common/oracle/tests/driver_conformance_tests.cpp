@@ -55,18 +55,14 @@ void CreateSchema(Target& target) {
 
 // The embedded server lives as long as the test program.
 Target* EmbeddedTarget() {
-    static servertest::TestFolder folder("conformance");
-    static std::unique_ptr<servertest::RuvodbProcess> server;
+    static servertest::PrivateRuvodb server("conformance", kEmbeddedPassword.toStdString(), "CONF");
     static Target target;
-    if (!server) {
-        const std::map<std::string, std::string> env{{"RUVODB_RUNTIME_DIR", folder.runtime()},
-                                                     {"RUVODB_PASSWORD", kEmbeddedPassword.toStdString()}};
-        servertest::RuvodbProcess init({"--data", folder.data(), "--init"}, env, folder.root());
-        if (init.wait() != 0) {
-            ADD_FAILURE() << "ruvodb --init failed: " << init.err();
+    if (!target.session) {
+        std::string error;
+        if (!server.start(error)) {
+            ADD_FAILURE() << error;
             return nullptr;
         }
-        server = servertest::serveService(folder, folder.data(), env, "CONF");
         target = Target{QStringLiteral("embedded"), QStringLiteral("CONF"),
                         Credentials{QStringLiteral("system"), kEmbeddedPassword}, CreateSession(QStringLiteral("embedded"))};
         CreateSchema(target);
@@ -315,7 +311,7 @@ TEST_P(DriverConformance, DynasetReadsForwardWithFieldsByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DriverConformance, ::testing::Values("embedded", "oracle"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& database) { return std::string(database.param); });
 
 }  // namespace
 }  // namespace ruvo::oracle

@@ -2,7 +2,7 @@
 // controls it, both speaking through the agent's PL/SQL texts.
 #pragma once
 
-#include "agent_texts.h"
+#include "debugcalls/debug_calls.h"
 #include "demo_program.h"
 #include "session_thread.h"
 
@@ -65,13 +65,13 @@ protected:
 
     // The target: DBG_INIT, then the debugger attaches, then DBG_ON.
     std::string startDebugging() {
-        Outcome init = target->run(agent::kInit, binds({{"PMAJOR", Value()}, {"PMINOR", Value()}, {"PRET", Value()}}));
+        Outcome init = target->run(debugcalls::kInitialize, binds({{"PMAJOR", Value()}, {"PMINOR", Value()}, {"PRET", Value()}}));
         EXPECT_TRUE(init.result.ok) << init.result.error;
         EXPECT_EQ(bind(init, "PMAJOR") + "." + bind(init, "PMINOR"), "2.4");
         const std::string id = bind(init, "PRET");
-        Outcome a = debugger->run(agent::attach(id));
+        Outcome a = debugger->run(debugcalls::kAttachSession, binds({{"PDBGSID", Value::ofStr(id)}}));
         EXPECT_TRUE(a.result.ok) << a.result.error;
-        Outcome on = target->run(agent::kDebugOn);
+        Outcome on = target->run(debugcalls::kDebugOn);
         EXPECT_TRUE(on.result.ok) << on.result.error;
         return id;
     }
@@ -84,8 +84,8 @@ protected:
         return Pos{bind(o, "PRET"),  bind(o, "PLINE"), bind(o, "PTERM"), bind(o, "PBRKN"), bind(o, "PSTCK"),
                    bind(o, "PRSN"),  bind(o, "PNAME"), bind(o, "POWNER"), bind(o, "PNS")};
     }
-    Pos sync() { return position(agent::kSync); }
-    Pos cont(int flags) { return position(agent::cont(flags)); }
+    Pos sync() { return position(debugcalls::kSynchronize); }
+    Pos cont(int flags) { return position(debugcalls::continueWith(flags)); }
 
     // Starts the block in the target and reads its first stop.
     Pos begin(const std::string& block = kBlock) {

@@ -42,25 +42,27 @@ protected:
     }
     std::string setBreakpoint(const std::string& line, const std::string& owner, const std::string& name,
                               const std::string& ns, std::string* number = nullptr) {
-        Outcome o = debugger->run(agent::setBreakpoint(ns, name, owner),
-                                  binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofStr(line)}}));
+        const auto orNull = [](const std::string& v) { return v.empty() ? Value() : Value::ofStr(v); };
+        Outcome o = debugger->run(debugcalls::kSetBreakpoint,
+                                  binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofStr(line)},
+                                         {"PNS", ns.empty() ? Value() : Value::ofInt(std::stoi(ns))}, {"PNAME", orNull(name)}, {"POWNER", orNull(owner)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         if (number) *number = bind(o, "PBRKPID");
         return bind(o, "PRET");
     }
     std::string deleteBreakpoint(int number) {
-        Outcome o = debugger->run(agent::kDeleteBreakpoint, binds({{"PRET", Value()}, {"PBRKPID", Value::ofInt(number)}}));
+        Outcome o = debugger->run(debugcalls::kDeleteBreakpoint, binds({{"PRET", Value()}, {"PBRKPID", Value::ofInt(number)}}));
         return bind(o, "PRET");
     }
     // "code=value" of DBG_GET_VALUE.
     std::string getValue(const std::string& name, int frame) {
-        Outcome o = debugger->run(agent::kGetValue, binds({{"PRET", Value()}, {"PV", Value()}, {"PFRAME", Value::ofInt(frame)},
+        Outcome o = debugger->run(debugcalls::kGetValue, binds({{"PRET", Value()}, {"PV", Value()}, {"PFRAME", Value::ofInt(frame)},
                                                             {"PVNAME", Value::ofStr(name)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET") + "=" + bind(o, "PV");
     }
     std::string getPackageValue(const std::string& name, const std::string& owner = "SCOTT") {
-        Outcome o = debugger->run(agent::kGetValuePack,
+        Outcome o = debugger->run(debugcalls::kGetPackageValue,
                                   binds({{"PRET", Value()}, {"PV", Value()}, {"PVNAME", Value::ofStr(name)},
                                          {"PNAME", Value::ofStr("DBG_DEMO")}, {"POWNER", Value::ofStr(owner)},
                                          {"PNS", Value::ofStr("1")}}));
@@ -68,14 +70,14 @@ protected:
         return bind(o, "PRET") + "=" + bind(o, "PV");
     }
     std::string setValue(const std::string& assignment, int frame) {
-        Outcome o = debugger->run(agent::kSetValue, binds({{"PRET", Value()}, {"PFRAME", Value::ofInt(frame)},
+        Outcome o = debugger->run(debugcalls::kSetValue, binds({{"PRET", Value()}, {"PFRAME", Value::ofInt(frame)},
                                                             {"PVASSIGN", Value::ofStr(assignment)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET");
     }
     // DBG_EXECUTE with the bind flag: the collected lines, or the error text.
     std::vector<std::string> execute(const std::string& prepared, std::string* errm = nullptr) {
-        Outcome o = debugger->run(agent::execute(prepared, true), binds({{"PCOLL", nullVc2Coll()}, {"PMSG", Value()}}));
+        Outcome o = debugger->run(debugcalls::executeInTarget(prepared, true), binds({{"PCOLL", nullVc2Coll()}, {"PMSG", Value()}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         if (errm) *errm = bind(o, "PMSG");
         return elements(o, "PCOLL");
@@ -102,13 +104,13 @@ TEST_F(Inspection, BreakpointsInThePackageBodyAndTheBlock) {
     EXPECT_EQ(deleteBreakpoint(std::stoi(third)), "14");
     EXPECT_EQ(deleteBreakpoint(99), "13");
 
-    Pos p = position(agent::kContException);
+    Pos p = position(debugcalls::kContinueToException);
     EXPECT_EQ(p.where() + " #" + p.brkn, "2/DBG_DEMO:12:3 #1");
     EXPECT_EQ(p.owner, "SCOTT");
     EXPECT_EQ(p.stck, "2");
-    p = position(agent::kContException);
+    p = position(debugcalls::kContinueToException);
     EXPECT_EQ(p.where() + " #" + p.brkn, "/:7:3 #2");
-    EXPECT_EQ(position(agent::kContException).where(), "end:25");
+    EXPECT_EQ(position(debugcalls::kContinueToException).where(), "end:25");
     EXPECT_TRUE(finish().result.ok);
 }
 
@@ -128,7 +130,7 @@ TEST_F(Inspection, FrameAndPackageVariablesReadAndAssigned) {
     EXPECT_EQ(setValue("x:=7;", 0), "0");
     EXPECT_EQ(setValue("nothing:=7;", 0), "3");
     EXPECT_EQ(setValue("x:=;", 0), "7");
-    Outcome o = debugger->run(agent::kSetValuePack,
+    Outcome o = debugger->run(debugcalls::kSetPackageValue,
                               binds({{"PRET", Value()}, {"PVASSIGN", Value::ofStr("label:='changed';")},
                                      {"PNAME", Value::ofStr("DBG_DEMO")}, {"POWNER", Value::ofStr("SCOTT")},
                                      {"PNS", Value::ofStr("1")}}));
@@ -177,7 +179,7 @@ TEST_F(Inspection, BacktraceOfThreeLevels) {
     stopInTwice();
     std::vector<Bind> bt = binds({{"PCNT", Value()}, {"PNS", arrayBind(true)}, {"PLINE", arrayBind(true)},
                                   {"PNAME", arrayBind(false)}, {"POWNER", arrayBind(false)}, {"PEP", arrayBind(false)}});
-    Outcome o = debugger->run(agent::kBacktraceTable, bt);
+    Outcome o = debugger->run(debugcalls::backtraceTable(100), bt);
     ASSERT_TRUE(o.result.ok) << o.result.error;
     EXPECT_EQ(bind(o, "PCNT"), "3");
     // Newest first, as the block walks the table from its last entry.
@@ -187,7 +189,7 @@ TEST_F(Inspection, BacktraceOfThreeLevels) {
     EXPECT_EQ(elements(o, "PEP"), (std::vector<std::string>{"TWICE", "RUN", ""}));
     EXPECT_EQ(elements(o, "PNS"), (std::vector<std::string>{"2", "2", ""}));
 
-    Outcome listing = debugger->run(agent::kBacktraceText, binds({{"PMSG", Value::ofStr(std::string(4096, ' '))}}));
+    Outcome listing = debugger->run(debugcalls::kBacktraceText, binds({{"PMSG", Value::ofStr(std::string(4096, ' '))}}));
     EXPECT_EQ(bind(listing, "PMSG"),
               "1: anonymous block (line 5)\n2: SCOTT.DBG_DEMO.RUN (line 11)\n3: SCOTT.DBG_DEMO.TWICE (line 5)\n");
     cont(8192);
@@ -198,7 +200,7 @@ TEST_F(Inspection, SourceOfTheBlockComesBackThroughStripLinePrefix) {
     begin();
     cont(14);
     for (int bufferLength : {4096, 40}) {
-        Outcome o = debugger->run(agent::kShowSource,
+        Outcome o = debugger->run(debugcalls::kShowSource,
                                   binds({{"PL01", Value::ofStr(std::string(4096, ' '))}, {"PCNT", Value()},
                                          {"PFROM", Value::ofInt(1)}, {"PTO", Value::ofInt(999)},
                                          {"PWND", Value::ofInt(999)}, {"PBL", Value::ofInt(bufferLength)}}));
@@ -207,7 +209,7 @@ TEST_F(Inspection, SourceOfTheBlockComesBackThroughStripLinePrefix) {
         const int pieces = std::stoi(bind(o, "PCNT"));
         EXPECT_EQ(pieces == 0, bufferLength == 4096);
         for (int piece = 2; piece <= pieces; ++piece) {
-            Outcome more = debugger->run(agent::kMoreSource,
+            Outcome more = debugger->run(debugcalls::kMoreSource,
                                          binds({{"PL01", Value::ofStr(std::string(4096, ' '))},
                                                 {"PBL", Value::ofInt(bufferLength)}, {"PPIECE", Value::ofInt(piece)}}));
             EXPECT_LE(bind(more, "PL01").size(), size_t(bufferLength));
@@ -229,9 +231,9 @@ TEST_F(Inspection, ExecuteReadsTheTargetsOutputAndReportsErrorsInErrm) {
     EXPECT_TRUE(execute("begin dbms_output.enable(null); end;", &errm).empty());
     EXPECT_EQ(errm, "");
     for (int k = 0; k < 3; ++k) cont(34);  // past the first put_line
-    EXPECT_EQ(execute(agent::kFetchOutput, &errm), std::vector<std::string>{"start"});
+    EXPECT_EQ(execute(debugcalls::kFetchOutput, &errm), std::vector<std::string>{"start"});
     EXPECT_EQ(errm, "");
-    EXPECT_TRUE(execute(agent::kFetchOutput).empty());  // read once
+    EXPECT_TRUE(execute(debugcalls::kFetchOutput).empty());  // read once
     // Quotes arrive doubled inside the literal; the executed code sees the block's variables.
     EXPECT_EQ(execute(" declare vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(''it''''s'', total);"
                       " begin :1 := vc; end;"),

@@ -9,7 +9,7 @@ namespace {
 class Lifecycle : public DebugFixture {
 protected:
     std::string runningFlag() {
-        Outcome o = debugger->run(agent::kTargetRunning, binds({{"PRET", Value()}}));
+        Outcome o = debugger->run(debugcalls::kTargetRunning, binds({{"PRET", Value()}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET");
     }
@@ -29,7 +29,7 @@ TEST_F(Lifecycle, ATargetWhoseDebuggerDetachedResumesAfterItsTimeout) {
     begin();
     EXPECT_EQ(cont(14).where(), "/:2:9");
     EXPECT_EQ(runningFlag(), "1");
-    ASSERT_TRUE(debugger->run(agent::kDetach).result.ok);
+    ASSERT_TRUE(debugger->run(debugcalls::kDetachSession).result.ok);
     const auto before = std::chrono::steady_clock::now();
     Outcome o = finish();
     EXPECT_TRUE(o.result.ok) << o.result.error;
@@ -54,7 +54,7 @@ TEST_F(Lifecycle, TheEndOfTheProgramWakesAWaitingDebugger) {
 
 TEST_F(Lifecycle, AnInterruptedWaitFailsWithCancel) {
     startDebugging();
-    std::future<Outcome> waiting = debugger->submit(agent::kSync, binds({{"PRET", Value()}, {"PLINE", Value()},
+    std::future<Outcome> waiting = debugger->submit(debugcalls::kSynchronize, binds({{"PRET", Value()}, {"PLINE", Value()},
                                                                          {"PTERM", Value()}, {"PBRKN", Value()},
                                                                          {"PSTCK", Value()}, {"PRSN", Value()},
                                                                          {"PNAME", Value()}, {"POWNER", Value()},
@@ -83,19 +83,21 @@ TEST_F(Lifecycle, ARecursionOfOneHundredAndOneLevels) {
        "END;");
     begin("begin\n  deep(100);\nend;\n");
     std::string bp;
-    Outcome set = debugger->run(agent::setBreakpoint("1", "DEEP", "SCOTT"),
-                                binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(5)}}));
+    Outcome set = debugger->run(debugcalls::kSetBreakpoint,
+                                binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(5)},
+                                       {"PNS", Value::ofInt(1)}, {"PNAME", Value::ofStr("DEEP")}, {"POWNER", Value::ofStr("SCOTT")}}));
     EXPECT_EQ(bind(set, "PRET"), "12");  // END IF
-    set = debugger->run(agent::setBreakpoint("1", "DEEP", "SCOTT"),
-                        binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(3)}}));
+    set = debugger->run(debugcalls::kSetBreakpoint,
+                        binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(3)},
+                               {"PNS", Value::ofInt(1)}, {"PNAME", Value::ofStr("DEEP")}, {"POWNER", Value::ofStr("SCOTT")}}));
     EXPECT_EQ(bind(set, "PRET"), "0");
     Pos p;
-    for (int k = 0; k < 100; ++k) p = position(agent::kContException);
+    for (int k = 0; k < 100; ++k) p = position(debugcalls::kContinueToException);
     EXPECT_EQ(p.where(), "1/DEEP:3:3");
     EXPECT_EQ(p.stck, "101");
-    Outcome bt = debugger->run(agent::kBacktraceText, binds({{"PMSG", Value()}}));
+    Outcome bt = debugger->run(debugcalls::kBacktraceText, binds({{"PMSG", Value()}}));
     EXPECT_NE(bind(bt, "PMSG").find("\n101: SCOTT.DEEP (line 3)\n"), std::string::npos);
-    EXPECT_EQ(position(agent::kContException).where(), "end:25");
+    EXPECT_EQ(position(debugcalls::kContinueToException).where(), "end:25");
     EXPECT_TRUE(finish().result.ok);
 }
 
@@ -111,7 +113,7 @@ TEST_F(Lifecycle, AOneLineLoopStopsOnEachPass) {
 TEST_F(Lifecycle, RuntimeInfoAndPingWhileStopped) {
     begin();
     cont(14);
-    Pos p = position(agent::kRuntimeInfo);
+    Pos p = position(debugcalls::kRuntimeInfo);
     EXPECT_EQ(p.ret + " " + p.where() + " " + p.stck, "0 /:2:9 1");
     EXPECT_TRUE(debugger->run("begin dbms_debug.ping; end;").result.ok);
     cont(8192);

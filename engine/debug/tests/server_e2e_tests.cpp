@@ -1,23 +1,15 @@
 // End to end through the real server: ruvodb serving a temporary data directory, a target and
 // a debugger connected through the embedded driver exactly as the two agents connect, each
 // blocking in its own statement while the other drives it.
-#include "agent_texts.h"
+#include "debugcalls/debug_calls.h"
 #include "demo_program.h"
-
-#include <filesystem>
+#include "ruvodb_launcher.h"
 
 #include "oracle/database.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <future>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace ruvo::engine::test {
 namespace {
@@ -25,59 +17,34 @@ namespace {
 using oracle::Database;
 using oracle::DatabaseError;
 
-pid_t spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> all{RUVODB_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, RUVODB_PATH, nullptr, &attr, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attr);
-    return pid;
-}
-
-bool accepting(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
 class ServerDebugging : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ruvo-dbgpkg-XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        ::setenv("RUVODB_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        ::setenv("RUVODB_PASSWORD", "manager", 1);
-        pid_t init = spawn({"--data", root_ + "/data", "--init"});
-        int status = 0;
-        ::waitpid(init, &status, 0);
-        ASSERT_EQ(status, 0);
-        server_ = spawn({"--data", root_ + "/data"});
-        for (int k = 0; k < 500 && !accepting(root_ + "/run/ORCL.sock"); ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string error;
+        ASSERT_TRUE(server_.start(error)) << error;
         target_ = session_->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
         debugger_ = session_->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
     }
-    void TearDown() override {
-        target_.reset();
-        debugger_.reset();
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
-        std::filesystem::remove_all(root_);
+    // The identifier goes in as a bind, as the agent sends it.
+    static void attach(Database& debugger, const std::string& id) {
+        debugger.parameters().Add("pdbgsid", QString::fromStdString(id), oracle::kIoInput, oracle::kServerTypeVarchar2);
+        debugger.ExecuteSQL(QString::fromStdString(debugcalls::kAttachSession));
+        debugger.parameters().Remove("pdbgsid");
+    }
+
+    // A breakpoint at line 12 of SYSTEM.DBG_DEMO's body, set by the debugger; DBMS_DEBUG's result.
+    std::string setBreakpointInDemo() {
+        oracle::Parameters& p = debugger_->parameters();
+        p.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        p.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
+        p.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
+        p.Add("pns", 2, oracle::kIoInput, oracle::kServerTypeNumber);
+        p.Add("pname", QString("DBG_DEMO"), oracle::kIoInput, oracle::kServerTypeVarchar2);
+        p.Add("powner", QString("SYSTEM"), oracle::kIoInput, oracle::kServerTypeVarchar2);
+        debugger_->ExecuteSQL(QString::fromStdString(debugcalls::kSetBreakpoint));
+        std::string result = p.item("pret").Value().toString().toStdString();
+        for (const char* name : {"pret", "pbrkpid", "pline", "pns", "pname", "powner"}) p.Remove(name);
+        return result;
     }
 
     // The agent's runtime-info parameters around one statement; "namespace/unit:line:reason".
@@ -94,8 +61,8 @@ protected:
         return where;
     }
 
-    std::string root_;
-    pid_t server_ = -1;
+    // Declared first, so the connections close before the server stops.
+    servertest::PrivateRuvodb server_{"dbgpkg"};
     std::unique_ptr<oracle::Session> session_ = oracle::CreateSession();
     std::shared_ptr<Database> target_, debugger_;
 };
@@ -107,38 +74,33 @@ TEST_F(ServerDebugging, TwoConnectionsStepBreakExecuteAndAbort) {
     tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
-    target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+    target_->ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     const std::string id = tp.item("pret").Value().toString().toStdString();
     EXPECT_EQ(tp.item("pmajor").Value().toString() + "." + tp.item("pminor").Value().toString(), "2.4");
     for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
 
-    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
-    auto first = std::async(std::launch::async, [&] { return position(agent::kSync); });
-    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    attach(*debugger_, id);
+    auto first = std::async(std::launch::async, [&] { return position(debugcalls::kSynchronize); });
+    target_->ExecuteSQL(QString::fromStdString(debugcalls::kDebugOn));
     auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL(kBlock); });
     EXPECT_EQ(first.get(), "/:1:2");
 
-    EXPECT_EQ(position(agent::cont(14)), "/:2:9");
+    EXPECT_EQ(position(debugcalls::continueWith(14)), "/:2:9");
     debugger_->ExecuteSQL(" DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute"
                           " ('begin dbms_output.enable(null); end;' ,-1 ,0 ,myvc2coll ,errm ); END;");
-    oracle::Parameters& dp = debugger_->parameters();
-    dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
-    dp.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
-    dp.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
-    debugger_->ExecuteSQL(QString::fromStdString(agent::setBreakpoint("2", "DBG_DEMO", "SYSTEM")));
-    EXPECT_EQ(dp.item("pret").Value().toString(), "0");
-    for (const char* name : {"pret", "pbrkpid", "pline"}) dp.Remove(name);
+    EXPECT_EQ(setBreakpointInDemo(), "0");
 
-    EXPECT_EQ(position(agent::kContException), "2/DBG_DEMO:12:3");
+    EXPECT_EQ(position(debugcalls::kContinueToException), "2/DBG_DEMO:12:3");
+    oracle::Parameters& dp = debugger_->parameters();
     dp.Add("pcoll", QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection, "sys.dbms_debug_vc2coll");
     dp.Add("pmsg", QString(4096, ' '), oracle::kIoInputOutput, oracle::kServerTypeVarchar2);
-    debugger_->ExecuteSQL(QString::fromStdString(agent::execute(agent::kFetchOutput, true)));
+    debugger_->ExecuteSQL(QString::fromStdString(debugcalls::executeInTarget(debugcalls::kFetchOutput, true)));
     EXPECT_TRUE(dp.item("pmsg").Value().isNull() || dp.item("pmsg").Value().toString().isEmpty());
     EXPECT_EQ(dp.item("pcoll").collection().Elements(), QList<QVariant>{QString("start")});
     dp.Remove("pcoll");
     dp.Remove("pmsg");
 
-    EXPECT_EQ(position(agent::cont(8192)), "end:21");
+    EXPECT_EQ(position(debugcalls::continueWith(8192)), "end:21");
     try {
         run.get();
         ADD_FAILURE() << "the aborted block succeeded";
@@ -152,13 +114,13 @@ TEST_F(ServerDebugging, ADebuggerConnectionThatDropsReleasesTheTarget) {
     tp.Add("pmajor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pminor", 0, oracle::kIoOutput, oracle::kServerTypeNumber);
     tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
-    target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+    target_->ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     const std::string id = tp.item("pret").Value().toString().toStdString();
-    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
-    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    attach(*debugger_, id);
+    target_->ExecuteSQL(QString::fromStdString(debugcalls::kDebugOn));
     auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL("begin\n  null;\n  null;\nend;\n"); });
-    EXPECT_EQ(position(agent::kSync), "/:1:2");
-    EXPECT_EQ(position(agent::cont(14)), "/:2:9");
+    EXPECT_EQ(position(debugcalls::kSynchronize), "/:1:2");
+    EXPECT_EQ(position(debugcalls::continueWith(14)), "/:2:9");
     debugger_->Close();
     EXPECT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_NO_THROW(run.get());
@@ -183,7 +145,7 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
     std::vector<unsigned long long> ids;
     std::string id;
     for (int k = 0; k < 4; ++k) {
-        target_->ExecuteSQL(QString::fromStdString(agent::kInit));
+        target_->ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
         id = tp.item("pret").Value().toString().toStdString();
         ASSERT_EQ(id.size(), 12u) << id;
         ASSERT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
@@ -194,22 +156,22 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
 
     auto scott = session_->OpenDatabase("ORCL", "scott/tiger", oracle::kDbOracleMode);
     try {
-        scott->ExecuteSQL(QString::fromStdString(agent::attach(id)));
+        attach(*scott, id);
         ADD_FAILURE() << "SCOTT attached to SYSTEM's session";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.number, 1031);
     }
 
     debugger_ = session_->OpenDatabase("ORCL", "watcher/owl", oracle::kDbOracleMode);
-    debugger_->ExecuteSQL(QString::fromStdString(agent::attach(id)));
-    target_->ExecuteSQL(QString::fromStdString(agent::kDebugOn));
+    attach(*debugger_, id);
+    target_->ExecuteSQL(QString::fromStdString(debugcalls::kDebugOn));
     auto value = [&](const char* name, int frame) {
         oracle::Parameters& dp = debugger_->parameters();
         dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
         dp.Add("pv", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
         dp.Add("pframe", frame, oracle::kIoInput, oracle::kServerTypeNumber);
         dp.Add("pvname", QString(name), oracle::kIoInput, oracle::kServerTypeVarchar2);
-        debugger_->ExecuteSQL(QString::fromStdString(agent::kGetValue));
+        debugger_->ExecuteSQL(QString::fromStdString(debugcalls::kGetValue));
         std::string out = dp.item("pret").Value().toString().toStdString() + "=" + dp.item("pv").Value().toString().toStdString();
         for (const char* n : {"pret", "pv", "pframe", "pvname"}) dp.Remove(n);
         return out;
@@ -217,33 +179,23 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
     // Runs the block to the first stop in DBG_DEMO.RUN, reads there, and runs it to its end. (A
     // grant waits for no stopped program: the storage has one writer, which a program may hold.)
     auto readInRun = [&](const std::vector<std::pair<const char*, int>>& reads) {
-        auto first = std::async(std::launch::async, [&] { return position(agent::kSync); });
+        auto first = std::async(std::launch::async, [&] { return position(debugcalls::kSynchronize); });
         auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL(kBlock); });
         EXPECT_EQ(first.get(), "/:1:2");
-        for (const char* stop : {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6"}) EXPECT_EQ(position(agent::cont(14)), stop);
+        for (const char* stop : {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6"}) EXPECT_EQ(position(debugcalls::continueWith(14)), stop);
         std::vector<std::string> seen;
         for (const auto& [name, frame] : reads) seen.push_back(value(name, frame));
-        EXPECT_EQ(position(agent::cont(0)), "end:25");
+        EXPECT_EQ(position(debugcalls::continueWith(0)), "end:25");
         EXPECT_NO_THROW(run.get());
         return seen;
     };
     // A breakpoint in SYSTEM.DBG_DEMO's body: error_bad_handle (16) without DEBUG on it.
-    auto breakpoint = [&] {
-        oracle::Parameters& dp = debugger_->parameters();
-        dp.Add("pret", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
-        dp.Add("pbrkpid", QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
-        dp.Add("pline", 12, oracle::kIoInput, oracle::kServerTypeNumber);
-        debugger_->ExecuteSQL(QString::fromStdString(agent::setBreakpoint("2", "DBG_DEMO", "SYSTEM")));
-        std::string rc = dp.item("pret").Value().toString().toStdString();
-        for (const char* n : {"pret", "pbrkpid", "pline"}) dp.Remove(n);
-        return rc;
-    };
-    EXPECT_EQ(breakpoint(), "16");
+    EXPECT_EQ(setBreakpointInDemo(), "16");
     // error_no_such_object for SYSTEM.DBG_DEMO's n without DEBUG on it; the block's own total.
     EXPECT_EQ(readInRun({{"n", 0}, {"total", 1}}), (std::vector<std::string>{"3=", "0=0"}));
     admin->ExecuteSQL("grant debug on dbg_demo to watcher");
     EXPECT_EQ(readInRun({{"n", 0}}), std::vector<std::string>{"0=5"});
-    EXPECT_EQ(breakpoint(), "0");
+    EXPECT_EQ(setBreakpointInDemo(), "0");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_P(Stepping, StopsWhereTheFlagsSay) {
     EXPECT_EQ(begin(blockFor(c.runArgument)).where(), "/:1:2");
     std::vector<std::string> seen;
     for (int flags : c.flags) {
-        Pos p = flags ? cont(flags) : position(agent::kContException);
+        Pos p = flags ? cont(flags) : position(debugcalls::kContinueToException);
         EXPECT_EQ(p.ret, "0");
         seen.push_back(p.where());
         if (p.term == "1") break;
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Run until exception passes over the interpreter start and every line.
         StepCase{"RunUntilException", 60, {0, 0}, {"2/DBG_DEMO:14:11", "end:25"}},
         StepCase{"RunUntilExceptionWithoutOne", 5, {0}, {"end:25"}}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepCase>& stepCase) { return std::string(stepCase.param.name); });
 
 }  // namespace
 }  // namespace ruvo::engine::test

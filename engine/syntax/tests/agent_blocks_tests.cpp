@@ -1,5 +1,7 @@
 // Every text the debugger's agents, front end and stub send to the database must parse: the
-// blocks are in data/agent_blocks.txt exactly as they are sent, pieces joined, binds in place.
+// agents' DBMS_DEBUG calls from the header they are sent from, the other blocks from
+// data/agent_blocks.txt exactly as they are sent, pieces joined, binds in place.
+#include "debugcalls/debug_calls.h"
 #include "syntax/parser.h"
 #include "test_data.h"
 
@@ -42,7 +44,7 @@ std::vector<SentText> readSentTexts() {
 
 TEST(AgentBlocks, EverySentTextParses) {
     const auto cases = readSentTexts();
-    ASSERT_GE(cases.size(), 30u);
+    ASSERT_GE(cases.size(), 14u);
     for (const SentText& c : cases) {
         const std::string text = c.kind == "statement" ? "begin\n" + c.text + "\nend;" : c.text;
         const ParseResult r = parseUnit(text);
@@ -62,11 +64,52 @@ TEST(AgentBlocks, TheDataFileHoldsTheTextsAsSent) {
         ADD_FAILURE() << "no case " << name;
         return none;
     };
-    // The fetch block is sent as one line of 263 characters; the template keeps its CR LF.
-    EXPECT_EQ(find("dbms_output fetch").size(), 263u);
+    // The template keeps its CR LF; a piece run in the target is wrapped as the agent wraps it.
+    EXPECT_EQ(find("execute the template in context"),
+              debugcalls::executeInTarget(find("execute template flattened"), true));
     EXPECT_NE(find("execute template as typed").find("\r\n"), std::string::npos);
     EXPECT_TRUE(find("stub: replacement block after a parse error").ends_with("begin null; end; "));
 }
 
+struct DebugCall {
+    const char* name;
+    std::string text;
+};
+
+class DebugCalls : public ::testing::TestWithParam<DebugCall> {};
+
+TEST_P(DebugCalls, ParseAsAnonymousBlocks) {
+    const ParseResult r = parseUnit(GetParam().text);
+    ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
+    EXPECT_EQ(r.unit->kind, ast::UnitKind::AnonymousBlock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sent, DebugCalls,
+    ::testing::Values(DebugCall{"initialize", debugcalls::kInitialize}, DebugCall{"debug_on", debugcalls::kDebugOn},
+                      DebugCall{"debug_off", debugcalls::kDebugOff}, DebugCall{"attach", debugcalls::kAttachSession},
+                      DebugCall{"detach", debugcalls::kDetachSession}, DebugCall{"synchronize", debugcalls::kSynchronize},
+                      DebugCall{"continue_12", debugcalls::continueWith(12)},
+                      DebugCall{"continue_8192", debugcalls::continueWith(8192)},
+                      DebugCall{"continue_to_exception", debugcalls::kContinueToException},
+                      DebugCall{"target_running", debugcalls::kTargetRunning},
+                      DebugCall{"runtime_info", debugcalls::kRuntimeInfo}, DebugCall{"show_source", debugcalls::kShowSource},
+                      DebugCall{"more_source", debugcalls::kMoreSource}, DebugCall{"get_value", debugcalls::kGetValue},
+                      DebugCall{"get_package_value", debugcalls::kGetPackageValue},
+                      DebugCall{"set_value", debugcalls::kSetValue},
+                      DebugCall{"set_package_value", debugcalls::kSetPackageValue},
+                      DebugCall{"set_breakpoint", debugcalls::kSetBreakpoint},
+                      DebugCall{"delete_breakpoint", debugcalls::kDeleteBreakpoint},
+                      DebugCall{"backtrace_text", debugcalls::kBacktraceText},
+                      DebugCall{"backtrace_table", debugcalls::backtraceTable(100)},
+                      DebugCall{"fetch_output", debugcalls::kFetchOutput}),
+    [](const ::testing::TestParamInfo<DebugCall>& call) { return std::string(call.param.name); });
+
+TEST(DebugCallTexts, TheOutputFetchIsSentAsOneLineOf263Characters) {
+    EXPECT_EQ(debugcalls::kFetchOutput.size(), 263u);
+    EXPECT_EQ(debugcalls::kFetchOutput.find('\n'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ruvo::engine
+

@@ -2,20 +2,18 @@
 // private socket directory (RUVODB_RUNTIME_DIR), one server for the suite. The demo schema must
 // load from the clean directory without an error; small scripts check the printed text and the
 // exit codes exactly.
+#include "ruvodb_launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <fstream>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,7 +96,6 @@ public:
         }
         return {code_, readFile(files_ + ".out")};
     }
-    void terminate() { ::kill(pid_, SIGTERM); }
 
 private:
     std::string files_;
@@ -163,40 +160,17 @@ private:
     std::string read_;
 };
 
-bool accepts(const std::string& socketPath) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) return false;
-    std::strcpy(address.sun_path, socketPath.c_str());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
 class RuvosqlEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/ruvosql-e2e-XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        ::setenv("RUVODB_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        ::setenv("RUVODB_PASSWORD", kPassword, 1);
-        Finished init = Program(RUVODB_PATH, {"--data", root_ + "/data", "--init"}, root_).wait();
-        ::unsetenv("RUVODB_PASSWORD");
-        ASSERT_EQ(init.exitCode, 0) << init.out;
-        server_ = new Program(RUVODB_PATH, {"--data", root_ + "/data", "--service", kService}, root_);
-        const std::string socket = root_ + "/run/" + kService + ".sock";
-        for (int k = 0; k < 2000 && !accepts(socket) && server_->running(); ++k) std::this_thread::sleep_for(5ms);
-        ASSERT_TRUE(accepts(socket)) << "ruvodb did not start";
+        server_ = new ruvo::servertest::PrivateRuvodb("ruvosql", kPassword, kService);
+        root_ = server_->folder().root();
+        std::string error;
+        ASSERT_TRUE(server_->start(error)) << error;
     }
     static void TearDownTestSuite() {
-        if (server_) {
-            server_->terminate();
-            server_->wait(20s);
-            delete server_;
-            server_ = nullptr;
-        }
-        std::filesystem::remove_all(root_);
+        delete server_;
+        server_ = nullptr;
     }
 
     static std::string logon(const char* user = "system") { return std::string(user) + "/" + kPassword + "@" + kService; }
@@ -216,7 +190,7 @@ protected:
     }
 
     static inline std::string root_;
-    static inline Program* server_ = nullptr;
+    static inline ruvo::servertest::PrivateRuvodb* server_ = nullptr;
 };
 
 TEST_F(RuvosqlEndToEnd, DemoSchemaLoadsFromACleanDirectoryWithoutAnError) {

@@ -27,6 +27,4 @@ Message decodePayload(std::string_view payload);
 // Throws when the message breaks a size limit or combines fields the protocol does not allow.
 void checkLimits(const Message& message);
 
-bool isClientMessage(const Message& message);
-
 }  // namespace ruvo::dbwire

@@ -375,10 +375,6 @@ MessageType typeOf(const Message& message) {
     return kTypes[message.index()];
 }
 
-bool isClientMessage(const Message& message) {
-    return static_cast<uint8_t>(typeOf(message)) < 0x80;
-}
-
 void checkLimits(const Message& message) {
     std::visit(
         [](const auto& m) {
