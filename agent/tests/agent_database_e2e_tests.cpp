@@ -687,7 +687,7 @@ TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
 INSTANTIATE_TEST_SUITE_P(Waits, AgentsLosingTheirFrontEnd,
                          ::testing::Values(LostFrontEndCase{"InAContinue", true},
                                            LostFrontEndCase{"InTheFirstSynchronize", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace ruvo::agent

@@ -192,7 +192,7 @@ TEST_P(HandlerFailure, AnswersTheStatusAndLogsTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HandlerFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(Handlers, FailedStatementLeavesTheEarlierBacktraceFile) {
     OpenSession();

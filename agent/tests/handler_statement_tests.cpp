@@ -304,7 +304,7 @@ TEST_P(HandlerStatement, SendsTheStatementAndAnswersFromTheBinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HandlerStatement, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace ruvo::agent

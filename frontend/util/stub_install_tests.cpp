@@ -125,7 +125,7 @@ TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, StubInstallSourceTest, ::testing::Values("missing", "directory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
     writeRecordingStub(folder);

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Run until exception passes over the interpreter start and every line.
         StepCase{"RunUntilException", 60, {0, 0}, {"2/DBG_DEMO:14:11", "end:25"}},
         StepCase{"RunUntilExceptionWithoutOne", 5, {0}, {"end:25"}}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace ruvo::engine::test

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MultisetCase{"null_could_match", {1, std::nullopt}, {1, 2}, -1, -1, 1},
                       MultisetCase{"null_cannot_help", {3, std::nullopt}, {1, 2}, 0, 0, -1},
                       MultisetCase{"null_element_sought", {1}, {std::nullopt}, -1, -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Collection, MultisetOfANullTableIsNull) {
     Collection a = nested({1});

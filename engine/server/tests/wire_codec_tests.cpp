@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"bad transaction op", std::string("\x05\x09"), "transaction"},
         Malformed{"rows without columns", std::string("\x83\x01") + u32(3) + u32(0), "without columns"},
         Malformed{"rows beyond body", std::string("\x83\x01") + u32(10000) + u32(1000), "larger than the frame"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& row) {
+        std::string n = row.param.name;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -60,7 +60,7 @@ const QueryCase kQueries[] = {
     {"NumberScaleRounds", "select sal from emp where empno = 7499", {"1600.5"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries), [](const auto& row) { return std::string(row.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -98,7 +98,7 @@ const ErrorCase kErrors[] = {
     {"DivideByZero", "select 1/0 from dual", "ORA-01476: divisor is equal to zero"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors), [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SqlTest, SequencesCountFromStartAndKeepCurrvalPerSession) {
     ok(*a, "create sequence seq start with 10 increment by 5");

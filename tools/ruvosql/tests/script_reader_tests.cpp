@@ -79,7 +79,7 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptReaderTest, ::testing::ValuesIn(kReaderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ScriptReaderState, ReportsStatementLinesForThePrompt) {
     std::optional<ScriptItem> buffer;
