@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   libsqlite3-dev sqlite3
   libsodium-dev

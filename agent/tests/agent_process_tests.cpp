@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "DBG_CONT_PARAM|Object variable or With block variable not set"}},
         RefusedStart{"NameWithoutRole", "OTHER", {"-DEBUG", "{port}"},
                      {"DoSomething|No role for the executable name OTHER"}}),
-    [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedStart>& row) { return std::string(row.param.name); });
 
 TEST(AgentConnectionAlone, DropsMessagesWhileNotConnectedButStillRefusesOverlongOnes) {
     EnsureApplication();

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenizerCase{"QuoteInsidePlainTokenStops", "ab\"cd ef", {"ab"}, {}},
         TokenizerCase{"QuoteEndingPlainTokenGoesOn", "ab\" ef", {"ab", "ef"}, {}},
         TokenizerCase{"NonAsciiKept", "-DEBUG \"日本 語\"", {"-DEBUG", "日本 語"}, {}}),
-    [](const ::testing::TestParamInfo<TokenizerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TokenizerCase>& row) { return std::string(row.param.name); });
 
 // Reading the command line as start-up does: tokens, then the context, each with its log lines.
 struct StartUpCase {
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"TrailingBackslash", "-DEBUG 60001\\", false, 0,
                     {"prvGetCommandLine|エスケープが閉じられていない。", "prvGetCommandLine|parameter1:-DEBUG",
                      "prvGetCommandLine|parameter2:60001", "prvGetCommandLine|result:False"}}),
-    [](const ::testing::TestParamInfo<StartUpCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartUpCase>& row) { return std::string(row.param.name); });
 
 TEST(PortConversion, PortThatIsNoNumberRaisesAConversionError) {
     for (const QString& text : {QStringLiteral("abc"), QStringLiteral("12x"), QStringLiteral("99999999999")}) {

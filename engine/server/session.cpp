@@ -159,15 +159,15 @@ std::optional<std::string> Session::checkPassword(const dbwire::Connect& connect
 }
 
 bool Session::handle(dbwire::Message& request) {
-    if (auto* m = std::get_if<dbwire::Execute>(&request)) {
-        execute(*m);
-    } else if (auto* m = std::get_if<dbwire::Fetch>(&request)) {
-        fetch(*m);
-    } else if (auto* m = std::get_if<dbwire::CloseCursor>(&request)) {
-        cursors_.erase(m->cursor);
+    if (auto* executeRequest = std::get_if<dbwire::Execute>(&request)) {
+        execute(*executeRequest);
+    } else if (auto* fetchRequest = std::get_if<dbwire::Fetch>(&request)) {
+        fetch(*fetchRequest);
+    } else if (auto* closeRequest = std::get_if<dbwire::CloseCursor>(&request)) {
+        cursors_.erase(closeRequest->cursor);
         reply(dbwire::Done{});
-    } else if (auto* m = std::get_if<dbwire::Transaction>(&request)) {
-        transaction(*m);
+    } else if (auto* transactionRequest = std::get_if<dbwire::Transaction>(&request)) {
+        transaction(*transactionRequest);
     } else if (std::holds_alternative<dbwire::Cancel>(request)) {
         // It arrived after its statement had finished: nothing left to cancel, and no reply.
     } else if (std::holds_alternative<dbwire::Logoff>(request)) {

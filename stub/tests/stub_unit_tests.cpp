@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"BlockCommentSpansLines", QStringLiteral("begin /* it's;\n done */ x := 1; end;"),
                    QStringLiteral("begin /* it's;  done */ x := 1;\n end;\n")},
         FormatCase{"Empty", QString(), QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- replacement blocks
 

@@ -102,6 +102,6 @@ INSTANTIATE_TEST_SUITE_P(PlsqlText, MakeSourceKeyTest, ::testing::Values(
     KeyCase{"EmptyOwner", "", "PAYROLL", "1", "@@PAYROLL_1"},
     KeyCase{"NoTrimNoCase", " app", "Pay ", "1", " app@@Pay _1"},
     KeyCase{"SpacesInCode", "A", "B", " 1 2", "A@@B__1_2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

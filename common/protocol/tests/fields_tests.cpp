@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, EscapeTest, ::testing::Values(
     EscapeCase{"BackslashBeforeTab", "\\\t", R"(\\\t)"},
     EscapeCase{"LineBreaksTravelAsTheyAre", "begin\r\n  null;\nend;\r", "begin\r\n  null;\nend;\r"},
     EscapeCase{"Japanese", QStringLiteral("終了しました。"), QStringLiteral("終了しました。")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct DecodeOnlyCase {
     const char* name;
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DecodeOnlyTest, ::testing::Values(
     DecodeOnlyCase{"OnePassOnly", R"(\\t)", R"(\t)"},
     DecodeOnlyCase{"ThreeBackslashesT", R"(\\\t)", "\\\t"},
     DecodeOnlyCase{"RawTabKept", "a\tb", "a\tb"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Fields, DecodeFieldArrayDecodesEveryElement) {
     QStringList fields{R"(a\tb)", R"(c\\d)", ""};
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, SplitTest, ::testing::Values(
     SplitCase{"LimitOneWholeText", "a\tb", 0, 1, {"a\tb"}},
     SplitCase{"LimitZeroNoPieces", "a\tb", 1, 0, {"", ""}},
     SplitCase{"NoFieldsWanted", "a\tb", -1, -1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Fields, GetFirstFieldTakesTheDecodedName) {
     EXPECT_EQ(GetFirstField("DBG_CONT_PARAM\t8192"), "DBG_CONT_PARAM");
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, JoinTest, ::testing::Values(
     JoinCase{"NumbersAndBooleans", {msg::RE_RESULT, 42, -1, 2.5, true, false}, "RE_RESULT\t42\t-1\t2.5\tTrue\tFalse"},
     JoinCase{"FieldsEscaped", {"DATA", "a\tb", R"(C:\temp)"}, "DATA\ta\\tb\tC:\\\\temp"},
     JoinCase{"Nothing", {}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Fields, JoinThenSplitGivesTheFieldsBack) {
     const QStringList fields{"RE_SHOW_SOURCE_END", "", "12", "APP@@PAYROLL_2", "\\t\t\\\\", "行1\r\n行2"};
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, NullToLongTest, ::testing::Values(
     LongCase{"Text", QString(" 8192 "), 8192},
     LongCase{"TextFraction", QString("1.5"), 2},
     LongCase{"TextMin", QString("-2147483648"), std::numeric_limits<qint32>::min()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct LongErrorCase {
     const char* name;
@@ -195,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, NullToLongErrorTest, ::testing::Values(
     LongErrorCase{"UnsignedTooBig", quint64(1) << 40, 6},
     LongErrorCase{"DoubleRoundsOver", 2147483647.5, 6},
     LongErrorCase{"Infinity", std::numeric_limits<double>::infinity(), 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Framing, FrameTest, ::testing::Values(
     FrameCase{"JapaneseCountsTwoPerChar", QStringLiteral("終了しました。"), "000E"},
     FrameCase{"SurrogatePairCountsFour", QStringLiteral("\U0001F600"), "0004"},
     FrameCase{"Largest", QString(32767, u'a'), "FFFE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Framing, OneCharacterTooLongIsRefused) {
     try {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Framing, HeaderReadingTest, ::testing::Values(
     HeaderCase{"OddLengthTakesTheWholeLastChar", "0001AB", {"A"}},
     HeaderCase{"ZeroAfterAFrameRaisesNothing", "0008STOP0000", {"STOP"}},
     HeaderCase{"GarbageAfterAFrameIsDropped", "0008STOPzz0008STOP", {"STOP"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class BadHeaderTest : public AssemblerTest, public ::testing::WithParamInterface<QString> {};
 

@@ -272,6 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
                         holder.OpenDB("VAR/SOURCEDB.MDB");
                         return holder.OpenSourceNameRecordset() && !db.OpenSourceNameRecordset();
                     }}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

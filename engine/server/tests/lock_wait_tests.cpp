@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LockRequest{"ForUpdateNowait", "declare n number; begin select n into n from t where n = 0 for update nowait; end;", 54},
                       LockRequest{"ForUpdateWait", "declare n number; begin select n into n from t where n = 0 for update wait 1; end;", 30006},
                       LockRequest{"LockTableNowait", "lock table t in exclusive mode nowait", 54}),
-    [](const ::testing::TestParamInfo<LockRequest>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LockRequest>& row) { return std::string(row.param.name); });
 
 TEST_F(LockWaits, AWriterAfterAReadWaitsForTheHolderToCommit) {
     holdTheLock();

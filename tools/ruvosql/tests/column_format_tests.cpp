@@ -49,7 +49,7 @@ const TableCase kTableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnFormatTest, ::testing::ValuesIn(kTableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ColumnFormat, WrappingColumnBreaksAtBlanksThenAtWidth) {
     ResultTable table{{"L", "ERROR"}, {{"1/5", "PLS-00103: Encountered the symbol"}, {"2/1", "abcdefghijklmn"}}};

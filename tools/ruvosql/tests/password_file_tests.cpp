@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"GroupMayRead", "secret\n", 0640, std::nullopt, "open to group or others"},
                       FileCase{"OthersMayRead", "secret\n", 0604, std::nullopt, "open to group or others"},
                       FileCase{"AFolder", nullptr, 0700, std::nullopt, "not a regular file"}),
-    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 TEST(PasswordFile, AMissingFileIsNamed) {
     std::string error;
