@@ -71,9 +71,7 @@ public:
     using PeerCheck = std::function<bool(const QTcpSocket& socket, AgentRole role, QString& why)>;
     void setPeerCheck(PeerCheck check) { peerCheck_ = std::move(check); }
 
-    int connectionCount() const { return int(connections_.size()) - 1; }
     int debugIndex() const { return debugIndex_; }
-    int targetIndex() const { return targetIndex_; }
 
     // Connection waits: 20 passes of 200 ms.
     static constexpr int kInitWaitMs = 20 * 200;

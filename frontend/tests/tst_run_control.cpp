@@ -25,8 +25,8 @@ struct ControllerRun {
     explicit ControllerRun(bool withAgents = true, const QByteArray& failingCommands = {}) {
         if (withAgents) folder.InstallScriptedAgents();
         if (!failingCommands.isEmpty()) qputenv("RUVO_SCRIPTED_AGENT_FAIL", failingCommands);
-        controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
+        controller.conf().PORT = test::FreePort();
+        controller.conf().SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
         QObject::connect(&controller, &DebuggerController::runEnded, [this] { ended = true; });
     }
     ~ControllerRun() { qunsetenv("RUVO_SCRIPTED_AGENT_FAIL"); }
@@ -127,12 +127,13 @@ private slots:
 
     void endOfProgramCancelsTheRun() {
         ControllerRun run(false);
-        run.controller.dbmsOutputEnabled = true;
+        run.controller.EnableDbmsOutput();
+        QVERIFY(run.controller.dbmsOutputEnabled());
         QCOMPARE(run.controller.DispatchContinue(ContinueFields("0", "1", "8", "", "", "")), 100);
         QCOMPARE(run.view.log, QStringList{"終了。"});
         QCOMPARE(run.view.boxes, QStringList{"終了: 終了しました。"});
-        QCOMPARE(run.view.modes.constLast(), 0);
-        QVERIFY(!run.controller.dbmsOutputEnabled);
+        QCOMPARE(run.view.modes.constLast(), Mode::Idle);
+        QVERIFY(!run.controller.dbmsOutputEnabled());
         QVERIFY(run.view.goToLines.isEmpty());
     }
 
@@ -147,7 +148,7 @@ private slots:
         ControllerRun run(false);
         run.controller.DbgStepOver();
         QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
     void blankScriptIsRefused() {
@@ -162,7 +163,7 @@ private slots:
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
         QCOMPARE(run.view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
                                             "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
     // The scripted agents answer every command with success and DBG_SYNC at once, so the start
@@ -170,7 +171,7 @@ private slots:
     void startSequenceAgainstScriptedAgents() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
         const QStringList expected = {
             "TCP/IPポートを開いています...",
             "ターゲットプロセスとデバッグプロセスを開始しています...",
@@ -190,7 +191,7 @@ private slots:
         QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
         QVERIFY(run.folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
         run.controller.DbgCancel();
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
     }
@@ -198,16 +199,16 @@ private slots:
     void dbmsOutputFollowsEachStep() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
-        QVERIFY(run.controller.dbmsOutputEnabled);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QVERIFY(run.controller.dbmsOutputEnabled());
         QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
         run.view.log.clear();
         run.controller.DbgStepOver();
         QCOMPARE(run.view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
-        QCOMPARE(run.controller.NowMode(), 1);
+        QCOMPARE(run.controller.NowMode(), Mode::Stopped);
         // The result file is read once and removed.
         QVERIFY(QDir(QStringLiteral("VAR")).entryList({QStringLiteral("RESULT.DAT*")}).isEmpty());
-        run.controller.conf.DBG_GETDBMSOUTPUT = 0;
+        run.controller.conf().DBG_GETDBMSOUTPUT = 0;
         run.view.log.clear();
         run.controller.DbgStepOver();
         QVERIFY(run.view.log.isEmpty());
@@ -289,12 +290,12 @@ private slots:
             QVERIFY2(!run.view.log.contains(QString::fromUtf8(line)), qPrintable(run.view.log.join(u'\n')));
         QCOMPARE(run.view.timeoutQuestions, 0);
         QVERIFY(run.view.tabs.isEmpty());
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
 
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         run.controller.StopDebugging();
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
@@ -314,7 +315,7 @@ private:
     static void RunUntilEnded(ControllerRun& run) {
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended, 60000);
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
     }
 };

@@ -125,7 +125,7 @@ TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, StubInstallSourceTest, ::testing::Values("missing", "directory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& testCase) { return std::string(testCase.param); });
 
 TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
     writeRecordingStub(folder);
@@ -163,4 +163,4 @@ TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
 }  // namespace
 }  // namespace ruvo::frontend
 
-#include "stub_install_tests.moc"
+#include "tst_stub_install.moc"
