@@ -1,10 +1,13 @@
 // Run control: the step messages per setting, the reason texts and position lines, the reading of
-// a stop, the end of a program, and the debug start sequence against scripted agents (its progress
-// lines, the retries of a refused target session, a block that fails).
+// a stop, the end of a program, the debug start sequence against scripted agents (its progress
+// lines, the retries of a refused target session, a block that fails), and the typed commands the
+// windows use while the program is stopped.
 #include "controller/debugger_controller.h"
+#include "log/error.h"
 #include "protocol/protocol.h"
 #include "recording_view.h"
 #include "test_support.h"
+#include "util/script_files.h"
 
 #include <QtTest>
 
@@ -54,11 +57,16 @@ public:
         QFile::remove(path_);
     }
     ~RequestRecord() { QFile::remove(path_); }
-    int Count(const QString& command) const {
+    int Count(const QString& command) const { return int(Requests(command).size()); }
+    // The requests of one command as recorded (CR and LF written as \r and \n), fields joined by
+    // TAB, without the command's name.
+    QStringList Requests(const QString& command) const {
         QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) return 0;
-        const QStringList requests = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        return int(requests.filter(QRegularExpression(u'^' + command + QStringLiteral("(\t|$)"))).size());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList found;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(command + u'\t') || line == command) found << line.mid(command.size() + 1);
+        return found;
     }
 
 private:
@@ -299,6 +307,83 @@ private slots:
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         run.controller.StopDebugging();
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
+    }
+
+    // The commands of a stopped program answer in typed results: the agent's fields become
+    // numbers and texts, the unit's entry keeps the breakpoint numbers the database confirmed,
+    // and what goes out is what the agent expects.
+    void stoppedCommandsAnswerTyped() {
+        RequestRecord record;
+        ScopedEnv replies("RUVO_SCRIPTED_AGENT_REPLIES", "DBG_SET_BRKP=RE_SET_BRKP||0|7\n"
+                                                         "DBG_SET_BRKP=RE_SET_BRKP||16|0\n"
+                                                         "DBG_DEL_BRKP=RE_DEL_BRKP||0\n"
+                                                         "DBG_GET_VALUE=RE_GET_VALUE||0|42\n"
+                                                         "DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 2, column 3");
+        ScopedEnv stack("RUVO_SCRIPTED_AGENT_BACKTRACE", "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n"
+                                                         "2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n");
+        ControllerRun run;
+        // Switching DBMS_OUTPUT on would take the scripted DBG_EXECUTE reply.
+        run.controller.conf().DBG_GETDBMSOUTPUT = 0;
+        run.controller.DbgStart(QStringLiteral("begin\n  null;\n  null;\nend;"));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        const QList<qint32>& ids = run.controller.units().at(0).breakpointIds;
+
+        const BreakpointResult set = run.controller.SetBreakpoint(kLocalSourceKey, 2);
+        QVERIFY(set.succeeded());
+        QCOMPARE(set.id, 7);
+        QCOMPARE(ids.value(2), 7);
+        const BreakpointResult refused = run.controller.SetBreakpoint(kLocalSourceKey, 3);
+        QVERIFY(!refused.succeeded());
+        QCOMPARE(BreakpointRefusal(true, refused.code).title, QStringLiteral("error_bad_handle"));
+        QCOMPARE(ids.value(3), 0);
+        QVERIFY(run.controller.DeleteBreakpoint(kLocalSourceKey, 2).succeeded());
+        QCOMPARE(ids.value(2), 0);
+        QCOMPARE(record.Requests(QStringLiteral("DBG_SET_BRKP")), (QStringList{"2\t\t1\t127", "3\t\t1\t127"}));
+        QCOMPARE(record.Requests(QStringLiteral("DBG_DEL_BRKP")), QStringList{"7"});
+
+        const BacktraceResult stackResult = run.controller.GetBacktrace();
+        QVERIFY(!stackResult.failed);
+        QCOMPARE(stackResult.frames.size(), 2);
+        const StackFrame& frame = stackResult.frames.at(1);
+        QCOMPARE((QStringList{QString::number(frame.frame), frame.sourceKey, QString::number(frame.line), frame.entryName,
+                              frame.owner, frame.progName, frame.namespaceCd}),
+                 (QStringList{"2", "SCOTT@@P_1", "5", "P", "SCOTT", "P", "1"}));
+
+        run.controller.SelectFrame(2);
+        const ValueResult value = run.controller.GetValue(kLocalSourceKey, QStringLiteral("v"));
+        QCOMPARE(value.value, QStringLiteral("42"));
+        QVERIFY(!value.failed);
+        QCOMPARE(record.Requests(QStringLiteral("DBG_GET_VALUE")), QStringList{"v\t2"});
+
+        QString error;
+        QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
+        const ExecuteResult executed =
+            run.controller.ExecuteInContext(QStringLiteral("begin\n  x;\nend;"), true, kResultFilePath);
+        QVERIFY(executed.failed);
+        QCOMPARE(executed.message, QStringLiteral("ORA-06550: line 2, column 3"));
+        QVERIFY(!QFile::exists(kResultFilePath));
+        QCOMPARE(record.Requests(QStringLiteral("DBG_EXECUTE")),
+                 QStringList{"begin\\r\\n  x;\\r\\nend;\t1\tVAR/RESULT.DAT"});
+        run.controller.DbgCancel();
+    }
+
+    // Without an agent the commands the windows call raise the error for their caller to report
+    // under its own name; the exception query reports it itself and reads as failed. A unit that
+    // is not loaded is never named to the agent.
+    void stoppedCommandsWithoutAnAgent() {
+        ControllerRun run(false);
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.ExecuteInContext(QStringLiteral("begin null; end;"), false, {}));
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.GetBacktrace());
+        const ExecuteResult information = run.controller.ExceptionInformation();
+        QVERIFY(information.failed);
+        QVERIFY(information.message.isEmpty());
+        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DoExecuteInContext"), QStringLiteral("91 ")));
+        try {
+            run.controller.SetBreakpoint(QStringLiteral("SCOTT@@GONE_2"), 1);
+            QFAIL("a unit that is not loaded was named to the agent");
+        } catch (const ruvo::Error& e) {
+            QCOMPARE(e.number, 9);
+        }
     }
 
     void failingBlockShowsTheErrorFileAndEnds() {
