@@ -18,6 +18,7 @@ namespace msg = protocol::msg;
 
 namespace {
 
+// The message of a field list, every field escaped.
 QString Join(const QStringList& message) {
     QList<QVariant> values;
     for (const QString& field : message) values.append(field);

@@ -27,8 +27,6 @@ RefusalBox BreakpointRefusal(bool set, const QString& code) {
     return {QStringLiteral("エラーです。ret=") + code, msg::DBG_DEL_BRKP};
 }
 
-// The table entry of a unit whose lines carry breakpoints; a key without one cannot be named to
-// the agent.
 const ProgramUnit& DebuggerController::BreakpointUnit(const QString& sourceKey) const {
     const int index = units_.FindCachedSource(sourceKey);
     if (index < 0) throw Error(9, QStringLiteral("BreakpointUnit"), QStringLiteral("インデックスが有効範囲にありません。"));

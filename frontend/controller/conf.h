@@ -40,9 +40,11 @@ struct Conf {
     qint32 DISP_SOURCELOADER_LEFT = 0;
 };
 
+// The values a first start works with, before TOVRA.INI exists.
 bool SetDefaultConf(Conf& conf);
 // A missing file leaves the record as it is and answers true.
 bool LoadConf(Conf& conf, const QString& path = kConfFileName);
+// Writes the whole file anew, so that a key no longer set (DB.DRIVER) leaves no stale line.
 bool SaveConf(const Conf& conf, const QString& path = kConfFileName);
 
 // The leading number of a setting's text ("12abc" is 12, "abc" is 0), rounded half to even.

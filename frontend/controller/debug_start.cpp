@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTime>
 
 namespace ruvo::frontend {
 
@@ -26,10 +25,6 @@ struct StartStopped {};
 
 const QString kOrTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
 constexpr int kLogonAttempts = 5;
-
-QString SecondsSinceMidnight() {
-    return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
-}
 
 }  // namespace
 

@@ -59,10 +59,14 @@ public:
     // Whether the start switched DBMS_OUTPUT on, so that each stop fetches its lines.
     bool dbmsOutputEnabled() const { return dbmsOutputEnabled_; }
 
+    // The conversation with the agents, for the window's tests and the stub's driver to look at.
     AgentChannel& channel() { return channel_; }
+    // The loaded units, which the source view shows and the breakpoints mark.
     ProgramUnitTable& units() { return units_; }
 
     // ---- Modes ----
+    // Records the mode and has the window enable its commands for it; an idle window with no
+    // agent left gives up the work folder and the port for other windows.
     void SetMode(Mode mode);
     Mode NowMode() const { return mode_; }
     // The end of a command run while stopped: Stopped, or Idle when the run ended under the command.
@@ -79,16 +83,21 @@ public:
     // ---- Debug start ----
     // "開始": DbgStart in normal mode, DbgStartAttach in attach mode.
     void StartDebugging(const QString& scriptText);
+    // The first halves of the start (debug_start.cpp): both return to the event loop with the
+    // agents connected and leave the sessions to the timer half, so the window stays responsive.
     void DbgStart(const QString& scriptText);
     void DbgStartAttach(const QString& scriptText);
     // Between the start's two halves: the timer half has not run yet.
     bool isStartPending() const { return tmrInit_.isActive(); }
 
     // ---- Run control ----
+    // One run command each; they wait for the stop it leads to and show it (RunStep).
     void DbgStepIn();
     void DbgStepOver();
     void DbgStepOut();
     void DbgGoUntilException();
+    // Ends the run: the program aborted, both agents stopped, the source view reset, Idle. Every
+    // wait further up the stack learns of it through runSerial_.
     void DbgCancel();
     // The developer's stop (menu, F12, toolbar): ends the run or the start in progress and says so
     // in the log.
@@ -133,6 +142,8 @@ signals:
 
 private:
     // ---- Single commands of the start and the run (agent_commands.cpp) ----
+    // Each sends one command and answers whether its reply says success; the order of the start
+    // is in tmrInit_Timer.
     bool BeginTargetSession();
     bool PrepareTargetSession();
     bool InitTargetDebug(QString& identifier);
@@ -154,17 +165,22 @@ private:
     // Sends one message without waiting; force overrides the one-outstanding-command rule.
     void Send(AgentRole role, const QStringList& message, bool force);
 
+    // The entry whose owner, name and namespace name the unit to the database; Error 9 without one.
     const ProgramUnit& BreakpointUnit(const QString& sourceKey) const;
     // Records a confirmed breakpoint number (0: none) at a line, if the unit is still loaded.
     void RecordBreakpoint(const QString& sourceKey, qint32 line, qint32 id);
+    // The program name the source store records for the key; Error 91 before any run.
     QString UnitNameOf(const QString& sourceKey);
+    // The value readings' conversation: one message to the debug agent, its reply in fields 0 … 3.
     ValueExchange DebugAgentExchange();
 
     // The first half of both starts: work folder, listener, agent processes, connections.
     bool PrepareStart(bool attach, const QString& scriptText);
+    // The second half of the start: sessions, attach, the block, the first stop.
     void tmrInit_Timer();
     // Opens the target session, retrying only refusals that may pass; false after a logged failure.
     bool OpenTargetSession();
+    // The shape of all four run commands: Busy, the step, the stop read by DispatchContinue.
     void RunStep(RunCommand command, const QString& tag, CSectionGate& gate);
     // How the target's block ended, by its PLSQL_END reply, once the program has terminated.
     enum class BlockOutcome { Completed, Failed, NoAnswer };
@@ -173,9 +189,11 @@ private:
     void EndOfProgram();
     // The target's next call stops at its start, where its session's output can still be read.
     bool StopTargetAtNextCall();
+    // The window's source view back to its empty tabs, and the table with it.
     void ResetSourceView();
     // The block the target runs, stored under "ENTRYPOINT" where the agent reads it.
     bool StoreEntryPoint(const QStringList& lines);
+    // A reply is the command's own only with RE_RESULT, its name and the expected status.
     static bool IsReply(const QStringList& fields, const QString& command, const QString& status = {});
 
     // Gives up the listener and the work folder lock once the window is idle and its agents are gone.

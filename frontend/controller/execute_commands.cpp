@@ -21,7 +21,6 @@ ExecuteResult DebuggerController::ExecuteInContext(QString text, bool useBind, c
     return {!status.isEmpty(), status};
 }
 
-// The controller's own executions report a refusal to send under one name and read as failed.
 ExecuteResult DebuggerController::DoExecuteInContext(const QString& text, bool useBind, const QString& resultPath) {
     try {
         return ExecuteInContext(text, useBind, resultPath);

@@ -123,8 +123,6 @@ ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QStri
     return TryReadings(exchange, frame, unitName, name, &newValue);
 }
 
-// The unit whose package a one-part name may belong to: the program name the source store's
-// index records for the key (empty for the script and the anonymous block).
 QString DebuggerController::UnitNameOf(const QString& sourceKey) {
     if (!sourceDb_)
         throw Error(91, QStringLiteral("UnitNameOf"),
