@@ -107,7 +107,7 @@ public:
         if (!InstallRealAgents(folder_.path(), options.binDir, error)) Fail(error);
         window_ = std::make_unique<frmTOVRA>(database_.ConnectionTokens() + QStringLiteral(" SCRIPT=") + options.demoDir +
                                              QStringLiteral("/debug_script.sql"));
-        window_->controller().conf.PORT = test::FreePort();
+        window_->controller().conf().PORT = test::FreePort();
         window_->resize(1100, 760);
         window_->show();
     }
@@ -124,7 +124,7 @@ public:
         }
         clock.start();
         Trigger("itemDebugStart");
-        if (!WaitUntil([this] { return window_->NowMode() == 1 && ArrowLine(*window_) > 0; }, kRunMs))
+        if (!WaitUntil([this] { return window_->NowMode() == Mode::Stopped && ArrowLine(*window_) > 0; }, kRunMs))
             Fail(QStringLiteral("the run did not stop:\n") + LogPaneLines(*window_).join(u'\n'));
         QObject::disconnect(tracing);
         return clock.nsecsElapsed() / 1e6;
@@ -136,12 +136,13 @@ public:
         clock.start();
         Trigger(action);
         const double ms = clock.nsecsElapsed() / 1e6;
-        return window_->NowMode() == 1 && ArrowLine(*window_) > 0 ? ms : -1;
+        return window_->NowMode() == Mode::Stopped && ArrowLine(*window_) > 0 ? ms : -1;
     }
 
     void Stop() {
         Trigger("itemDebugStop");
-        if (!WaitUntil([this] { return window_->NowMode() == 0; }, kRunMs)) Fail(QStringLiteral("the run did not stop"));
+        if (!WaitUntil([this] { return window_->NowMode() == Mode::Idle; }, kRunMs))
+            Fail(QStringLiteral("the run did not stop"));
     }
 
     frmTOVRA& window() { return *window_; }

@@ -22,15 +22,16 @@ namespace {
 const QString kFramedDebug = QStringLiteral("000ADEBUG");
 const QString kFramedTarget = QStringLiteral("000CTARGET");
 
-QString SecondsSinceMidnight() {
-    return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
-}
-
+// What a wait reports when the agent it waits for was stopped under it.
 Error NoAgent(const QString& tag) {
     return Error(91, tag, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
 }
 
 }  // namespace
+
+QString SecondsSinceMidnight() {
+    return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
+}
 
 AgentChannel::AgentChannel(QObject* parent) : QObject(parent), listener_(new QTcpServer(this)) {
     peerCheck_ = [this](const QTcpSocket& socket, AgentRole role, QString& why) {

@@ -34,6 +34,9 @@ inline const QString kNoReplyMessage =
     QStringLiteral("デバッグプロセスから応答がありませんでした。(タイムアウトになりました。)");
 inline bool IsNoReply(const QStringList& reply) { return reply.value(0).isEmpty(); }
 
+// The time of day in seconds with milliseconds, as the debug log's timing lines give it.
+QString SecondsSinceMidnight();
+
 class AgentChannel : public QObject {
     Q_OBJECT
 public:
@@ -45,17 +48,23 @@ public:
     // Listens on port(); on failure reports "OpenListener" and asks retry. Returns whether a
     // listener runs afterwards.
     bool OpenListener(const std::function<qint32()>& port, const PortRetry& retry);
+    // Drops every connection of an earlier run, so that a new run's agents are identified afresh.
     void CloseAllConnections();
     // Frees the port for others between runs; the connections stay until CloseAllConnections.
     void CloseListener();
+    // Waits until both agents (attach mode: the debug agent) have announced themselves, within
+    // kInitWaitMs; false when one is missing, which the start reports as its failed end.
     bool WaitForInitConnection();
     bool WaitForInitConnectionForAttach();
 
-    // The agents are started from the current directory (the program folder).
+    // The agents are started from the current directory (the program folder); attach mode starts
+    // only the debug agent, since the host's own session is the target.
     bool StartAgents(qint32 port);
     bool StartDebugAgent(qint32 port);
 
+    // The agent global of a role; null between runs and after a stop.
     std::shared_ptr<CExec> agent(AgentRole role) const;
+    // Replaces the global; the agent it held is stopped once nothing uses it any longer.
     void SetAgent(AgentRole role, std::shared_ptr<CExec> exec);
     // Empties the global; the agent is stopped when its last user lets go (see CExec).
     void EmptyAgent(AgentRole role) { SetAgent(role, nullptr); }
@@ -71,9 +80,7 @@ public:
     using PeerCheck = std::function<bool(const QTcpSocket& socket, AgentRole role, QString& why)>;
     void setPeerCheck(PeerCheck check) { peerCheck_ = std::move(check); }
 
-    int connectionCount() const { return int(connections_.size()) - 1; }
     int debugIndex() const { return debugIndex_; }
-    int targetIndex() const { return targetIndex_; }
 
     // Connection waits: 20 passes of 200 ms.
     static constexpr int kInitWaitMs = 20 * 200;
@@ -88,10 +95,14 @@ private:
         QStringDecoder decoder{QStringDecoder::Utf8};
     };
 
+    // Accepts every pending connection into the table; its role is known only from its first frame.
     void ConnectionRequest();
+    // The first frame identifies a connection; later ones go to the agent bound to it.
     void DataArrival(int index);
     bool WaitForConnections(bool target, const QString& tag);
+    // The first reply queued by any of the roles, in their order; an emptied global ends the wait.
     QString WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which, const QString& tag);
+    // Runs the event loop until activity() or ms have passed, so that a wait costs no polling.
     void WaitForActivity(qint64 ms);
     std::shared_ptr<CExec> StartAgent(const QString& executable, qint32 port);
 

@@ -18,6 +18,7 @@ namespace msg = protocol::msg;
 
 namespace {
 
+// The message of a field list, every field escaped.
 QString Join(const QStringList& message) {
     QList<QVariant> values;
     for (const QString& field : message) values.append(field);
@@ -44,30 +45,30 @@ bool DebuggerController::IsReply(const QStringList& fields, const QString& comma
 }
 
 bool DebuggerController::BeginTargetSession() {
-    Send(AgentRole::Target, {msg::SSN_BEGIN, conf.DBID, conf.DBUSER, conf.DBPWD}, true);
+    Send(AgentRole::Target, {msg::SSN_BEGIN, conf_.DBID, conf_.DBUSER, conf_.DBPWD}, true);
     const QStringList reply =
-        protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf.SESS_TIMEOUT + 5), 2);
+        protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf_.SESS_TIMEOUT + 5), 2);
     return IsReply(reply, msg::SSN_BEGIN) || IsReply(reply, msg::SSN_BEGIN, protocol::status::ALREADY_SET);
 }
 
 bool DebuggerController::PrepareTargetSession() {
-    return IsReply(Exchange(AgentRole::Target, {msg::SSN_ALT}, conf.SESS_TIMEOUT), msg::SSN_ALT);
+    return IsReply(Exchange(AgentRole::Target, {msg::SSN_ALT}, conf_.SESS_TIMEOUT), msg::SSN_ALT);
 }
 
 bool DebuggerController::InitTargetDebug(QString& identifier) {
-    const QStringList reply = Exchange(AgentRole::Target, {msg::DBG_INIT}, conf.SESS_TIMEOUT, 3);
+    const QStringList reply = Exchange(AgentRole::Target, {msg::DBG_INIT}, conf_.SESS_TIMEOUT, 3);
     if (!IsReply(reply, msg::DBG_INIT)) return false;
     identifier = reply.value(3);
     return true;
 }
 
 bool DebuggerController::BeginDebugSession() {
-    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_BEGIN, conf.DBID, conf.DBUSER, conf.DBPWD}, conf.SESS_TIMEOUT),
+    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_BEGIN, conf_.DBID, conf_.DBUSER, conf_.DBPWD}, conf_.SESS_TIMEOUT),
                    msg::SSN_BEGIN);
 }
 
 bool DebuggerController::AttachDebugSession(const QString& identifier) {
-    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_ATTACH, identifier}, conf.SESS_TIMEOUT), msg::SSN_ATTACH);
+    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_ATTACH, identifier}, conf_.SESS_TIMEOUT), msg::SSN_ATTACH);
 }
 
 bool DebuggerController::SendDebugSync() {
@@ -76,7 +77,7 @@ bool DebuggerController::SendDebugSync() {
 }
 
 bool DebuggerController::SwitchTargetDebugOn() {
-    return IsReply(Exchange(AgentRole::Target, {msg::DBG_ON}, conf.SESS_TIMEOUT), msg::DBG_ON);
+    return IsReply(Exchange(AgentRole::Target, {msg::DBG_ON}, conf_.SESS_TIMEOUT), msg::DBG_ON);
 }
 
 bool DebuggerController::StoreEntryPoint(const QStringList& lines) {
@@ -96,14 +97,14 @@ bool DebuggerController::StoreEntryPoint(const QStringList& lines) {
 
 bool DebuggerController::RunDebugBlock(const QStringList& lines, int commitMode, QString& reason) {
     reason.clear();
-    if (!IsReply(Exchange(AgentRole::Target, {msg::PLSQL_BEGIN}, conf.SESS_TIMEOUT), msg::PLSQL_BEGIN)) return false;
+    if (!IsReply(Exchange(AgentRole::Target, {msg::PLSQL_BEGIN}, conf_.SESS_TIMEOUT), msg::PLSQL_BEGIN)) return false;
     StoreEntryPoint(lines);
-    Exchange(AgentRole::Target, {msg::DATA, kEntryPointKey}, conf.SESS_TIMEOUT);
+    Exchange(AgentRole::Target, {msg::DATA, kEntryPointKey}, conf_.SESS_TIMEOUT);
     Send(AgentRole::Target, {msg::PLSQL_END, QString::number(commitMode)}, false);
     for (;;) {
         int which = 0;
         const QStringList reply = protocol::SplitFields(
-            channel_.GetResultOr(AgentRole::Debug, AgentRole::Target, conf.SESS_TIMEOUT, which), 2);
+            channel_.GetResultOr(AgentRole::Debug, AgentRole::Target, conf_.SESS_TIMEOUT, which), 2);
         if (which == 1) return IsReply(reply, msg::DBG_SYNC);
         if (which == 2) {
             if (IsReply(reply, msg::PLSQL_END))
@@ -124,25 +125,16 @@ void DebuggerController::RunEmptyBlock() {
     Send(AgentRole::Target, {msg::PLSQL_END}, true);
 }
 
-bool DebuggerController::DoExecuteInContext(const QString& text, bool useBind, const QString& path, QString& message) {
-    message.clear();
-    try {
-        const QStringList reply = Exchange(
-            AgentRole::Debug, {msg::DBG_EXECUTE, text, useBind ? QStringLiteral("1") : QStringLiteral("0"), path},
-            conf.SESS_TIMEOUT);
-        message = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
-        return message.isEmpty();
-    } catch (const std::exception& e) {
-        ReportError(QStringLiteral("DoExecuteInContext"), e);
-        return false;
-    }
+bool DebuggerController::SetDbmsOutput(bool enable) {
+    return !DoExecuteInContext(enable ? QStringLiteral("begin dbms_output.enable; end;")
+                                      : QStringLiteral("begin dbms_output.disable; end;"),
+                               false, QString())
+                .failed;
 }
 
-bool DebuggerController::SetDbmsOutput(bool enable) {
-    QString message;
-    return DoExecuteInContext(enable ? QStringLiteral("begin dbms_output.enable; end;")
-                                     : QStringLiteral("begin dbms_output.disable; end;"),
-                              false, QString(), message);
+void DebuggerController::EnableDbmsOutput() {
+    SetDbmsOutput(true);
+    dbmsOutputEnabled_ = true;
 }
 
 void DebuggerController::DbgAbort() {
@@ -174,10 +166,9 @@ bool DebuggerController::GetDbmsOutput(QStringList& lines) {
     bool result = false;
     try {
         const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-        const QString path = QStringLiteral("VAR/RESULT.DAT") + QString::asprintf("%012.3f", seconds);
+        const QString path = kResultFilePath + QString::asprintf("%012.3f", seconds);
         lines = QStringList{QString()};
-        QString message;
-        result = DoExecuteInContext(kBlock, true, path, message);
+        result = !DoExecuteInContext(kBlock, true, path).failed;
         if (result) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -197,7 +188,7 @@ bool DebuggerController::GetDbmsOutput(QStringList& lines) {
 bool DebuggerController::GetSource(QString& owner, QString& progName, QString& namespaceCd, QString& sourceKey) {
     try {
         QStringList reply = Exchange(AgentRole::Debug, {msg::DBG_SHOW_SOURCE, owner, progName, namespaceCd},
-                                     conf.SESS_TIMEOUT, 6);
+                                     conf_.SESS_TIMEOUT, 6);
         if (reply.value(0) != msg::RE_SHOW_SOURCE_BEGIN || !reply.value(1).isEmpty()) {
             sourceKey.clear();
             return false;
@@ -205,7 +196,7 @@ bool DebuggerController::GetSource(QString& owner, QString& progName, QString& n
         // Progress frames restart the wait until the final reply.
         do {
             QCoreApplication::processEvents();
-            reply = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 6);
+            reply = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 6);
         } while (reply.value(0) == msg::DATA);
         if (reply.value(0) != msg::RE_SHOW_SOURCE_END || !reply.value(1).isEmpty()) {
             sourceKey.clear();

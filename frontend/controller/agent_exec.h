@@ -36,8 +36,10 @@ public:
     // Throws Error -20001 when busy (without force) or when the message is too long to frame;
     // false when it could not be sent for any other reason (reported as "CExec.SetCommand").
     bool SetCommand(const QString& message, bool force);
-    // Throws Error -20002 on a frame header that reads 0.
+    // Feeds arrived text to the frame assembler and queues each whole payload; frames may be
+    // split or joined in any way by the connection. Throws Error -20002 on a header that reads 0.
     bool PostData(const QString& text);
+    // Takes the oldest queued reply, which frees the agent for the next command; false when none.
     bool GetCommand(QString& message);
 
     const QString& name() const { return name_; }

@@ -25,6 +25,8 @@ struct StartupFlags {
     qint32 DbgOffMode = 0;  // 1: attach, step in and out once, then close
 };
 
+// The NAME=value pairs of a command line (a token without "=" has an empty value); double quotes
+// keep blanks inside a token, as the stub quotes a value that holds them.
 QList<CommandLineArg> GetCommandLineArgs(const QString& text);
 inline constexpr char kPasswordVariable[] = "TOVRA_DBPWD";
 

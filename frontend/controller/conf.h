@@ -43,10 +43,12 @@ struct Conf {
     qint32 DISP_SOURCELOADER_LEFT = 0;
 };
 
+// The values a first start works with, before TOVRA.INI exists.
 bool SetDefaultConf(Conf& conf);
 // A missing file leaves the record as it is and answers true.
 // The file is the running copy's TOVRA.INI unless a path is given (see paths/user_files.h).
 bool LoadConf(Conf& conf, const QString& path = paths::SettingsFilePath());
+// Writes the whole file anew, so that a key no longer set (DB.DRIVER) leaves no stale line.
 bool SaveConf(const Conf& conf, const QString& path = paths::SettingsFilePath());
 
 // The leading number of a setting's text ("12abc" is 12, "abc" is 0), rounded half to even.

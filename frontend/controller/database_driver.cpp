@@ -7,6 +7,8 @@
 namespace ruvo::frontend {
 namespace {
 
+// Sets one variable from its setting; an empty setting restores what TOVRA started with, so that
+// clearing a setting undoes it.
 void applyVariable(const QString& name, const QString& setting) {
     static QHash<QString, QByteArray> initial;
     if (!initial.contains(name)) initial.insert(name, qgetenv(name.toLatin1().constData()));

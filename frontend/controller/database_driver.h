@@ -12,6 +12,7 @@ namespace ruvo::frontend {
 inline const QString kDriverVariable = QStringLiteral("RUVO_ORACLE_DRIVER");
 inline const QString kClientDirVariable = QStringLiteral("RUVO_ORACLE_CLIENT_DIR");
 
+// Called before the agents start, so that they run with the driver the settings name.
 void ApplyDatabaseDriver(const Conf& conf);
 
 }  // namespace ruvo::frontend

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTime>
 
 namespace ruvo::frontend {
 
@@ -27,23 +26,19 @@ struct StartStopped {};
 const QString kOrTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
 constexpr int kLogonAttempts = 5;
 
-QString SecondsSinceMidnight() {
-    return QString::number(float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f, 'g', 7);
-}
-
 }  // namespace
 
 void DebuggerController::StartDebugging(const QString& scriptText) {
-    if (startup.AttachMode == 0)
+    if (startup_.AttachMode == 0)
         DbgStart(scriptText);
-    else if (startup.AttachMode == 1)
+    else if (startup_.AttachMode == 1)
         DbgStartAttach(scriptText);
 }
 
 void DebuggerController::FailedEnd() {
     channel_.EmptyAgent(AgentRole::Target);
     channel_.EmptyAgent(AgentRole::Debug);
-    SetMode(0);
+    SetMode(Mode::Idle);
     view_.DispLog(QStringLiteral("強制終了。"));
     ResetSourceView();
     view_.SetBusyCursor(false);
@@ -51,7 +46,7 @@ void DebuggerController::FailedEnd() {
 }
 
 bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
-    SetMode(2);
+    SetMode(Mode::Busy);
     view_.ClearLog();
     view_.ClearValueFields();
     const quint64 run = runSerial_;
@@ -59,7 +54,7 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
         // A stop during the connection wait has ended the run already.
         if (runSerial_ != run) return false;
         view_.DispLog(text);
-        SetMode(0);
+        SetMode(Mode::Idle);
         return false;
     };
     // Another window's run owns VAR and the port: this one starts nothing and touches neither.
@@ -70,15 +65,15 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
     if (!InitFiles(sourceDb_)) return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
     view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
     channel_.CloseAllConnections();
-    channel_.OpenListener([this] { return conf.PORT; },
+    channel_.OpenListener([this] { return conf_.PORT; },
                           [this](qint32 port) { return view_.AskOtherPort(port) && view_.ShowConfPortDialog(); });
-    ApplyDatabaseDriver(conf);  // the agents take the driver settings from the environment
+    ApplyDatabaseDriver(conf_);  // the agents take the driver settings from the environment
     if (attach) {
         view_.DispLog(QStringLiteral("デバッグプロセスを開始しています..."));
-        if (!channel_.StartDebugAgent(conf.PORT)) return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));
+        if (!channel_.StartDebugAgent(conf_.PORT)) return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));
     } else {
         view_.DispLog(QStringLiteral("ターゲットプロセスとデバッグプロセスを開始しています..."));
-        if (!channel_.StartAgents(conf.PORT))
+        if (!channel_.StartAgents(conf_.PORT))
             return failed(QStringLiteral("ターゲットプロセスとデバッグプロセスの開始に失敗しました。"));
     }
     units_.LoadLocalSource(scriptText);
@@ -148,7 +143,7 @@ void DebuggerController::tmrInit_Timer() {
     tmrInit_.stop();
     view_.SetBusyCursor(true);
     WriteLog(QStringLiteral("tmrInit_Timer"), QStringLiteral("Init:") + SecondsSinceMidnight());
-    const bool attach = startup.AttachMode == 1;
+    const bool attach = startup_.AttachMode == 1;
     // Every wait below lets the stop command run; after it nothing of this start may go on.
     const quint64 run = runSerial_;
     const auto stopped = [this, run] { return runSerial_ != run; };
@@ -172,7 +167,7 @@ void DebuggerController::tmrInit_Timer() {
                 fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + kOrTimedOut);
         } else {
             view_.DispLog(QStringLiteral("ターゲットセッションを確認中..."));
-            identifier = startup.AttachSessionId;
+            identifier = startup_.AttachSessionId;
         }
         view_.DispLog(QStringLiteral("デバッグセッションを開始中..."));
         ClearErrMsg();
@@ -203,39 +198,36 @@ void DebuggerController::tmrInit_Timer() {
             view_.DispLog(QStringLiteral("ターゲットセッションでPL/SQLを発行しています..."));
             QString reason;
             const QStringList lines = units_.at(0).lines.mid(1);
-            if (!RunDebugBlock(lines, conf.DBG_COMMITAFTERDEBUG == 1 ? 2 : 1, reason)) blockFailed(reason);
+            if (!RunDebugBlock(lines, conf_.DBG_COMMITAFTERDEBUG == 1 ? 2 : 1, reason)) blockFailed(reason);
         } else {
             view_.ShowInformation(QStringLiteral("ターゲットセッションにアタッチしました。"), QStringLiteral("アタッチ"));
             const QStringList reply =
-                protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 2);
+                protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 2);
             if (!IsReply(reply, protocol::msg::DBG_SYNC)) blockFailed(QString());
         }
         if (stopped()) throw StartStopped();
 
         // The program has stopped for the first time.
         view_.DispLog(QStringLiteral("デバッグを開始しました。"));
-        selectedFrame = 0;
+        selectedFrame_ = 0;
         view_.AddTab(kLocalSourceKey);
         QString key = kLocalSourceKey, owner, progName, namespaceCd;
         view_.EnsureSourceShown(key, owner, progName, namespaceCd);
         view_.SelectTab(kLocalSourceKey);
         view_.SetBusyCursor(false);
         DbgStepIn();
-        if (attach && startup.DbgOffMode == 1) {
+        if (attach && startup_.DbgOffMode == 1) {
             DbgStepOut();
-            SetMode(1);
+            SetMode(Mode::Stopped);
             QCoreApplication::processEvents();
             view_.CloseMainWindow();
             return;
         }
         // The step in may have ended the run already (a block without a second stop).
         if (!channel_.agent(AgentRole::Debug)) return;
-        SetMode(1);
+        SetMode(Mode::Stopped);
         QCoreApplication::processEvents();
-        if (conf.DBG_GETDBMSOUTPUT == 1) {
-            SetDbmsOutput(true);
-            dbmsOutputEnabled = true;
-        }
+        if (conf_.DBG_GETDBMSOUTPUT == 1) EnableDbmsOutput();
     } catch (const StartFailed&) {
         FailedEnd();
     } catch (const StartStopped&) {

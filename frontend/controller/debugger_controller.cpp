@@ -6,7 +6,7 @@
 namespace ruvo::frontend {
 
 DebuggerController::DebuggerController(IDebuggerView& view, QObject* parent) : QObject(parent), view_(view) {
-    SetDefaultConf(conf);
+    SetDefaultConf(conf_);
     tmrInit_.setSingleShot(true);
     connect(&tmrInit_, &QTimer::timeout, this, &DebuggerController::tmrInit_Timer);
     connect(&channel_, &AgentChannel::activity, this, &DebuggerController::ReleaseWorkFolderWhenIdle);
@@ -17,21 +17,21 @@ DebuggerController::~DebuggerController() {
     disconnect(&channel_, nullptr, this, nullptr);
 }
 
-void DebuggerController::SetMode(int mode) {
+void DebuggerController::SetMode(Mode mode) {
     view_.ApplyMode(mode);
     mode_ = mode;
     ReleaseWorkFolderWhenIdle();
 }
 
 void DebuggerController::ReleaseWorkFolderWhenIdle() {
-    if (mode_ != 0 || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug)) return;
+    if (mode_ != Mode::Idle || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug)) return;
     // The port goes with the work folder: another window's next run may need both.
     channel_.CloseListener();
     workFolderLock_.Unlock();
 }
 
 void DebuggerController::ReturnToStopped() {
-    SetMode(channel_.agent(AgentRole::Debug) ? 1 : 0);
+    SetMode(channel_.agent(AgentRole::Debug) ? Mode::Stopped : Mode::Idle);
 }
 
 void DebuggerController::ClearSourceTable() {

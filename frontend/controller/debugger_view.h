@@ -8,6 +8,14 @@
 
 namespace ruvo::frontend {
 
+// The main window's mode, which decides the usable commands. The numbers are those of the window's
+// NowMode property.
+enum class Mode : qint32 {
+    Idle = 0,     // no run
+    Stopped = 1,  // the program waits at a position: run commands are usable
+    Busy = 2,     // a command is being carried out
+};
+
 class IDebuggerView {
 public:
     virtual ~IDebuggerView() = default;
@@ -20,8 +28,8 @@ public:
     virtual void ClearLog() = 0;
     virtual void ClearValueFields() = 0;
 
-    // Enables and disables commands for a mode (0 idle, 1 stopped, 2 busy).
-    virtual void ApplyMode(int mode) = 0;
+    // Enables and disables commands for a mode.
+    virtual void ApplyMode(Mode mode) = 0;
 
     // Source view.
     virtual void ResetSourceView() = 0;  // InitTab, SelectTab "1", ShowSelectedTab, InitSourceList

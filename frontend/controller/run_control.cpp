@@ -14,16 +14,16 @@ void DebuggerController::RunStep(RunCommand command, const QString& tag, CSectio
     CSection section;
     if (!section.TryEnter(&gate)) return;
     try {
-        SetMode(2);
-        Send(AgentRole::Debug, RunCommandMessage(command, conf.DBG_NOTSTOPONTRAPPEDEXCEPTION == 1), false);
-        const QStringList fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 12);
-        if (DispatchContinue(fields) != 100) SetMode(1);
+        SetMode(Mode::Busy);
+        Send(AgentRole::Debug, RunCommandMessage(command, conf_.DBG_NOTSTOPONTRAPPEDEXCEPTION == 1), false);
+        const QStringList fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
+        if (DispatchContinue(fields) != 100) SetMode(Mode::Stopped);
     } catch (const std::exception& e) {
         ReportError(tag, e);
-        SetMode(1);
+        SetMode(Mode::Stopped);
     }
     // A run cancelled while this command waited leaves nothing to step: settle in idle.
-    if (!channel_.agent(AgentRole::Debug) && mode_ == 1) SetMode(0);
+    if (!channel_.agent(AgentRole::Debug) && mode_ == Mode::Stopped) SetMode(Mode::Idle);
 }
 
 void DebuggerController::DbgStepIn() {
@@ -47,11 +47,11 @@ int DebuggerController::DispatchContinue(QStringList fields) {
     if (!section.TryEnter(&dispatchContinueGate_)) return 0;
     // With the run already cancelled there is nothing left to wait for.
     while (fields.value(0).isEmpty() && channel_.agent(AgentRole::Debug) && view_.AskKeepWaiting())
-        fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 12);
+        fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
     const ContinueReply reply = ReadContinueReply(fields);
     if (!reply.received) return 0;
 
-    if (!reply.terminated && conf.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled) ShowDbmsOutput();
+    if (!reply.terminated && conf_.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled_) ShowDbmsOutput();
     const QString position = PositionLine(reply);
     if (!position.isEmpty()) view_.DispLog(position);
     if (reply.terminated) {
@@ -67,7 +67,7 @@ int DebuggerController::DispatchContinue(QStringList fields) {
 
 DebuggerController::BlockOutcome DebuggerController::AwaitBlockOutcome(QStringList& errorLines) {
     errorLines.clear();
-    const QStringList reply = protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf.SESS_TIMEOUT), 2);
+    const QStringList reply = protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf_.SESS_TIMEOUT), 2);
     if (reply.value(0) != protocol::msg::RE_RESULT || reply.value(1) != protocol::msg::PLSQL_END)
         return BlockOutcome::NoAnswer;
     if (reply.value(2).isEmpty()) return BlockOutcome::Completed;
@@ -81,7 +81,7 @@ bool DebuggerController::StopTargetAtNextCall() {
         // debug session, and execute in context then runs in that session again.
         if (!SendDebugSync()) return false;
         RunEmptyBlock();
-        return IsReply(protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf.SESS_TIMEOUT), 2),
+        return IsReply(protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 2),
                        protocol::msg::DBG_SYNC);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("StopTargetAtNextCall"), e);
@@ -97,7 +97,7 @@ void DebuggerController::EndOfProgram() {
     const BlockOutcome outcome = ownTarget ? AwaitBlockOutcome(errorLines) : BlockOutcome::Completed;
     if (runSerial_ != run) return;
     // The output the program wrote after the last stop is still buffered in the target session.
-    if (ownTarget && outcome != BlockOutcome::NoAnswer && conf.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled) {
+    if (ownTarget && outcome != BlockOutcome::NoAnswer && conf_.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled_) {
         const bool stoppedAtNextCall = StopTargetAtNextCall();
         if (runSerial_ != run) return;
         if (stoppedAtNextCall)
@@ -131,8 +131,7 @@ void DebuggerController::EndOfProgram() {
 }
 
 void DebuggerController::StopDebugging() {
-    const bool running =
-        tmrInit_.isActive() || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug);
+    const bool running = isStartPending() || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug);
     DbgCancel();
     if (running) view_.DispLog(QStringLiteral("デバッグを停止しました。"));
 }
@@ -143,14 +142,14 @@ void DebuggerController::DbgCancel() {
     ++runSerial_;
     tmrInit_.stop();
     try {
-        SetMode(2);
-        selectedFrame = 0;
-        dbmsOutputEnabled = false;
+        SetMode(Mode::Busy);
+        selectedFrame_ = 0;
+        dbmsOutputEnabled_ = false;
         ResetSourceView();
         DbgAbort();
         if (channel_.agent(AgentRole::Target)) channel_.EmptyAgent(AgentRole::Target);
         if (channel_.agent(AgentRole::Debug)) channel_.EmptyAgent(AgentRole::Debug);
-        SetMode(0);
+        SetMode(Mode::Idle);
         emit runEnded();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("DbgCancel"), e);

@@ -101,7 +101,7 @@ private slots:
         frmTOVRA window(database_->ConnectionTokens());
         StartOnScript(folder, window);
         if (QTest::currentTestFailed()) return;
-        Conf& conf = window.controller().conf;
+        Conf& conf = window.controller().conf();
         SourceView& view = window.sourceView();
 
         // The package body, loaded before the program reaches it: a tab, not selected.
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(frames->topLevelItem(2)->text(0), QStringLiteral("1"));
         QTreeWidgetItem* frameOne = frames->topLevelItem(2);
         emit frames->itemClicked(frameOne, 0);
-        QCOMPARE(window.controller().selectedFrame, 1);
+        QCOMPARE(window.controller().selectedFrame(), 1);
         const bool anonymous = frameOne->text(1) == u"LOCALSOURCE";
         QCOMPARE(get(anonymous ? QStringLiteral("l_top") : QStringLiteral("l_outer")),
                  anonymous ? QStringLiteral("1") : QStringLiteral("2"));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY2(versions.at(3).startsWith(QStringLiteral("PROBE  \t Version ")), qPrintable(versions.at(3)));
 
         WindowAction(window, QStringLiteral("itemDebugStop"))->trigger();
-        QCOMPARE(window.NowMode(), 0);
+        QCOMPARE(window.NowMode(), Mode::Idle);
     }
 
     // The debug agent stops answering (its process is halted): Get waits out the reply time-out
@@ -240,7 +240,7 @@ private slots:
         frmTOVRA window(database_->ConnectionTokens());
         StartOnScript(folder, window);
         if (QTest::currentTestFailed()) return;
-        Conf& conf = window.controller().conf;
+        Conf& conf = window.controller().conf();
 
         auto* value = window.findChild<QLineEdit*>(QStringLiteral("txtValue"));
         auto* status = window.findChild<QLabel*>(QStringLiteral("lblNULL"));
@@ -257,7 +257,7 @@ private slots:
 
         conf.SESS_TIMEOUT = 60;
         WindowAction(window, QStringLiteral("itemDebugStop"))->trigger();
-        QCOMPARE(window.NowMode(), 0);
+        QCOMPARE(window.NowMode(), Mode::Idle);
     }
 
 private:
@@ -267,14 +267,14 @@ private:
     static void StartOnScript(const test::ProgramFolder& folder, frmTOVRA& window) {
         QString error;
         QVERIFY2(InstallRealAgents(folder.path(), kBinDir, error), qPrintable(error));
-        Conf& conf = window.controller().conf;
+        Conf& conf = window.controller().conf();
         conf.PORT = test::FreePort();
         conf.SESS_TIMEOUT = 60;
         conf.DBG_GETDBMSOUTPUT = 0;
         window.show();
         window.sourceView().txtSource()->setPlainText(kScript);
         WindowAction(window, QStringLiteral("itemDebugStart"))->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), Mode::Stopped, 60000);
     }
 
     std::unique_ptr<DemoDatabase> database_;

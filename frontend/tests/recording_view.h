@@ -13,7 +13,7 @@ public:
     QStringList log;
     QStringList boxes;       // "title: text"
     QStringList errorBoxes;  // the same, shown with the error icon
-    QList<int> modes;
+    QList<Mode> modes;
     QStringList tabs;
     QStringList goToLines;  // "key:line"
     QString status;
@@ -25,7 +25,7 @@ public:
     void DispStatus(const QString& message, const QColor&, const QColor&) override { status = message; }
     void ClearLog() override { log.clear(); }
     void ClearValueFields() override {}
-    void ApplyMode(int mode) override { modes << mode; }
+    void ApplyMode(Mode mode) override { modes << mode; }
     void ResetSourceView() override { tabs.clear(); }
     void AddTab(const QString& sourceKey) override { tabs << sourceKey; }
     void SelectTab(const QString&) override {}

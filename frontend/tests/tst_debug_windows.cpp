@@ -46,7 +46,7 @@ public:
         qputenv("RUVO_SCRIPTED_AGENT_REPLIES", replies.join(u'\n').toUtf8());
         qputenv("RUVO_SCRIPTED_AGENT_RECORD", (folder.path() + QStringLiteral("/requests.txt")).toUtf8());
         window = std::make_unique<frmTOVRA>(test::kConnectionArgs);
-        Conf& conf = window->controller().conf;
+        Conf& conf = window->controller().conf();
         conf.PORT = test::FreePort();
         conf.SESS_TIMEOUT = 5;
         // DBMS_OUTPUT would send DBG_EXECUTE after every stop.
@@ -61,7 +61,7 @@ public:
         qunsetenv("RUVO_SCRIPTED_AGENT_RECORD");
     }
 
-    bool Stopped() { return QTest::qWaitFor([this] { return window->NowMode() == 1; }, 10000); }
+    bool Stopped() { return QTest::qWaitFor([this] { return window->NowMode() == Mode::Stopped; }, 10000); }
     QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
     template <typename T>
     T* Widget(const char* name) {
@@ -100,7 +100,7 @@ private slots:
         run.Row(2)->setCheckState(0, Qt::Checked);
         QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")), QStringList{QStringLiteral("2\t\t1\t127")});
         QCOMPARE(run.Local().breakpointIds.value(2), 7);
-        QCOMPARE(run.window->NowMode(), 1);
+        QCOMPARE(run.window->NowMode(), Mode::Stopped);
 
         // A line without code: the refusal box, the row unticked again, the id unchanged.
         run.Row(3)->setCheckState(0, Qt::Checked);
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(status->palette().color(QPalette::Window), QColor(Qt::red));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::white));
 
-        run.window->controller().selectedFrame = 2;
+        run.window->controller().SelectFrame(2);
         get->click();
         QCOMPARE(value->text(), QStringLiteral("42"));
         QCOMPARE(status->text(), QStringLiteral("取得しました。"));
@@ -158,7 +158,7 @@ private slots:
         run.Widget<QPushButton>("cmdSetValue")->click();
         QCOMPARE(status->text(), QStringLiteral("設定しました。"));
         QCOMPARE(run.Requests(QStringLiteral("DBG_SET_VALUE")), QStringList{QStringLiteral("v\t'x'\t2")});
-        QCOMPARE(run.window->NowMode(), 1);
+        QCOMPARE(run.window->NowMode(), Mode::Stopped);
     }
 
     void backtraceWindow() {
@@ -167,7 +167,7 @@ private slots:
         StoppedWindow run({});
         qunsetenv("RUVO_SCRIPTED_AGENT_BACKTRACE");
         QVERIFY(run.Stopped());
-        Conf& conf = run.window->controller().conf;
+        Conf& conf = run.window->controller().conf();
         conf.DISP_BACKTRACE_LEFT = 1000000;
         run.Action("itemDebugBackTrace")->trigger();
         frmBackTrace* window = run.window->backTraceWindow();
@@ -184,10 +184,10 @@ private slots:
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("SCOTT@@P_1"));
         QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("P"));
         QCOMPARE(list->currentItem(), list->topLevelItem(0));
-        QCOMPARE(run.window->controller().selectedFrame, 0);
+        QCOMPARE(run.window->controller().selectedFrame(), 0);
 
         emit list->itemClicked(list->topLevelItem(2), 0);
-        QCOMPARE(run.window->controller().selectedFrame, 1);
+        QCOMPARE(run.window->controller().selectedFrame(), 1);
 
         // The frame's line is selected in its unit; the arrow stays where it was.
         const qint32 arrow = run.Local().arrowLine;
@@ -200,7 +200,7 @@ private slots:
         // Every stop fetches the stack again and resets the selected frame.
         run.Action("itemDebugStepOver")->trigger();
         QCOMPARE(run.Requests(QStringLiteral("DBG_BACKTRACE2")).size(), 2);
-        QCOMPARE(run.window->controller().selectedFrame, 0);
+        QCOMPARE(run.window->controller().selectedFrame(), 0);
 
         window->close();
         QTRY_VERIFY(!run.window->backTraceWindow());
@@ -210,14 +210,14 @@ private slots:
 
     void backtraceRefusedAndHiddenBetweenRuns() {
         StoppedWindow run({QStringLiteral("DBG_BACKTRACE2=RE_RESULT|DBG_BACKTRACE|ERR:スタック不足。")});
-        run.window->controller().conf.DISP_BACKTRACE = 1;
+        run.window->controller().conf().DISP_BACKTRACE = 1;
         QVERIFY(run.Stopped());
         frmBackTrace* window = run.window->backTraceWindow();
         QVERIFY(window);
         QTRY_COMPARE(run.boxes.boxes, QStringList{QStringLiteral("TOVRA: ERR:スタック不足。\r\n失敗しました。")});
         QCOMPARE(window->lstBackTrace()->topLevelItemCount(), 0);
         run.Action("itemDebugStop")->trigger();
-        QCOMPARE(run.window->NowMode(), 0);
+        QCOMPARE(run.window->NowMode(), Mode::Idle);
         QCOMPARE(run.window->backTraceWindow(), window);
         QVERIFY(!window->isVisible());
     }
@@ -286,7 +286,7 @@ private slots:
         StoppedWindow run({});
         qunsetenv("RUVO_SCRIPTED_AGENT_SILENT");
         QVERIFY(run.Stopped());
-        run.window->controller().conf.SESS_TIMEOUT = 1;
+        run.window->controller().conf().SESS_TIMEOUT = 1;
         test::DesktopStandIn desktop(true);
         QString error;
         QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
@@ -363,7 +363,7 @@ private slots:
         run.Action("itemDebugSourceLoader")->trigger();
         frmSourceLoader* loader = run.window->sourceLoaderWindow();
         QVERIFY(loader);
-        QCOMPARE(run.window->controller().conf.DISP_SOURCELOADER, 1);
+        QCOMPARE(run.window->controller().conf().DISP_SOURCELOADER, 1);
         QCOMPARE(loader->cmbSourceType()->count(), 7);
         QCOMPARE(loader->cmbSourceType()->currentText(), QStringLiteral("PACKAGE"));
         loader->txtSourceName()->setText(QStringLiteral("scott.emp_pkg"));
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(run.Widget<QPlainTextEdit>("txtLog")->toPlainText().contains(QStringLiteral("指定されたソースをロードできません。")));
         run.Action("itemDebugSourceLoader")->trigger();
         QTRY_VERIFY(!run.window->sourceLoaderWindow());
-        QCOMPARE(run.window->controller().conf.DISP_SOURCELOADER, 0);
+        QCOMPARE(run.window->controller().conf().DISP_SOURCELOADER, 0);
         QCOMPARE(SourceKindNamespace(QStringLiteral("08")), QStringLiteral("127"));
     }
 

@@ -63,19 +63,19 @@ private slots:
         });
         frmTOVRA window{QStringLiteral("DBGID=123")};
         QCOMPARE(shown, QStringList{QStringLiteral("frmConfConn")});
-        QCOMPARE(window.controller().conf.DBUSER, QStringLiteral("typed"));
-        QCOMPARE(window.controller().startup.AttachMode, 1);
+        QCOMPARE(window.controller().conf().DBUSER, QStringLiteral("typed"));
+        QCOMPARE(window.controller().startup().AttachMode, 1);
     }
 
     void modesEnableTheirCommands() {
         test::ProgramFolder folder;
         frmTOVRA window{test::kConnectionArgs};
-        QCOMPARE(window.NowMode(), 0);
+        QCOMPARE(window.NowMode(), Mode::Idle);
         QVERIFY(Action(window, "debug_start")->isEnabled());
         QVERIFY(!Action(window, "step_in")->isEnabled());
         QVERIFY(Action(window, "itemFileOpen")->isEnabled());
 
-        window.controller().SetMode(1);
+        window.controller().SetMode(Mode::Stopped);
         QVERIFY(!Action(window, "debug_start")->isEnabled());
         QVERIFY(Action(window, "step_in")->isEnabled());
         QVERIFY(Action(window, "itemDebugStepOver")->isEnabled());
@@ -84,12 +84,12 @@ private slots:
         QVERIFY(Action(window, "itemDebugBackTrace")->isEnabled());
         QVERIFY(window.findChild<QWidget*>(QStringLiteral("cmdGetValue"))->isEnabled());
 
-        window.controller().SetMode(2);
+        window.controller().SetMode(Mode::Busy);
         QVERIFY(!Action(window, "step_in")->isEnabled());
         QVERIFY(!window.findChild<QMenu*>(QStringLiteral("mnuDebug"))->isEnabled());
         QVERIFY(!window.sourceView().TabStrip1()->isEnabled());
         QVERIFY(Action(window, "debug_stop")->isEnabled());
-        QCOMPARE(window.NowMode(), 2);
+        QCOMPARE(window.NowMode(), Mode::Busy);
     }
 
     void logPaneLines() {
@@ -171,10 +171,10 @@ private slots:
         test::ProgramFolder folder;
         frmTOVRA window{test::kConnectionArgs};
         QVERIFY(window.sourceView().isLineColourInstalled());
-        window.controller().conf.GUI_LINECOLOR = 0;
+        window.controller().conf().GUI_LINECOLOR = 0;
         window.sourceView().SetLineColor();
         QVERIFY(!window.sourceView().isLineColourInstalled());
-        window.controller().conf.GUI_LINECOLOR = 1;
+        window.controller().conf().GUI_LINECOLOR = 1;
         window.sourceView().SetLineColor();
         QVERIFY(window.sourceView().isLineColourInstalled());
     }
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, twips);
         test::ProgramFolder folder;
         frmTOVRA window{test::kConnectionArgs};
-        window.controller().conf.GUI_LINEWIDTH = setting;
+        window.controller().conf().GUI_LINEWIDTH = setting;
         window.sourceView().InitSourceList();
         QCOMPARE(window.sourceView().lvwSource()->columnWidth(2), twips / 15);
     }
@@ -203,13 +203,13 @@ private slots:
         folder.InstallScriptedAgents();
         test::MessageBoxAcceptor boxes;
         frmTOVRA window{QStringLiteral("DBUSER=u DBPWD=p DBID=svc")};
-        window.controller().conf.PORT = test::FreePort();
-        window.controller().conf.SESS_TIMEOUT = 5;
+        window.controller().conf().PORT = test::FreePort();
+        window.controller().conf().SESS_TIMEOUT = 5;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\nend;"));
         Action(window, "itemDebugStart")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), Mode::Stopped, 60000);
         QTabBar* tabs = window.sourceView().TabStrip1();
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("\tp")));
 
         Action(window, "itemDebugStop")->trigger();
-        QCOMPARE(window.NowMode(), 0);
+        QCOMPARE(window.NowMode(), Mode::Idle);
         QVERIFY(!window.controller().channel().agent(AgentRole::Target));
         QVERIFY(!window.controller().channel().agent(AgentRole::Debug));
         QCOMPARE(tabs->count(), 1);
@@ -233,7 +233,7 @@ private slots:
         window.sourceView().txtSource()->setPlainText(QStringLiteral("   "));
         Action(window, "debug_start")->trigger();
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblNULL"))->text(), QStringLiteral("ソースがありません。"));
-        QCOMPARE(window.NowMode(), 0);
+        QCOMPARE(window.NowMode(), Mode::Idle);
     }
 
     void layoutInTwips() {
@@ -267,7 +267,7 @@ private slots:
         {
             frmTOVRA window(QStringLiteral("DBUSER=scott DBPWD=tiger SCRIPT=demo.sql"));
             QCOMPARE(window.sourceView().txtSource()->toPlainText(), QStringLiteral("begin\n  null;\nend;\n"));
-            QCOMPARE(window.controller().conf.DBUSER, QStringLiteral("scott"));
+            QCOMPARE(window.controller().conf().DBUSER, QStringLiteral("scott"));
             QCOMPARE(window.width(), 600);  // 9000 twips
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,10 +1,13 @@
 // Run control: the step messages per setting, the reason texts and position lines, the reading of
-// a stop, the end of a program, and the debug start sequence against scripted agents (its progress
-// lines, the retries of a refused target session, a block that fails).
+// a stop, the end of a program, the debug start sequence against scripted agents (its progress
+// lines, the retries of a refused target session, a block that fails), and the typed commands the
+// windows use while the program is stopped.
 #include "controller/debugger_controller.h"
+#include "log/error.h"
 #include "protocol/protocol.h"
 #include "recording_view.h"
 #include "test_support.h"
+#include "util/script_files.h"
 
 #include <QtTest>
 
@@ -25,8 +28,8 @@ struct ControllerRun {
     explicit ControllerRun(bool withAgents = true, const QByteArray& failingCommands = {}) {
         if (withAgents) folder.InstallScriptedAgents();
         if (!failingCommands.isEmpty()) qputenv("RUVO_SCRIPTED_AGENT_FAIL", failingCommands);
-        controller.conf.PORT = test::FreePort();
-        controller.conf.SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
+        controller.conf().PORT = test::FreePort();
+        controller.conf().SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
         QObject::connect(&controller, &DebuggerController::runEnded, [this] { ended = true; });
     }
     ~ControllerRun() { qunsetenv("RUVO_SCRIPTED_AGENT_FAIL"); }
@@ -54,11 +57,16 @@ public:
         QFile::remove(path_);
     }
     ~RequestRecord() { QFile::remove(path_); }
-    int Count(const QString& command) const {
+    int Count(const QString& command) const { return int(Requests(command).size()); }
+    // The requests of one command as recorded (CR and LF written as \r and \n), fields joined by
+    // TAB, without the command's name.
+    QStringList Requests(const QString& command) const {
         QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) return 0;
-        const QStringList requests = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        return int(requests.filter(QRegularExpression(u'^' + command + QStringLiteral("(\t|$)"))).size());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList found;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(command + u'\t') || line == command) found << line.mid(command.size() + 1);
+        return found;
     }
 
 private:
@@ -127,12 +135,13 @@ private slots:
 
     void endOfProgramCancelsTheRun() {
         ControllerRun run(false);
-        run.controller.dbmsOutputEnabled = true;
+        run.controller.EnableDbmsOutput();
+        QVERIFY(run.controller.dbmsOutputEnabled());
         QCOMPARE(run.controller.DispatchContinue(ContinueFields("0", "1", "8", "", "", "")), 100);
         QCOMPARE(run.view.log, QStringList{"終了。"});
         QCOMPARE(run.view.boxes, QStringList{"終了: 終了しました。"});
-        QCOMPARE(run.view.modes.constLast(), 0);
-        QVERIFY(!run.controller.dbmsOutputEnabled);
+        QCOMPARE(run.view.modes.constLast(), Mode::Idle);
+        QVERIFY(!run.controller.dbmsOutputEnabled());
         QVERIFY(run.view.goToLines.isEmpty());
     }
 
@@ -147,7 +156,7 @@ private slots:
         ControllerRun run(false);
         run.controller.DbgStepOver();
         QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
     void blankScriptIsRefused() {
@@ -162,7 +171,7 @@ private slots:
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
         QCOMPARE(run.view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
                                             "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
     // The scripted agents answer every command with success and DBG_SYNC at once, so the start
@@ -170,7 +179,7 @@ private slots:
     void startSequenceAgainstScriptedAgents() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
         const QStringList expected = {
             "TCP/IPポートを開いています...",
             "ターゲットプロセスとデバッグプロセスを開始しています...",
@@ -190,7 +199,7 @@ private slots:
         QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
         QVERIFY(run.folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
         run.controller.DbgCancel();
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
     }
@@ -198,16 +207,16 @@ private slots:
     void dbmsOutputFollowsEachStep() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
-        QVERIFY(run.controller.dbmsOutputEnabled);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QVERIFY(run.controller.dbmsOutputEnabled());
         QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
         run.view.log.clear();
         run.controller.DbgStepOver();
         QCOMPARE(run.view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
-        QCOMPARE(run.controller.NowMode(), 1);
+        QCOMPARE(run.controller.NowMode(), Mode::Stopped);
         // The result file is read once and removed.
         QVERIFY(QDir(QStringLiteral("VAR")).entryList({QStringLiteral("RESULT.DAT*")}).isEmpty());
-        run.controller.conf.DBG_GETDBMSOUTPUT = 0;
+        run.controller.conf().DBG_GETDBMSOUTPUT = 0;
         run.view.log.clear();
         run.controller.DbgStepOver();
         QVERIFY(run.view.log.isEmpty());
@@ -289,15 +298,92 @@ private slots:
             QVERIFY2(!run.view.log.contains(QString::fromUtf8(line)), qPrintable(run.view.log.join(u'\n')));
         QCOMPARE(run.view.timeoutQuestions, 0);
         QVERIFY(run.view.tabs.isEmpty());
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
 
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == 1, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         run.controller.StopDebugging();
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
+    }
+
+    // The commands of a stopped program answer in typed results: the agent's fields become
+    // numbers and texts, the unit's entry keeps the breakpoint numbers the database confirmed,
+    // and what goes out is what the agent expects.
+    void stoppedCommandsAnswerTyped() {
+        RequestRecord record;
+        ScopedEnv replies("RUVO_SCRIPTED_AGENT_REPLIES", "DBG_SET_BRKP=RE_SET_BRKP||0|7\n"
+                                                         "DBG_SET_BRKP=RE_SET_BRKP||16|0\n"
+                                                         "DBG_DEL_BRKP=RE_DEL_BRKP||0\n"
+                                                         "DBG_GET_VALUE=RE_GET_VALUE||0|42\n"
+                                                         "DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 2, column 3");
+        ScopedEnv stack("RUVO_SCRIPTED_AGENT_BACKTRACE", "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n"
+                                                         "2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n");
+        ControllerRun run;
+        // Switching DBMS_OUTPUT on would take the scripted DBG_EXECUTE reply.
+        run.controller.conf().DBG_GETDBMSOUTPUT = 0;
+        run.controller.DbgStart(QStringLiteral("begin\n  null;\n  null;\nend;"));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        const QList<qint32>& ids = run.controller.units().at(0).breakpointIds;
+
+        const BreakpointResult set = run.controller.SetBreakpoint(kLocalSourceKey, 2);
+        QVERIFY(set.succeeded());
+        QCOMPARE(set.id, 7);
+        QCOMPARE(ids.value(2), 7);
+        const BreakpointResult refused = run.controller.SetBreakpoint(kLocalSourceKey, 3);
+        QVERIFY(!refused.succeeded());
+        QCOMPARE(BreakpointRefusal(true, refused.code).title, QStringLiteral("error_bad_handle"));
+        QCOMPARE(ids.value(3), 0);
+        QVERIFY(run.controller.DeleteBreakpoint(kLocalSourceKey, 2).succeeded());
+        QCOMPARE(ids.value(2), 0);
+        QCOMPARE(record.Requests(QStringLiteral("DBG_SET_BRKP")), (QStringList{"2\t\t1\t127", "3\t\t1\t127"}));
+        QCOMPARE(record.Requests(QStringLiteral("DBG_DEL_BRKP")), QStringList{"7"});
+
+        const BacktraceResult stackResult = run.controller.GetBacktrace();
+        QVERIFY(!stackResult.failed);
+        QCOMPARE(stackResult.frames.size(), 2);
+        const StackFrame& frame = stackResult.frames.at(1);
+        QCOMPARE((QStringList{QString::number(frame.frame), frame.sourceKey, QString::number(frame.line), frame.entryName,
+                              frame.owner, frame.progName, frame.namespaceCd}),
+                 (QStringList{"2", "SCOTT@@P_1", "5", "P", "SCOTT", "P", "1"}));
+
+        run.controller.SelectFrame(2);
+        const ValueResult value = run.controller.GetValue(kLocalSourceKey, QStringLiteral("v"));
+        QCOMPARE(value.value, QStringLiteral("42"));
+        QVERIFY(!value.failed);
+        QCOMPARE(record.Requests(QStringLiteral("DBG_GET_VALUE")), QStringList{"v\t2"});
+
+        QString error;
+        QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
+        const ExecuteResult executed =
+            run.controller.ExecuteInContext(QStringLiteral("begin\n  x;\nend;"), true, kResultFilePath);
+        QVERIFY(executed.failed);
+        QCOMPARE(executed.message, QStringLiteral("ORA-06550: line 2, column 3"));
+        QVERIFY(!QFile::exists(kResultFilePath));
+        QCOMPARE(record.Requests(QStringLiteral("DBG_EXECUTE")),
+                 QStringList{"begin\\r\\n  x;\\r\\nend;\t1\tVAR/RESULT.DAT"});
+        run.controller.DbgCancel();
+    }
+
+    // Without an agent the commands the windows call raise the error for their caller to report
+    // under its own name; the exception query reports it itself and reads as failed. A unit that
+    // is not loaded is never named to the agent.
+    void stoppedCommandsWithoutAnAgent() {
+        ControllerRun run(false);
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.ExecuteInContext(QStringLiteral("begin null; end;"), false, {}));
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.GetBacktrace());
+        const ExecuteResult information = run.controller.ExceptionInformation();
+        QVERIFY(information.failed);
+        QVERIFY(information.message.isEmpty());
+        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DoExecuteInContext"), QStringLiteral("91 ")));
+        try {
+            run.controller.SetBreakpoint(QStringLiteral("SCOTT@@GONE_2"), 1);
+            QFAIL("a unit that is not loaded was named to the agent");
+        } catch (const ruvo::Error& e) {
+            QCOMPARE(e.number, 9);
+        }
     }
 
     void failingBlockShowsTheErrorFileAndEnds() {
@@ -314,7 +400,7 @@ private:
     static void RunUntilEnded(ControllerRun& run) {
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended, 60000);
-        QCOMPARE(run.controller.NowMode(), 0);
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
     }
 };

@@ -3,7 +3,7 @@
 // run and with the line colouring switched off.
 #include "controller/conf.h"
 #include "controller/database_driver.h"
-#include "controller/settings_dialogs.h"
+#include "windows/settings_dialogs.h"
 #include "test_support.h"
 #include "util/script_files.h"
 
@@ -172,7 +172,7 @@ private slots:
         test::ProgramFolder folder;
         test::MessageBoxAcceptor boxes;
         Conf conf = Defaults();
-        frmConfOther dialog(conf, 0, {}, nullptr);
+        frmConfOther dialog(conf, Mode::Idle, {}, nullptr);
         auto* timeOut = Child<QLineEdit>(dialog, "txtTimeOut");
         QCOMPARE(timeOut->maxLength(), 3);
         QCOMPARE(timeOut->text(), QStringLiteral("30"));
@@ -192,7 +192,7 @@ private slots:
         Conf conf = Defaults();
         conf.DBG_COMMITAFTERDEBUG = 1;
         QList<bool> colouring;
-        frmConfOther dialog(conf, 1, [&colouring](bool on) { colouring << on; }, nullptr);
+        frmConfOther dialog(conf, Mode::Stopped, [&colouring](bool on) { colouring << on; }, nullptr);
         auto* output = Child<QCheckBox>(dialog, "chkGetDbmsOutput");
         auto* commit = Child<QCheckBox>(dialog, "chkCommitAfterDebug");
         QVERIFY(!output->isEnabled());

@@ -2,8 +2,8 @@
 // result codes, and the order of the commands Get and Set send, against a fake conversation that
 // answers from a list and records what was sent.
 #include "controller/agent_channel.h"
+#include "controller/value_commands.h"
 #include "log/error.h"
-#include "windows/variables.h"
 
 #include <QtTest>
 
@@ -137,12 +137,11 @@ private slots:
         QFETCH(QString, value);
         FakeAgent agent;
         for (const QString& code : codes) agent.replies << Reply(code, QStringLiteral("val"));
-        QString read = QStringLiteral("before");
-        const ValueOutcome outcome = GetVariable(agent.exchange(), 2, unit, name, read);
-        QCOMPARE(outcome.message, message);
-        QCOMPARE(outcome.failed, failed);
+        const ValueResult result = GetVariable(agent.exchange(), 2, unit, name);
+        QCOMPARE(result.message, message);
+        QCOMPARE(result.failed, failed);
         QCOMPARE(agent.sent, sent);
-        QCOMPARE(read, value);
+        QCOMPARE(result.value, value);
     }
 
     // An agent error and a reply that never came are failures; neither leaves a value behind.
@@ -158,24 +157,22 @@ private slots:
         QFETCH(QString, message);
         FakeAgent agent;
         if (!reply.isEmpty()) agent.replies << reply;
-        QString value = QStringLiteral("old");
-        const ValueOutcome outcome = GetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), value);
-        QCOMPARE(outcome.message, message);
-        QVERIFY(outcome.failed);
-        QCOMPARE(value, QString());
+        const ValueResult result = GetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"));
+        QCOMPARE(result.message, message);
+        QVERIFY(result.failed);
+        QCOMPARE(result.value, QString());
     }
 
     void setTimeOutIsAFailure() {
         FakeAgent agent;
-        const ValueOutcome outcome = SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QStringLiteral("1"));
-        QCOMPARE(outcome.message, kNoReplyMessage);
-        QVERIFY(outcome.failed);
+        const ValueResult result = SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QStringLiteral("1"));
+        QCOMPARE(result.message, kNoReplyMessage);
+        QVERIFY(result.failed);
     }
 
     void nameThatSendsNothingFails() {
         FakeAgent agent;
-        QString value;
-        QVERIFY_THROWS_EXCEPTION(ruvo::Error, GetVariable(agent.exchange(), 0, QString(), QStringLiteral(".v"), value));
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error, GetVariable(agent.exchange(), 0, QString(), QStringLiteral(".v")));
         QVERIFY(agent.sent.isEmpty());
     }
 

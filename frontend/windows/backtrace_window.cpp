@@ -5,15 +5,12 @@
 
 #include "controller/run_position.h"
 #include "log/log.h"
-#include "protocol/protocol.h"
-#include "util/script_files.h"
 #include "windows/main_window.h"
 #include "windows/source_view.h"
 #include "windows/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
@@ -24,7 +21,6 @@
 namespace ruvo::frontend {
 namespace {
 
-const QString kBackTraceFilePath = QStringLiteral("VAR/BKTRC.DAT");
 constexpr int kDesignWidth = 7080;
 constexpr int kDesignHeight = 3810;
 
@@ -42,7 +38,7 @@ frmBackTrace::frmBackTrace(frmTOVRA& main)
     lstBackTrace_->setHeaderLabels(
         {QStringLiteral("フレーム"), QStringLiteral("ソース"), QStringLiteral("行番号"), QStringLiteral("エントリポイント名")});
     connect(lstBackTrace_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* row) { main_.controller().selectedFrame = FieldNumber(row->text(0)); });
+            [this](QTreeWidgetItem* row) { main_.controller().SelectFrame(FieldNumber(row->text(0))); });
     connect(lstBackTrace_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { lstBackTrace_DblClick(row); });
 
@@ -65,50 +61,35 @@ void frmBackTrace::ShowBackTrace(QWidget* frmOwner) {
 }
 
 void frmBackTrace::RefreshBackTrace() {
-    main_.controller().selectedFrame = 0;
+    main_.controller().SelectFrame(0);
     if (shown_) GetBackTrace();
 }
 
 void frmBackTrace::GetBackTrace() {
     DebuggerController& controller = main_.controller();
     try {
-        // The stack of an earlier stop must never be shown as the current one.
-        QFile::remove(kBackTraceFilePath);
-        const QStringList reply = controller.Exchange(AgentRole::Debug, {protocol::msg::DBG_BACKTRACE2},
-                                                      controller.conf.SESS_TIMEOUT, 2);
-        const QString status = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
-        if (!status.isEmpty()) {
-            lstBackTrace_->clear();
-            rows_.clear();
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, status + QStringLiteral("\r\n失敗しました。"),
+        const BacktraceResult result = controller.GetBacktrace();
+        ShowFrames(result.frames);
+        if (result.failed) {
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, result.message + QStringLiteral("\r\n失敗しました。"),
                         QMessageBox::Ok, this)
                 .exec();
-            controller.selectedFrame = 0;
+            controller.SelectFrame(0);
             return;
         }
-        LoadBackTraceFile();
         const QTreeWidgetItem* selected = lstBackTrace_->currentItem();
-        controller.selectedFrame = selected ? FieldNumber(selected->text(0)) : 0;
+        controller.SelectFrame(selected ? FieldNumber(selected->text(0)) : 0);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("frmBackTrace.GetBackTrace"), e);
     }
 }
 
-void frmBackTrace::LoadBackTraceFile() {
+void frmBackTrace::ShowFrames(const QList<StackFrame>& frames) {
     lstBackTrace_->clear();
-    rows_.clear();
-    QFile file(kBackTraceFilePath);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QStringList lines = SplitLines(QString::fromUtf8(file.readAll()));
-    file.close();
-    for (const QString& line : lines) {
-        if (line.isEmpty()) continue;  // the break after the last line
-        const QStringList fields = protocol::SplitFields(line, 7);
-        auto* row = new QTreeWidgetItem(
-            {fields.at(0), fields.at(1), QString::number(FieldNumber(fields.at(2))), fields.at(3)});
-        lstBackTrace_->addTopLevelItem(row);
-        rows_.append({fields.at(4), fields.at(5), fields.at(6), FieldNumber(fields.at(2))});
-    }
+    rows_ = frames;
+    for (const StackFrame& frame : frames)
+        lstBackTrace_->addTopLevelItem(new QTreeWidgetItem(
+            {QString::number(frame.frame), frame.sourceKey, QString::number(frame.line), frame.entryName}));
     if (lstBackTrace_->topLevelItemCount() > 0) lstBackTrace_->setCurrentItem(lstBackTrace_->topLevelItem(0));
 }
 
@@ -116,12 +97,12 @@ void frmBackTrace::lstBackTrace_DblClick(QTreeWidgetItem* row) {
     try {
         const int index = lstBackTrace_->indexOfTopLevelItem(row);
         if (index < 0 || index >= rows_.size()) return;
-        const RowRecord record = rows_.at(index);
-        QString key = row->text(1), owner = record.owner, progName = record.progName, namespaceCd = record.namespaceCd;
+        const StackFrame frame = rows_.at(index);
+        QString key = frame.sourceKey, owner = frame.owner, progName = frame.progName, namespaceCd = frame.namespaceCd;
         SourceView& view = main_.sourceView();
         view.EnsureSourceShown(key, owner, progName, namespaceCd);
-        view.GoToLine(key, record.line, false);
-        view.SelectLine(record.line);
+        view.GoToLine(key, frame.line, false);
+        view.SelectLine(frame.line);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("lstBackTrace_DblClick"), e);
     }
@@ -144,7 +125,7 @@ void frmBackTrace::changeEvent(QEvent* event) {
 }
 
 void frmBackTrace::StorePosition() {
-    Conf& conf = main_.controller().conf;
+    Conf& conf = main_.controller().conf();
     StoreToolWindowPosition(this, conf.DISP_BACKTRACE_TOP, conf.DISP_BACKTRACE_LEFT);
     conf.DISP_BACKTRACE_WIDTH = ToTwips(this, width());
     conf.DISP_BACKTRACE_HEIGHT = ToTwips(this, height());
@@ -160,13 +141,13 @@ void frmBackTrace::LayoutBackTrace() {
     const int height = ToTwips(this, this->height());
     lstBackTrace_->setGeometry(ToPixels(this, 120), ToPixels(this, 120), ToPixels(this, qMax(0, width - 360)),
                                ToPixels(this, qMax(0, height - 360)));
-    Conf& conf = main_.controller().conf;
+    Conf& conf = main_.controller().conf();
     conf.DISP_BACKTRACE_HEIGHT = height;
     conf.DISP_BACKTRACE_WIDTH = width;
 }
 
 void frmBackTrace::RestoreBackTracePosition() {
-    Conf& conf = main_.controller().conf;
+    Conf& conf = main_.controller().conf();
     if (const QScreen* screen = main_.screen()) {
         QSize size = this->size();
         if (conf.DISP_BACKTRACE_WIDTH > 0) {
@@ -185,7 +166,7 @@ void frmBackTrace::RestoreBackTracePosition() {
 void frmBackTrace::closeEvent(QCloseEvent* event) {
     // Unload.
     StorePosition();
-    main_.controller().selectedFrame = 0;
+    main_.controller().SelectFrame(0);
     shown_ = false;
     rows_.clear();
     main_.setBackTraceIsChecked(false);

@@ -1,11 +1,13 @@
-// frmBackTrace ("バックトレース"): the call stack of the stopped program, one row per frame, read
-// from VAR/BKTRC.DAT after the debug agent's DBG_BACKTRACE2. A modeless tool window of the main
-// window. Clicking a row selects the frame the variable commands use; double-clicking shows the
-// frame's unit at its line. It remembers its position and size (twips) in the settings.
+// frmBackTrace ("バックトレース"): the call stack of the stopped program, one row per frame, as the
+// controller's GetBacktrace reads it. A modeless tool window of the main window. Clicking a row
+// selects the frame the variable commands use; double-clicking shows the frame's unit at its line.
+// It remembers its position and size (twips) in the settings.
 //
 // The window object lives from load to unload (closing it deletes it); between runs it is only
 // hidden, and keeps its rows.
 #pragma once
+
+#include "controller/backtrace_commands.h"
 
 #include <QList>
 #include <QWidget>
@@ -29,7 +31,6 @@ public:
     // Selected frame := 0, and the stack is fetched again while the window is loaded.
     void RefreshBackTrace();
     void GetBackTrace();
-    void LoadBackTraceFile();
 
     QTreeWidget* lstBackTrace() const { return lstBackTrace_; }
 
@@ -40,13 +41,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct RowRecord {
-        QString owner;
-        QString progName;
-        QString namespaceCd;
-        qint32 line = 0;
-    };
-
+    // The list's rows, the first one selected; none after a failure.
+    void ShowFrames(const QList<StackFrame>& frames);
     void RestoreBackTracePosition();
     void LayoutBackTrace();
     void StorePosition();
@@ -55,7 +51,7 @@ private:
     frmTOVRA& main_;
     QTreeWidget* lstBackTrace_;
     QStatusBar* statusBar_;
-    QList<RowRecord> rows_;
+    QList<StackFrame> rows_;
     bool shown_ = false;
     bool activated_ = false;
 };

@@ -3,13 +3,11 @@
 
 #include "controller/debugger_controller.h"
 #include "log/log.h"
-#include "protocol/protocol.h"
 #include "windows/document_viewer.h"
 #include "windows/main_window.h"
 #include "windows/twips.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,17 +107,9 @@ void frmExecute::cmdExecute_Click() {
     if (!section.TryEnter(&gate)) return;
     try {
         const bool bind = chkUseBind_->isChecked();
-        // Lines go out broken by CR LF, as the agent joins them at CR LF when it strips comments.
-        const QString text = txtExecute_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-        // A result file left by an earlier execution must never pass for this one's.
-        QFile::remove(kResultFilePath);
-        const QStringList reply = controller_.Exchange(
-            AgentRole::Debug,
-            {protocol::msg::DBG_EXECUTE, text, bind ? QStringLiteral("1") : QStringLiteral("0"), kResultFilePath},
-            controller_.conf.SESS_TIMEOUT, 2);
-        const QString status = IsNoReply(reply) ? kNoReplyMessage : reply.value(2);
-        if (!status.isEmpty()) {
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, status + QStringLiteral("\r\n失敗しました。"),
+        const ExecuteResult result = controller_.ExecuteInContext(txtExecute_->toPlainText(), bind, kResultFilePath);
+        if (result.failed) {
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, result.message + QStringLiteral("\r\n失敗しました。"),
                         QMessageBox::Ok, this)
                 .exec();
             return;

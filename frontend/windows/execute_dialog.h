@@ -1,8 +1,9 @@
 // frmExecute ("コンテキスト内実行"): runs a piece of PL/SQL in the stopped program's session through
-// the debug agent's DBG_EXECUTE. With "バインドを使用する" ticked the text returns a collection
-// through the bind variable :1, which the agent writes to VAR/RESULT.DAT and the dialog opens in
-// the desktop's text editor, or in the program's own viewer where the desktop has none. The dialog keeps two texts for the life of the process, one per state
-// of the check box, so switching and reopening never lose an edit.
+// the controller's ExecuteInContext. With "バインドを使用する" ticked the text returns a collection
+// through the bind variable :1, which lands in VAR/RESULT.DAT and the dialog opens in the
+// desktop's text editor, or in the program's own viewer where the desktop has none. The dialog
+// keeps two texts for the life of the process, one per state of the check box, so switching and
+// reopening never lose an edit.
 #pragma once
 
 #include <QDialog>
@@ -15,8 +16,6 @@ class QStatusBar;
 namespace ruvo::frontend {
 
 class DebuggerController;
-
-inline const QString kResultFilePath = QStringLiteral("VAR/RESULT.DAT");
 
 // The bind text the dialog starts with: a block that fills the collection vc and returns it.
 QString ExecuteTemplate();

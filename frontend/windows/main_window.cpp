@@ -4,22 +4,19 @@
 #include "windows/main_window.h"
 
 #include "controller/agent_errors.h"
-#include "controller/settings_dialogs.h"
 #include "controller/work_files.h"
 #include "log/log.h"
 #include "paths/user_files.h"
 #include "util/file_dialog.h"
 #include "util/script_files.h"
-#include "util/version_dialog.h"
-#ifdef RUVO_HAS_STUB_INSTALL
 #include "util/stub_install.h"
-#endif
+#include "util/version_dialog.h"
 #include "windows/backtrace_window.h"
 #include "windows/document_viewer.h"
 #include "windows/execute_dialog.h"
+#include "windows/settings_dialogs.h"
 #include "windows/source_loader.h"
 #include "windows/source_view.h"
-#include "windows/variables.h"
 #include "windows/toolbar_icons.h"
 #include "windows/twips.h"
 
@@ -119,14 +116,6 @@ QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& capt
     return action;
 }
 
-QAction* frmTOVRA::AddPending(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    pending_ << action;
-    return action;
-}
-
 void frmTOVRA::BuildMenus() {
     mnuFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
@@ -141,25 +130,20 @@ void frmTOVRA::BuildMenus() {
     mnuConf_ = menuBar()->addMenu(QStringLiteral("設定(&C)"));
     mnuConf_->setObjectName(QStringLiteral("mnuConf"));
     AddItem(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."), {}, &itemConfConnGate_,
-            [this] { frmConfConn(controller_.conf, this).exec(); });
+            [this] { frmConfConn(controller_.conf(), this).exec(); });
     AddItem(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."), {}, &itemConfPortGate_,
-            [this] { frmConfPort(controller_.conf, this).exec(); });
+            [this] { frmConfPort(controller_.conf(), this).exec(); });
     AddItem(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."), {}, &itemConfOtherGate_,
             [this] {
-                frmConfOther(controller_.conf, NowMode(),
+                frmConfOther(controller_.conf(), NowMode(),
                              [this](bool on) { on ? sourceView_->SetLineColor() : sourceView_->UnsetLineColor(); }, this)
                     .exec();
             });
     mnuConf_->addSeparator();
-#ifdef RUVO_HAS_STUB_INSTALL
     AddItem(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."), {},
             &itemInstallBriselGate_, [] { InstallStub(paths::RunningLayout().programFolder); });
     AddItem(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."), {},
             &itemUninstallBriselGate_, [this] { ShowUninstallResult(this, UninstallStub(paths::RunningLayout().programFolder)); });
-#else
-    AddPending(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."));
-    AddPending(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."));
-#endif
 
     mnuDebug_ = menuBar()->addMenu(QStringLiteral("デバッグ(&D)"));
     mnuDebug_->setObjectName(QStringLiteral("mnuDebug"));
@@ -212,13 +196,9 @@ void frmTOVRA::BuildMenus() {
 
     mnuHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
-#ifdef RUVO_HAS_STUB_INSTALL
     AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {}, &itemTorisetsuGate_, [this] {
         if (!OpenDocument(this, HelpIndexPath(paths::RunningLayout().dataFolder))) ShowHelpMissing(this);
     });
-#else
-    AddPending(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"));
-#endif
     AddItem(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"), {}, &itemVersionGate_,
             [this] { itemVersion_Click(); });
 }
@@ -267,10 +247,7 @@ void frmTOVRA::Toolbar1_ButtonClick(const QString& key) {
 
 // ---- Modes --------------------------------------------------------------------------------------
 
-void frmTOVRA::SetUsable(QAction* action, bool usable) { action->setEnabled(usable && !pending_.contains(action)); }
-void frmTOVRA::SetUsable(QWidget* widget, bool usable) { widget->setEnabled(usable && !pending_.contains(widget)); }
-
-void frmTOVRA::ApplyMode(int mode) {
+void frmTOVRA::ApplyMode(Mode mode) {
     QList<QAction*> runCommands = {toolButtons_.value(QStringLiteral("step_in")),
                                    toolButtons_.value(QStringLiteral("step_out")),
                                    toolButtons_.value(QStringLiteral("step_over")),
@@ -280,34 +257,38 @@ void frmTOVRA::ApplyMode(int mode) {
                                              itemDebugBackTrace_, itemDebugSourceLoader_};
     const QList<QMenu*> topMenus = {mnuFile_, mnuConf_, mnuDebug_, mnuHelp_};
 
-    SetUsable(toolButtons_.value(QStringLiteral("debug_start")), false);
-    SetUsable(itemDebugStart_, false);
-    for (QAction* action : runCommands + stoppedCommands) SetUsable(action, false);
-    SetUsable(cmdGetValue_, false);
-    SetUsable(cmdSetValue_, false);
-    SetUsable(itemFileOpen_, true);
+    toolButtons_.value(QStringLiteral("debug_start"))->setEnabled(false);
+    itemDebugStart_->setEnabled(false);
+    for (QAction* action : runCommands + stoppedCommands) action->setEnabled(false);
+    cmdGetValue_->setEnabled(false);
+    cmdSetValue_->setEnabled(false);
+    itemFileOpen_->setEnabled(true);
 
-    if (mode == 0) {
-        SetUsable(toolButtons_.value(QStringLiteral("debug_start")), true);
-        SetUsable(itemDebugStart_, true);
+    switch (mode) {
+    case Mode::Idle:
+        toolButtons_.value(QStringLiteral("debug_start"))->setEnabled(true);
+        itemDebugStart_->setEnabled(true);
         for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
         if (backTrace_) backTrace_->hide();
         if (sourceLoader_) sourceLoader_->hide();
-    } else if (mode == 1) {
-        for (QAction* action : runCommands + stoppedCommands) SetUsable(action, true);
-        SetUsable(cmdGetValue_, true);
-        SetUsable(cmdSetValue_, true);
+        break;
+    case Mode::Stopped:
+        for (QAction* action : runCommands + stoppedCommands) action->setEnabled(true);
+        cmdGetValue_->setEnabled(true);
+        cmdSetValue_->setEnabled(true);
         sourceView_->TabStrip1()->setEnabled(true);
-        SetUsable(itemFileOpen_, false);
+        itemFileOpen_->setEnabled(false);
         for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
-        if (controller_.startup.DbgOffMode != 1) {
-            if (controller_.conf.DISP_BACKTRACE == 1) ShowBackTrace();
-            if (controller_.conf.DISP_SOURCELOADER == 1) ShowSourceLoader();
+        if (controller_.startup().DbgOffMode != 1) {
+            if (controller_.conf().DISP_BACKTRACE == 1) ShowBackTrace();
+            if (controller_.conf().DISP_SOURCELOADER == 1) ShowSourceLoader();
         }
         activateWindow();
-    } else if (mode == 2) {
+        break;
+    case Mode::Busy:
         sourceView_->TabStrip1()->setEnabled(false);
         for (QMenu* menu : topMenus) menu->setEnabled(false), menu->menuAction()->setEnabled(false);
+        break;
     }
 }
 
@@ -315,31 +296,24 @@ void frmTOVRA::ApplyMode(int mode) {
 
 void frmTOVRA::Form_Load(const QString& commandLine) {
     try {
-        LoadConf(controller_.conf);
-        if (!ReadConnectionArgs(commandLine, controller_.conf)) frmConfConn(controller_.conf, nullptr).exec();
+        LoadConf(controller_.conf());
+        if (!ReadConnectionArgs(commandLine, controller_.conf())) frmConfConn(controller_.conf(), nullptr).exec();
         ApplyDisplayFlags();
         RestoreWindowGeometry();
         sourceView_->SetLineColor();
-        controller_.selectedFrame = 0;
-        controller_.dbmsOutputEnabled = false;
-        controller_.SetMode(0);
+        controller_.SetMode(Mode::Idle);
         sourceView_->setShownTab(1);
         ResetSourceView();
         ClearSourceText();
         controller_.ClearSourceTable();
         ClearLog();
         ClearValueFields();
-        ReadAttachArgs(commandLine, controller_.startup);
+        ReadAttachArgs(commandLine, controller_.startup());
         LoadScriptArgument(commandLine);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("Form_Load"), e);
         WriteLog(QStringLiteral("Form_Load"), QStringLiteral("ExitAbort"));
-        controller_.channel().EmptyAgent(AgentRole::Target);
-        controller_.channel().EmptyAgent(AgentRole::Debug);
-        controller_.SetMode(0);
-        DispLog(QStringLiteral("強制終了。"));
-        ResetSourceView();
-        controller_.ClearSourceTable();
+        controller_.FailedEnd();
     }
 }
 
@@ -355,12 +329,12 @@ void frmTOVRA::LoadScriptArgument(const QString& commandLine) {
 }
 
 void frmTOVRA::ApplyDisplayFlags() {
-    itemDebugBackTrace_->setChecked(controller_.conf.DISP_BACKTRACE == 1);
-    itemDebugSourceLoader_->setChecked(controller_.conf.DISP_SOURCELOADER == 1);
+    itemDebugBackTrace_->setChecked(controller_.conf().DISP_BACKTRACE == 1);
+    itemDebugSourceLoader_->setChecked(controller_.conf().DISP_SOURCELOADER == 1);
 }
 
 void frmTOVRA::RestoreWindowGeometry() {
-    const Conf& conf = controller_.conf;
+    const Conf& conf = controller_.conf();
     QSize size = this->size();
     if (conf.GUI_WIDTH != 0) size.setWidth(ToPixels(this, conf.GUI_WIDTH));
     if (conf.GUI_HEIGHT != 0) size.setHeight(ToPixels(this, conf.GUI_HEIGHT));
@@ -370,7 +344,7 @@ void frmTOVRA::RestoreWindowGeometry() {
 }
 
 void frmTOVRA::ShowAsConfigured() {
-    if (controller_.conf.GUI_WINDOWSTATE == 2)
+    if (controller_.conf().GUI_WINDOWSTATE == 2)
         showMaximized();
     else
         show();
@@ -387,21 +361,21 @@ void frmTOVRA::Form_Activate() {
     if (activatedOnce_) return;
     activatedOnce_ = true;
     sourceView_->txtSource()->setFocus();
-    if (controller_.startup.AttachMode == 1) controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
+    if (controller_.startup().AttachMode == 1) controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
 }
 
 void frmTOVRA::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (activatedOnce_ && windowState() == Qt::WindowNoState) {
-        controller_.conf.GUI_WIDTH = ToTwips(this, width());
-        controller_.conf.GUI_HEIGHT = ToTwips(this, height());
+        controller_.conf().GUI_WIDTH = ToTwips(this, width());
+        controller_.conf().GUI_HEIGHT = ToTwips(this, height());
     }
     LayoutMainWindow();
 }
 
 void frmTOVRA::closeEvent(QCloseEvent* event) {
     // Form_QueryUnload: the close is never cancelled.
-    Conf& conf = controller_.conf;
+    Conf& conf = controller_.conf();
     sourceView_->UnsetLineColor();
     if (windowState() == Qt::WindowNoState) {
         conf.GUI_WIDTH = ToTwips(this, width());
@@ -513,24 +487,20 @@ void frmTOVRA::GoToLine(const QString& sourceKey, qint32 line, bool arrow) {
 }
 void frmTOVRA::RefreshBackTrace() {
     // Every stop starts again from the frame where the program stopped, window or not.
-    controller_.selectedFrame = 0;
+    controller_.SelectFrame(0);
     if (backTrace_) backTrace_->RefreshBackTrace();
 }
 
 // ---- Tool windows -------------------------------------------------------------------------------
 
-bool frmTOVRA::BackTraceIsChecked() const { return itemDebugBackTrace_->isChecked(); }
-
 void frmTOVRA::setBackTraceIsChecked(bool fSet) {
     itemDebugBackTrace_->setChecked(fSet);
-    controller_.conf.DISP_BACKTRACE = fSet ? 1 : 0;
+    controller_.conf().DISP_BACKTRACE = fSet ? 1 : 0;
 }
-
-bool frmTOVRA::SourceLoaderIsChecked() const { return itemDebugSourceLoader_->isChecked(); }
 
 void frmTOVRA::setSourceLoaderIsChecked(bool fSet) {
     itemDebugSourceLoader_->setChecked(fSet);
-    controller_.conf.DISP_SOURCELOADER = fSet ? 1 : 0;
+    controller_.conf().DISP_SOURCELOADER = fSet ? 1 : 0;
 }
 
 void frmTOVRA::ShowBackTrace() {
@@ -545,37 +515,25 @@ void frmTOVRA::ShowSourceLoader() {
 
 // ---- Value row ----------------------------------------------------------------------------------
 
-QString frmTOVRA::GetSelectedUnitName() {
-    ISourceDB* store = controller_.sourceDb();
-    if (!store)
-        throw Error(91, QStringLiteral("GetSelectedUnitName"),
-                    QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
-    QTabBar* tabs = sourceView_->TabStrip1();
-    store->OpenSourceNameRecordset();
-    const QStringList record = store->SeekSourceName(tabs->tabData(tabs->currentIndex()).toString());
-    store->CloseSourceNameRecordset();
-    return record.value(2);
+void frmTOVRA::ShowValueOutcome(const ValueResult& result, const QString& success) {
+    if (result.failed)
+        DispStatus(result.message, Qt::red, Qt::white);
+    else
+        DispStatus(result.message.isEmpty() ? success : result.message, QColor(), QColor());
 }
 
-void frmTOVRA::ShowValueOutcome(const ValueOutcome& outcome, const QString& success) {
-    if (outcome.failed)
-        DispStatus(outcome.message, Qt::red, Qt::white);
-    else
-        DispStatus(outcome.message.isEmpty() ? success : outcome.message, QColor(), QColor());
+QString frmTOVRA::SelectedSourceKey() const {
+    const QTabBar* tabs = sourceView_->TabStrip1();
+    return tabs->tabData(tabs->currentIndex()).toString();
 }
 
 void frmTOVRA::cmdGetValue_Click() {
     try {
-        controller_.SetMode(2);
-        const ValueExchange exchange = [this](const QStringList& message) {
-            return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
-        };
-        QString value;
-        const ValueOutcome outcome =
-            GetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(), txtValueName_->text(), value);
+        controller_.SetMode(Mode::Busy);
+        const ValueResult result = controller_.GetValue(SelectedSourceKey(), txtValueName_->text());
         // After a NULL or a failure the box is empty: an earlier value must not pass for this name's.
-        txtValue_->setText(value);
-        ShowValueOutcome(outcome, QStringLiteral("取得しました。"));
+        txtValue_->setText(result.value);
+        ShowValueOutcome(result, QStringLiteral("取得しました。"));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("cmdGetValue_Click"), e);
     }
@@ -584,12 +542,8 @@ void frmTOVRA::cmdGetValue_Click() {
 
 void frmTOVRA::cmdSetValue_Click() {
     try {
-        controller_.SetMode(2);
-        const ValueExchange exchange = [this](const QStringList& message) {
-            return controller_.Exchange(AgentRole::Debug, message, controller_.conf.SESS_TIMEOUT, 3);
-        };
-        ShowValueOutcome(SetVariable(exchange, controller_.selectedFrame, GetSelectedUnitName(), txtValueName_->text(),
-                                     txtValue_->text()),
+        controller_.SetMode(Mode::Busy);
+        ShowValueOutcome(controller_.SetValue(SelectedSourceKey(), txtValueName_->text(), txtValue_->text()),
                          QStringLiteral("設定しました。"));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("cmdSetValue_Click"), e);
@@ -600,16 +554,12 @@ void frmTOVRA::cmdSetValue_Click() {
 // ---- Debug and help menus -----------------------------------------------------------------------
 
 void frmTOVRA::itemDebugGetError_Click() {
-    QString message;
-    controller_.DoExecuteInContext(
-        QStringLiteral("begin raise_application_error(-20001, 'この例外は以下の例外情報を取得するためにRUVOによって生成されました。'); end;"),
-        false, QString(), message);
-    QMessageBox::information(this, QStringLiteral("例外情報の取得"), message);
+    QMessageBox::information(this, QStringLiteral("例外情報の取得"), controller_.ExceptionInformation().message);
 }
 
 void frmTOVRA::itemVersion_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString text = VersionDialogText(paths::RunningLayout().helperFolder, controller_.conf);
+    const QString text = VersionDialogText(paths::RunningLayout().helperFolder, controller_.conf());
     QApplication::restoreOverrideCursor();
     QMessageBox(QMessageBox::NoIcon, QStringLiteral("Version"), text, QMessageBox::Ok, this).exec();
 }
@@ -637,7 +587,7 @@ bool frmTOVRA::AskOtherPort(qint32 port) {
 }
 
 bool frmTOVRA::ShowConfPortDialog() {
-    frmConfPort(controller_.conf, this).exec();
+    frmConfPort(controller_.conf(), this).exec();
     return true;
 }
 

@@ -6,9 +6,8 @@
 // agents.
 //
 // The backtrace window and the source loader are tool windows owned by this window, loaded on
-// demand and shown again at every stop while their settings ask for them. In a build without the
-// stub installation code, its commands and the help are present in their menus but stay disabled;
-// SetMode leaves them alone.
+// demand and shown again at every stop while their settings ask for them. The stub's install and
+// uninstall commands and the help are usable in every mode but busy; SetMode leaves them alone.
 #pragma once
 
 #include "controller/debugger_controller.h"
@@ -16,13 +15,11 @@
 #include "controller/section_gate.h"
 #include "windows/backtrace_window.h"
 #include "windows/source_loader.h"
-#include "windows/variables.h"
 
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <functional>
 
 class QAction;
@@ -51,7 +48,7 @@ public:
 
     DebuggerController& controller() { return controller_; }
     SourceView& sourceView() { return *sourceView_; }
-    int NowMode() const { return controller_.NowMode(); }
+    Mode NowMode() const { return controller_.NowMode(); }
     // Shows the window as the settings say (maximised when it was closed maximised).
     void ShowAsConfigured();
 
@@ -61,7 +58,7 @@ public:
     void DispStatus(const QString& message, const QColor& background, const QColor& foreground) override;
     void ClearLog() override;
     void ClearValueFields() override;
-    void ApplyMode(int mode) override;
+    void ApplyMode(Mode mode) override;
     void ResetSourceView() override;
     void AddTab(const QString& sourceKey) override;
     void SelectTab(const QString& sourceKey) override;
@@ -80,9 +77,7 @@ public:
     void ClearSourceText();
 
     // Menu check marks that also set "DISP.BACKTRACE" / "DISP.SOURCELOADER".
-    bool BackTraceIsChecked() const;
     void setBackTraceIsChecked(bool fSet);
-    bool SourceLoaderIsChecked() const;
     void setSourceLoaderIsChecked(bool fSet);
     // The loaded tool windows, or null.
     frmBackTrace* backTraceWindow() const { return backTrace_; }
@@ -93,8 +88,6 @@ public:
     // Value row.
     void cmdGetValue_Click();
     void cmdSetValue_Click();
-    // The program name of the selected tab's unit, from the source store's index.
-    QString GetSelectedUnitName();
 
     // Debug and help menus.
     void itemDebugGetError_Click();
@@ -121,13 +114,12 @@ private:
     // usableWhileBusy: the item's shortcut works also while its top menu is disabled (mode 2).
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
                      CSectionGate* gate, std::function<void()> handler, bool usableWhileBusy = false);
-    QAction* AddPending(QMenu* menu, const QString& name, const QString& caption);
     void Toolbar1_ButtonClick(const QString& key);
-    void SetUsable(QAction* action, bool usable);
-    void SetUsable(QWidget* widget, bool usable);
     bool LoadScriptFile(const QString& path, QString& error);
     // The status label after Get or Set: a failure white on red, anything else in normal colours.
-    void ShowValueOutcome(const ValueOutcome& outcome, const QString& success);
+    void ShowValueOutcome(const ValueResult& result, const QString& success);
+    // The source key of the selected tab.
+    QString SelectedSourceKey() const;
 
     DebuggerController controller_;
     SourceView* sourceView_ = nullptr;
@@ -158,8 +150,6 @@ private:
     QHash<QString, QAction*> toolButtons_;
     QPointer<frmBackTrace> backTrace_;
     QPointer<frmSourceLoader> sourceLoader_;
-    // Commands whose window or dialog does not exist yet: never enabled.
-    QSet<QObject*> pending_;
 
     bool activatedOnce_ = false;
     bool unloading_ = false;

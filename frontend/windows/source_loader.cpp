@@ -59,7 +59,7 @@ frmSourceLoader::frmSourceLoader(frmTOVRA& main)
     main_.setSourceLoaderIsChecked(true);
     txtSourceName_->clear();
     shown_ = true;
-    Conf& conf = main_.controller().conf;
+    Conf& conf = main_.controller().conf();
     RestoreToolWindowPosition(this, conf.DISP_SOURCELOADER_TOP, conf.DISP_SOURCELOADER_LEFT);
     for (const SourceKind& kind : kKinds) cmbSourceType_->addItem(QLatin1String(kind.name), QLatin1String(kind.code));
     cmbSourceType_->setCurrentIndex(0);
@@ -81,7 +81,7 @@ void frmSourceLoader::changeEvent(QEvent* event) {
 }
 
 void frmSourceLoader::StorePosition() {
-    Conf& conf = main_.controller().conf;
+    Conf& conf = main_.controller().conf();
     StoreToolWindowPosition(this, conf.DISP_SOURCELOADER_TOP, conf.DISP_SOURCELOADER_LEFT);
 }
 

@@ -110,7 +110,7 @@ void SourceView::ShowSelectedTab() {
     lvwSource_->setVisible(!text);
     if (selected != shownTab_) DispSource(text ? QString() : tabStrip_->tabData(selected - 1).toString());
     shownTab_ = selected;
-    if (lvwSource_->columnCount() > 2) controller_.conf.GUI_LINEWIDTH = ToTwips(lvwSource_, lvwSource_->columnWidth(2));
+    if (lvwSource_->columnCount() > 2) controller_.conf().GUI_LINEWIDTH = ToTwips(lvwSource_, lvwSource_->columnWidth(2));
 }
 
 void SourceView::MarkVisited(QTreeWidgetItem* row) {
@@ -224,7 +224,7 @@ bool SourceView::InitSourceList() {
     lvwSource_->header()->setStretchLastSection(false);
     lvwSource_->setColumnWidth(0, ToPixels(lvwSource_, 800));
     lvwSource_->setColumnWidth(1, ToPixels(lvwSource_, 400));
-    const qint32 width = controller_.conf.GUI_LINEWIDTH;
+    const qint32 width = controller_.conf().GUI_LINEWIDTH;
     lvwSource_->setColumnWidth(2, ToPixels(lvwSource_, width >= 1 && width <= 65534 ? width : 5000));
     return true;
 }
@@ -232,7 +232,7 @@ bool SourceView::InitSourceList() {
 bool SourceView::isLineColourInstalled() const { return lvwSource_->itemDelegate() == colouring_; }
 
 void SourceView::SetLineColor() {
-    if (controller_.conf.GUI_LINECOLOR == 1) {
+    if (controller_.conf().GUI_LINECOLOR == 1) {
         if (!isLineColourInstalled()) lvwSource_->setItemDelegate(colouring_);
     } else {
         UnsetLineColor();

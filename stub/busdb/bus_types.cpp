@@ -60,10 +60,6 @@ Error ReplyError(const QDBusMessage& reply) {
     return Error(kBusFailureNumber, reply.errorName(), reply.errorMessage());
 }
 
-void ThrowIfError(const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage) throw ReplyError(reply);
-}
-
 QString InterfaceElement(const QString& xml, const QString& interfaceName) {
     const qsizetype start = xml.indexOf(QStringLiteral("<interface name=\"") + interfaceName + u'"');
     if (start < 0) return QString();

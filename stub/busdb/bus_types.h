@@ -61,9 +61,7 @@ QDBusMessage InvalidArgsReply(const QDBusMessage& call);
 // `extra` (the by-reference arguments as they stood when the error arose).
 QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error, const QVariantList& extra = {});
 // The error a reply carries (number, source and description from an org.ruvo.Error body; number
-// kBusFailureNumber for any other error), thrown; nothing for a normal reply.
-void ThrowIfError(const QDBusMessage& reply);
-// The error a reply carries, without throwing; number 0 for a normal reply.
+// kBusFailureNumber for any other error); number 0 for a normal reply.
 Error ReplyError(const QDBusMessage& reply);
 
 // The <interface> element named `interfaceName` of an introspection XML text.

@@ -64,17 +64,17 @@ int main(int argc, char* argv[]) {
     test::MessageBoxAcceptor boxes;
     frmTOVRA window(commandLine);
     // Tests run side by side: the agents call back on a port nobody else uses.
-    window.controller().conf.PORT = test::FreePort();
+    window.controller().conf().PORT = test::FreePort();
     window.ShowAsConfigured();
 
     // A DBGOFF start steps out and closes the window by itself; an attach start waits for the
     // developer. A start that failed leaves the window open, and the developer closes it.
-    const bool detaching = window.controller().startup.DbgOffMode == 1;
+    const bool detaching = window.controller().startup().DbgOffMode == 1;
     const bool settled = WaitUntil([&] {
         return !window.isVisible() || LogShows(window, QStringLiteral("強制終了。")) ||
                (!detaching && LogShows(window, QStringLiteral("デバッグを開始しました。")));
     });
-    for (int steps = 0; !detaching && window.isVisible() && window.NowMode() == 1 && steps < kMaxSteps; ++steps) {
+    for (int steps = 0; !detaching && window.isVisible() && window.NowMode() == Mode::Stopped && steps < kMaxSteps; ++steps) {
         events << QStringLiteral("stop ") + SelectedTab(window) + u' ' + QString::number(ArrowLine(window));
         WindowAction(window, QStringLiteral("itemDebugStepIn"))->trigger();
     }

@@ -50,7 +50,7 @@ private slots:
         boxes_ = std::make_unique<test::MessageBoxAcceptor>();
         window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens() + QStringLiteral(" SCRIPT=") +
                                              QStringLiteral(RUVO_DEMO_DIR) + QStringLiteral("/debug_script.sql"));
-        window_->controller().conf.PORT = test::FreePort();
+        window_->controller().conf().PORT = test::FreePort();
         window_->resize(900, 700);
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -91,7 +91,7 @@ private slots:
 
         // Step over to the end: the block's own line and then the package's lines are printed on
         // the way, each after the step that wrote it.
-        for (int steps = 0; window_->NowMode() == 1 && steps < 100; ++steps) Press(Qt::Key_F8, Qt::ShiftModifier);
+        for (int steps = 0; window_->NowMode() == Mode::Stopped && steps < 100; ++steps) Press(Qt::Key_F8, Qt::ShiftModifier);
         const QStringList log = LogPaneLines(*window_);
         const int own = log.indexOf(QStringLiteral("DBMS_OUTPUT> Takahashi Ren: 9"));
         QVERIFY2(own > 0, qPrintable(log.join(u'\n')));
@@ -124,11 +124,11 @@ private slots:
         StartOnDemoScript();
         if (QTest::currentTestFailed()) return;
         frmTOVRA second(database_->ConnectionTokens());
-        second.controller().conf.PORT = window_->controller().conf.PORT;
+        second.controller().conf().PORT = window_->controller().conf().PORT;
         second.show();
         second.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\n  null;\nend;"));
         WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
-        QCOMPARE(second.NowMode(), 0);
+        QCOMPARE(second.NowMode(), Mode::Idle);
         QVERIFY2(LogPaneLines(second).join(u'\n').contains(kRunElsewhereMessage), qPrintable(LogPaneLines(second).join(u'\n')));
         QVERIFY(!second.controller().channel().agent(AgentRole::Target));
         QVERIFY(!second.controller().channel().agent(AgentRole::Debug));
@@ -140,15 +140,15 @@ private slots:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         Press(Qt::Key_F8);
-        QCOMPARE(window_->NowMode(), 1);
+        QCOMPARE(window_->NowMode(), Mode::Stopped);
         QVERIFY(ArrowLine(*window_) > kFirstStop);
         Press(Qt::Key_F12);
         ExpectRunGone();
 
         WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
-        QTRY_VERIFY2_WITH_TIMEOUT(second.NowMode() == 1, qPrintable(LogPaneLines(second).join(u'\n')), kRunMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.NowMode() == Mode::Stopped, qPrintable(LogPaneLines(second).join(u'\n')), kRunMs);
         WindowAction(second, QStringLiteral("itemDebugStop"))->trigger();
-        QCOMPARE(second.NowMode(), 0);
+        QCOMPARE(second.NowMode(), Mode::Idle);
     }
 
     void syntaxErrorShowsTheDatabaseMessage() {
@@ -167,7 +167,7 @@ private slots:
     void unhandledExceptionEndsAsAFailure() {
         StartOn(QStringLiteral("BEGIN demo_pkg.give_raise(999,5); END;"));
         if (QTest::currentTestFailed()) return;
-        for (int runs = 0; window_->NowMode() == 1 && runs < 10; ++runs) Press(Qt::Key_F5, Qt::ShiftModifier);
+        for (int runs = 0; window_->NowMode() == Mode::Stopped && runs < 10; ++runs) Press(Qt::Key_F5, Qt::ShiftModifier);
         ExpectRunGone();
         const QStringList log = LogPaneLines(*window_);
         const int failure = log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
@@ -192,7 +192,7 @@ private slots:
         QFETCH(int, modifiers);
         StartOn(QStringLiteral("BEGIN\n  dbms_output.put_line('hello');\n  dbms_output.put_line('bye');\nEND;"));
         if (QTest::currentTestFailed()) return;
-        for (int steps = 0; window_->NowMode() == 1 && steps < 10; ++steps)
+        for (int steps = 0; window_->NowMode() == Mode::Stopped && steps < 10; ++steps)
             Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         ExpectRunGone();
         const QStringList log = LogPaneLines(*window_);
@@ -211,14 +211,14 @@ private slots:
         QTimer stopper;
         connect(&stopper, &QTimer::timeout, this, [this, &stopper] {
             const std::shared_ptr<CExec> debug = window_->controller().channel().agent(AgentRole::Debug);
-            if (window_->NowMode() != 2 || !debug || !debug->busy()) return;
+            if (window_->NowMode() != Mode::Busy || !debug || !debug->busy()) return;
             stopper.stop();
             Press(Qt::Key_F12);
         });
         stopper.start(20);
         // Runs until something stops it: the key press above, from inside the wait.
         Press(Qt::Key_F5, Qt::ShiftModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), 0, kRunMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), Mode::Idle, kRunMs);
         QVERIFY(!window_->controller().channel().agent(AgentRole::Target));
         QVERIFY(!window_->controller().channel().agent(AgentRole::Debug));
         QCOMPARE(LogPaneLines(*window_).constLast(), QStringLiteral("デバッグを停止しました。"));
@@ -230,7 +230,7 @@ private slots:
         window_.reset();
         window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens().replace(
             QRegularExpression(QStringLiteral("DBPWD=\\S+")), QStringLiteral("DBPWD=not-the-password")));
-        window_->controller().conf.PORT = test::FreePort();
+        window_->controller().conf().PORT = test::FreePort();
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         window_->sourceView().txtSource()->setPlainText(QStringLiteral("BEGIN NULL; END;"));
@@ -265,13 +265,13 @@ private:
     void StartOn(const QString& script) {
         if (!script.isEmpty()) window_->sourceView().txtSource()->setPlainText(script);
         Press(Qt::Key_F5);
-        QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == 1, qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == Mode::Stopped, qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
         QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("デバッグを開始しました。")));
     }
 
     // Mode 0, no agent left, and each agent ended on its own when told to stop.
     void ExpectRunGone() {
-        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), 0, kRunMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->NowMode(), Mode::Idle, kRunMs);
         QVERIFY(!window_->controller().channel().agent(AgentRole::Target));
         QVERIFY(!window_->controller().channel().agent(AgentRole::Debug));
         QVERIFY2(!folder_->LogContains(QStringLiteral("Term"), QStringLiteral("Force!")),

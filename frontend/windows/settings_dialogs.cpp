@@ -1,6 +1,6 @@
 // The settings dialogs. Values are read from the boxes as the platform's Val reads them (the
 // leading number, 0 for none), which is what makes an empty box read 0 and fail the check.
-#include "controller/settings_dialogs.h"
+#include "windows/settings_dialogs.h"
 
 #include "controller/run_position.h"
 
@@ -162,7 +162,7 @@ bool frmConfPort::Save() {
 
 // ---- Other settings -------------------------------------------------------------------------------
 
-frmConfOther::frmConfOther(Conf& conf, int mode, std::function<void(bool)> lineColour, QWidget* owner)
+frmConfOther::frmConfOther(Conf& conf, Mode mode, std::function<void(bool)> lineColour, QWidget* owner)
     : SettingsDialog(QStringLiteral("frmConfOther"), QStringLiteral("その他の環境設定"), owner),
       conf_(conf),
       lineColour_(std::move(lineColour)),
@@ -186,7 +186,7 @@ frmConfOther::frmConfOther(Conf& conf, int mode, std::function<void(bool)> lineC
     chkCommitAfterDebug_->setChecked(conf.DBG_COMMITAFTERDEBUG == 1);
     chkNotStopOnTrappedException_->setChecked(conf.DBG_NOTSTOPONTRAPPEDEXCEPTION == 1);
     // These two take effect at the next start; during a run they cannot change.
-    if (mode != 0) {
+    if (mode != Mode::Idle) {
         chkGetDbmsOutput_->setEnabled(false);
         chkCommitAfterDebug_->setEnabled(false);
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controller/conf.h"
+#include "controller/debugger_view.h"
 
 #include <QDialog>
 #include <functional>
@@ -89,7 +90,7 @@ class frmConfOther : public SettingsDialog {
     Q_OBJECT
 public:
     // mode: the main window's NowMode; lineColour installs (true) or removes the colouring.
-    frmConfOther(Conf& conf, int mode, std::function<void(bool)> lineColour, QWidget* owner);
+    frmConfOther(Conf& conf, Mode mode, std::function<void(bool)> lineColour, QWidget* owner);
 
 protected:
     bool Save() override;

@@ -212,4 +212,4 @@ TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
 }  // namespace
 }  // namespace ruvo::frontend
 
-#include "stub_install_tests.moc"
+#include "tst_stub_install.moc"

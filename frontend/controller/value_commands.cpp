@@ -1,7 +1,8 @@
-// Readings of a dotted name and the attempt loop shared by Get and Set.
-#include "windows/variables.h"
+// Readings of a dotted name and the attempt loop shared by Get and Set; the controller's value
+// commands, which run that loop against the debug agent.
+#include "controller/value_commands.h"
 
-#include "controller/agent_channel.h"
+#include "controller/debugger_controller.h"
 #include "controller/run_position.h"
 #include "log/error.h"
 #include "protocol/protocol.h"
@@ -18,10 +19,9 @@ constexpr int kMaxNameParts = 4;
 constexpr qint32 kNullValueCode = 32;
 
 // Get and Set differ only in the messages they send.
-ValueOutcome TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                         const QString* newValue, QString* value) {
-    if (value) value->clear();
-    if (name.split(u'.').size() > kMaxNameParts) return {ValueErrorText(QStringLiteral("3"), true), true};
+ValueResult TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                        const QString* newValue) {
+    if (name.split(u'.').size() > kMaxNameParts) return {{}, ValueErrorText(QStringLiteral("3"), true), true};
     bool packageTried = false;
     bool replied = false;
     QStringList reply;
@@ -47,15 +47,14 @@ ValueOutcome TryReadings(const ValueExchange& exchange, qint32 frame, const QStr
         if (!replied)
             throw Error(5, newValue ? QStringLiteral("SetVariable") : QStringLiteral("GetVariable"),
                         QStringLiteral("変数名を解釈できません。") + name);
-        if (IsNoReply(reply)) return {kNoReplyMessage, true};
+        if (IsNoReply(reply)) return {{}, kNoReplyMessage, true};
         if (!reply.value(1).isEmpty() || FieldNumber(reply.value(2)) != 3) break;
     }
-    if (!reply.value(1).isEmpty()) return {QStringLiteral("エラーです。result=") + reply.value(1), true};
+    if (!reply.value(1).isEmpty()) return {{}, QStringLiteral("エラーです。result=") + reply.value(1), true};
     const qint32 code = FieldNumber(reply.value(2));
-    if (code == kNullValueCode) return {kNullValueMessage, false};
-    if (code != 0) return {ValueErrorText(reply.value(2), packageTried), true};
-    if (value) *value = reply.value(3);
-    return {};
+    if (code == kNullValueCode) return {{}, kNullValueMessage, false};
+    if (code != 0) return {{}, ValueErrorText(reply.value(2), packageTried), true};
+    return {newValue ? QString() : reply.value(3), {}, false};
 }
 
 }  // namespace
@@ -115,14 +114,35 @@ QString ValueErrorText(const QString& code, bool packageTried) {
     }
 }
 
-ValueOutcome GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                         QString& value) {
-    return TryReadings(exchange, frame, unitName, name, nullptr, &value);
+ValueResult GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name) {
+    return TryReadings(exchange, frame, unitName, name, nullptr);
 }
 
-ValueOutcome SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                         const QString& newValue) {
-    return TryReadings(exchange, frame, unitName, name, &newValue, nullptr);
+ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
+                        const QString& newValue) {
+    return TryReadings(exchange, frame, unitName, name, &newValue);
+}
+
+QString DebuggerController::UnitNameOf(const QString& sourceKey) {
+    if (!sourceDb_)
+        throw Error(91, QStringLiteral("UnitNameOf"),
+                    QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+    sourceDb_->OpenSourceNameRecordset();
+    const QStringList record = sourceDb_->SeekSourceName(sourceKey);
+    sourceDb_->CloseSourceNameRecordset();
+    return record.value(2);
+}
+
+ValueExchange DebuggerController::DebugAgentExchange() {
+    return [this](const QStringList& message) { return Exchange(AgentRole::Debug, message, conf_.SESS_TIMEOUT, 3); };
+}
+
+ValueResult DebuggerController::GetValue(const QString& sourceKey, const QString& name) {
+    return GetVariable(DebugAgentExchange(), selectedFrame_, UnitNameOf(sourceKey), name);
+}
+
+ValueResult DebuggerController::SetValue(const QString& sourceKey, const QString& name, const QString& newValue) {
+    return SetVariable(DebugAgentExchange(), selectedFrame_, UnitNameOf(sourceKey), name, newValue);
 }
 
 }  // namespace ruvo::frontend
