@@ -4,6 +4,7 @@
 // "pending" error, the last one winning, and only the statement's own error is handed back.
 #include "ruvo_stub.h"
 
+#include "debugcalls/debug_calls.h"
 #include "format_sql.h"
 #include "install_setting.h"
 #include "tovra_command_line.h"
@@ -140,9 +141,7 @@ bool RUVOStub::InitDebugSession(oracle::Database& db, QString& debugSessionId) {
         parameters.Add(QStringLiteral("pmajor"), 0, oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
         parameters.Add(QStringLiteral("pminor"), 0, oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
         parameters.Add(QStringLiteral("pret"), QString(), oracle::kIoOutput).setServerType(oracle::kServerTypeVarchar2);
-        db.ExecuteSQL(QStringLiteral("begin") + QStringLiteral(" dbms_debug.self_check;") +
-                      QStringLiteral(" dbms_debug.probe_version(:pmajor,:pminor);") +
-                      QStringLiteral(" :pret:=dbms_debug.initialize;") + QStringLiteral(" end;"));
+        db.ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
         ok = true;
     } catch (const std::exception&) {
     }
@@ -153,11 +152,11 @@ bool RUVOStub::InitDebugSession(oracle::Database& db, QString& debugSessionId) {
 }
 
 bool RUVOStub::DebugOn(oracle::Database& db) {
-    return Succeeds(db, QStringLiteral("begin") + QStringLiteral(" dbms_debug.debug_on;") + QStringLiteral(" end;"));
+    return Succeeds(db, QString::fromStdString(debugcalls::kDebugOn));
 }
 
 bool RUVOStub::DebugOff(oracle::Database& db) {
-    return Succeeds(db, QStringLiteral("begin") + QStringLiteral(" dbms_debug.debug_off;") + QStringLiteral(" end;"));
+    return Succeeds(db, QString::fromStdString(debugcalls::kDebugOff));
 }
 
 void RUVOStub::SaveError(const std::optional<Error>& pending) {

@@ -55,7 +55,7 @@ void block(const ast::Block& b, std::set<int>& out) {
 
 std::set<int> codeLines(const std::string& text, bool stored) {
     std::set<int> out;
-    ParseResult pr = parseUnit(stored ? "CREATE " + text : text);
+    ParseResult pr = stored ? parseStoredUnit(text) : parseUnit(text);
     if (!pr.ok()) return out;
     const ast::Unit& u = *pr.unit;
     using K = ast::UnitKind;
@@ -71,17 +71,6 @@ std::set<int> codeLines(const std::string& text, bool stored) {
     case K::PackageBody: block(*u.as<ast::PackageBodyUnit>().block, out); break;
     case K::Trigger: block(*u.as<ast::TriggerUnit>().block, out); break;
     default: break;
-    }
-    if (stored) {
-        // The tree counts lines in the text given to the parser; stored units count from the
-        // object keyword, which is on the first line of that text too.
-        std::set<int> shifted;
-        for (int line : out) {
-            int l = line, c = 1;
-            toStoredSourcePosition(u.header, l, c);
-            shifted.insert(l);
-        }
-        return shifted;
     }
     return out;
 }

@@ -46,14 +46,6 @@ ParseResult parseStoredUnit(std::string_view source);
 // pair "ORA-06550: line L, column C:" and the PLS message, all lines joined by LF.
 std::string formatCompileErrors(const std::vector<CompileError>& errors);
 
-// Moves a position in the text given to parseUnit into the stored source of that unit, as
-// ALL_SOURCE and USER_ERRORS count it: line 1 is the line of the object keyword (PROCEDURE,
-// PACKAGE BODY …), and that line's stored text starts at the keyword.
-inline void toStoredSourcePosition(const ast::UnitHeader& header, int& line, int& column) {
-    if (line == header.sourceLine) column -= header.sourceColumn - 1;
-    line -= header.sourceLine - 1;
-}
-
 // Nesting of blocks, statements and expressions the parser accepts before answering
 // PLS-00123 (program too large) instead of exhausting its stack.
 inline constexpr int kMaxNestingDepth = 255;

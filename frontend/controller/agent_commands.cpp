@@ -4,6 +4,7 @@
 // error trap reports it under its own name.
 #include "controller/debugger_controller.h"
 
+#include "debugcalls/debug_calls.h"
 #include "log/log.h"
 #include "protocol/protocol.h"
 #include "util/script_files.h"
@@ -144,25 +145,7 @@ void DebuggerController::DbgAbort() {
 }
 
 bool DebuggerController::GetDbmsOutput(QStringList& lines) {
-    static const QString kBlock = QStringLiteral(
-        " declare"
-        "  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll();"
-        "  n number := 0;"
-        "  i number := 0;"
-        "  r varchar2(2000);"
-        " begin"
-        "  loop"
-        "   dbms_output.get_line(r, n);"
-        "   if n=0 then"
-        "    vc.extend(1);"
-        "    i:=i+1;"
-        "    vc(i):=r;"
-        "   else"
-        "    exit;"
-        "   end if;"
-        "  end loop;"
-        "  :1:=vc;"
-        " end;");
+    static const QString kBlock = QString::fromStdString(debugcalls::kFetchOutput);
     bool result = false;
     try {
         const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;

@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         BindNamesCase{"unterminated comment", "select :a /* :b", {"a"}},
         BindNamesCase{"lone colon at the end", "select :a from dual :", {"a"}},
         BindNamesCase{"date format inside a string", "select to_char(sysdate, 'HH24:MI:SS') from dual", {}}),
-    [](const auto& info) {
-        std::string name = info.param.label;
+    [](const auto& row) {
+        std::string name = row.param.label;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"LinkToAPrivateFolder", Shape::LinkToPrivateFolder, 0700, false, 12546},
                       FolderCase{"FileInItsPlace", Shape::File, 0600, false, 12546},
                       FolderCase{"NothingThereYet", Shape::Missing, 0700, false, 0}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FolderCase>& row) { return std::string(row.param.name); });
 
 TEST(PeerUser, ThePeerMustRunAsTheUser) {
     int pair[2];

@@ -472,14 +472,6 @@ TEST(Units, HeaderSurvivesAnErrorInTheBody) {
     EXPECT_EQ(r.errors[0].column, 29);
     EXPECT_EQ(text.substr(r.header.sourceOffset, r.header.sourceEndOffset - r.header.sourceOffset),
               "PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;");
-    int line = r.errors[0].line, column = r.errors[0].column;
-    toStoredSourcePosition(r.header, line, column);
-    EXPECT_EQ(line, 2);
-    EXPECT_EQ(column, 29);
-    line = 1, column = 32;  // "pkg" in the submitted text
-    toStoredSourcePosition(r.header, line, column);
-    EXPECT_EQ(line, 1);
-    EXPECT_EQ(column, 14);
 }
 
 // The catalog keeps a unit from its object keyword on; parsed as such, positions count in

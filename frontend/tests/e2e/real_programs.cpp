@@ -7,8 +7,8 @@
 #include "windows/source_view.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -20,27 +20,16 @@ namespace {
 
 const QString kPassword = QStringLiteral("tovra-demo");
 const QString kService = QStringLiteral("TOVRADEMO");
-constexpr int kStartMs = 60000;
 constexpr int kScriptMs = 180000;
 
 }  // namespace
 
 DemoDatabase::DemoDatabase(const QString& binDir, const QString& demoDir)
-    : binDir_(binDir), demoDir_(demoDir), dir_(QDir::tempPath() + QStringLiteral("/ruvo-demo-XXXXXX")) {}
-
-DemoDatabase::~DemoDatabase() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(20000)) {
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
-}
+    : binDir_(binDir), demoDir_(demoDir), server_("tovra-demo", kPassword.toStdString(), kService.toStdString()) {}
 
 bool DemoDatabase::RunToEnd(const QString& program, const QStringList& args, QString& output) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RUVODB_PASSWORD"), kPassword);
     env.insert(QStringLiteral("RUVOSQL_PASSWORD"), kPassword);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -56,30 +45,14 @@ bool DemoDatabase::RunToEnd(const QString& program, const QStringList& args, QSt
 }
 
 bool DemoDatabase::Start(QString& error) {
-    if (!dir_.isValid()) {
-        error = QStringLiteral("no temporary folder: ") + dir_.errorString();
-        return false;
-    }
-    const QString data = dir_.filePath(QStringLiteral("data"));
-    const QString runtime = dir_.filePath(QStringLiteral("run"));
-    qputenv("RUVODB_RUNTIME_DIR", QFile::encodeName(runtime));
-    QString output;
-    if (!RunToEnd(QStringLiteral("ruvodb"), {QStringLiteral("--data"), data, QStringLiteral("--init")}, output)) {
-        error = QStringLiteral("ruvodb --init failed: ") + output;
-        return false;
-    }
-
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(binDir_ + QStringLiteral("/ruvodb"), {QStringLiteral("--data"), data, QStringLiteral("--service"), kService});
-    QByteArray said;
-    // The server says so once its socket accepts connections.
-    while (!said.contains("serving") && server_.waitForReadyRead(kStartMs)) said += server_.readAll();
-    if (!said.contains("serving")) {
-        error = QStringLiteral("ruvodb did not start serving: ") + QString::fromUtf8(said + server_.readAll());
+    std::string why;
+    if (!server_.start(why)) {
+        error = QString::fromStdString(why);
         return false;
     }
 
     const QString logon = QStringLiteral("system@") + kService;
+    QString output;
     if (!RunToEnd(QStringLiteral("ruvosql"), {logon, u'@' + demoDir_ + QStringLiteral("/demo_schema.sql")}, output)) {
         error = QStringLiteral("the demo schema did not load: ") + output.right(4000);
         return false;

@@ -4,10 +4,10 @@
 // exactly what the README's run command starts.
 #pragma once
 
-#include <QProcess>
+#include "ruvodb_launcher.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 class QAction;
 
@@ -22,7 +22,6 @@ class DemoDatabase {
 public:
     // binDir holds ruvodb and ruvosql; demoDir holds demo_schema.sql.
     DemoDatabase(const QString& binDir, const QString& demoDir);
-    ~DemoDatabase();
     DemoDatabase(const DemoDatabase&) = delete;
     DemoDatabase& operator=(const DemoDatabase&) = delete;
 
@@ -36,8 +35,7 @@ private:
 
     QString binDir_;
     QString demoDir_;
-    QTemporaryDir dir_;
-    QProcess server_;
+    servertest::PrivateRuvodb server_;
 };
 
 // Puts the agent binary of binDir into a program folder under both its names, MIREL and NUBIS.
