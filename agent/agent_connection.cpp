@@ -41,7 +41,8 @@ void AgentConnection::ConnectToServer(qint32 port) {
 }
 
 bool AgentConnection::SetCommand(const QString& message) {
-    const QString frame = protocol::FrameMessage(message, ProgramName() + QStringLiteral(".SetCommand"));
+    const QString frame =
+        protocol::FrameMessage(message, ProgramName() + QStringLiteral(".SetCommand"));
     if (tcpClient_.state() != QAbstractSocket::ConnectedState) return false;
     tcpClient_.write(frame.toUtf8());
     // Hand the bytes to the system at once: the STOP answer is followed by the end of the process.
@@ -64,7 +65,8 @@ void AgentConnection::Unload() {
 void AgentConnection::Shutdown() {
     if (SessionName == msg::DEBUG) {
         try {
-            handler::DBG_CONT_PARAM(*this, protocol::JoinFields({msg::DBG_CONT_PARAM, kAbortProgram}));
+            handler::DBG_CONT_PARAM(*this,
+                                    protocol::JoinFields({msg::DBG_CONT_PARAM, kAbortProgram}));
         } catch (const std::exception&) {
             // Shutdown goes on whatever the abort did.
         }
@@ -72,7 +74,8 @@ void AgentConnection::Shutdown() {
     watch_.Stop();
     if (tcpClient_.state() != QAbstractSocket::UnconnectedState) {
         tcpClient_.close();
-        if (tcpClient_.state() != QAbstractSocket::UnconnectedState) tcpClient_.waitForDisconnected(kCloseWaitMs);
+        if (tcpClient_.state() != QAbstractSocket::UnconnectedState)
+            tcpClient_.waitForDisconnected(kCloseWaitMs);
     }
     QCoreApplication::exit(0);
 }
@@ -80,7 +83,8 @@ void AgentConnection::Shutdown() {
 void AgentConnection::tcpClient_Connect() {
     WriteLog(QStringLiteral("tcpClient_Connect"), QStringLiteral("Connect"));
     if (!watch_.Start(int(tcpClient_.socketDescriptor())))
-        WriteLog(QStringLiteral("tcpClient_Connect"), QStringLiteral("No watch on the front end's connection"));
+        WriteLog(QStringLiteral("tcpClient_Connect"),
+                 QStringLiteral("No watch on the front end's connection"));
     decoder_.resetState();
     assembler_.Reset();
     SetCommand(SessionName);
@@ -92,7 +96,8 @@ void AgentConnection::tcpClient_DataArrival() {
         // yields is taken by the next turn of this loop, still in order.
         while (loaded_ && tcpClient_.bytesAvailable() > 0) {
             const QString arrival = decoder_.decode(tcpClient_.readAll());
-            assembler_.Feed(arrival, [this](const QString& payload) { return HandlePayload(payload); });
+            assembler_.Feed(arrival,
+                            [this](const QString& payload) { return HandlePayload(payload); });
         }
     } catch (const std::exception& error) {
         // A header that reads 0 leaves the stream unreadable from here on.
@@ -103,9 +108,9 @@ void AgentConnection::tcpClient_DataArrival() {
 
 bool AgentConnection::HandlePayload(const QString& payload) {
     if (protocol::GetFirstField(payload) != msg::STOP) {
-        WriteLog(QStringLiteral("DispatchCmd"), QStringLiteral("DATA=") + LoggableMessage(payload) +
-                                                    QStringLiteral(",LENB=") +
-                                                    QString::number(protocol::PayloadBytes(payload)));
+        WriteLog(QStringLiteral("DispatchCmd"),
+                 QStringLiteral("DATA=") + LoggableMessage(payload) + QStringLiteral(",LENB=") +
+                     QString::number(protocol::PayloadBytes(payload)));
         dispatching_ = true;
         try {
             DispatchCmd(*this, payload);
@@ -136,7 +141,8 @@ void AgentConnection::tcpClient_Error(QAbstractSocket::SocketError error) {
     // A front end that closes the connection is reported by tcpClient_Close.
     if (!loaded_ || stopping_ || error == QAbstractSocket::RemoteHostClosedError) return;
     ReportError(QStringLiteral("tcpClient_Error"),
-                Error(int(error), ProgramName() + QStringLiteral(".tcpClient"), tcpClient_.errorString()));
+                Error(int(error), ProgramName() + QStringLiteral(".tcpClient"),
+                      tcpClient_.errorString()));
     Unload();
 }
 

@@ -34,11 +34,13 @@ class WorkFile {
 public:
     explicit WorkFile(const QString& path) : file_(path) {
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(75, QStringLiteral("ruvo.agent"), file_.fileName() + QStringLiteral(": ") + file_.errorString());
+            throw Error(75, QStringLiteral("ruvo.agent"),
+                        file_.fileName() + QStringLiteral(": ") + file_.errorString());
     }
     void Write(const QString& text) {
         if (file_.write(text.toUtf8()) < 0)
-            throw Error(75, QStringLiteral("ruvo.agent"), file_.fileName() + QStringLiteral(": ") + file_.errorString());
+            throw Error(75, QStringLiteral("ruvo.agent"),
+                        file_.fileName() + QStringLiteral(": ") + file_.errorString());
     }
     void WriteLine(const QString& text) { Write(text + QString::fromLatin1(kLineEnd)); }
 
@@ -53,9 +55,11 @@ QString BacktraceLine(int level, const BindScope& binds, int k) {
     const QString owner = DbText(binds.Element(QStringLiteral("powner"), k));
     const QString entryPoint = DbText(binds.Element(QStringLiteral("pep"), k));
     const qint32 line = DbLong(binds.Element(QStringLiteral("pline"), k));
-    const QString key = name.isEmpty() ? plsqltext::kLocalSourceKey : plsqltext::MakeSourceKey(owner, name, namespaceCode);
+    const QString key = name.isEmpty() ? plsqltext::kLocalSourceKey
+                                       : plsqltext::MakeSourceKey(owner, name, namespaceCode);
     QString text;
-    for (const QString& field : {QString::number(level), key, QString::number(line), entryPoint, owner, name, namespaceCode})
+    for (const QString& field : {QString::number(level), key, QString::number(line), entryPoint,
+                                 owner, name, namespaceCode})
         text += protocol::EncodeField(field) + u'\t';
     return text;
 }
@@ -69,10 +73,12 @@ QString DBG_BACKTRACE(ReplyChannel& channel, const QString&) {
     {
         BindScope binds;
         RunTrapped(msg::DBG_BACKTRACE, status, [&] {
-            binds.Add(QStringLiteral("pmsg"), Blanks(kMessageBufferLength), kIoInputOutput, kServerTypeVarchar2);
+            binds.Add(QStringLiteral("pmsg"), Blanks(kMessageBufferLength), kIoInputOutput,
+                      kServerTypeVarchar2);
             binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kBacktraceText));
             WorkFile file(kBacktraceFile);
-            file.WriteLine(DbText(binds.Value(QStringLiteral("pmsg"))).replace(u'\n', QString::fromLatin1(kLineEnd)));
+            file.WriteLine(DbText(binds.Value(QStringLiteral("pmsg")))
+                               .replace(u'\n', QString::fromLatin1(kLineEnd)));
         });
     }
     SendReply(channel, {msg::RE_RESULT, msg::DBG_BACKTRACE, status});
@@ -86,8 +92,10 @@ QString DBG_BACKTRACE2(ReplyChannel& channel, const QString&) {
         binds.Add(QStringLiteral("pcnt"), 0, kIoOutput, kServerTypeVarchar2);
         binds.AddTable(QStringLiteral("pns"), kIoOutput, kServerTypeNumber, kMaxFrames);
         binds.AddTable(QStringLiteral("pline"), kIoOutput, kServerTypeNumber, kMaxFrames);
-        binds.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, kMaxFrames, kMaxNameLength);
-        binds.AddTable(QStringLiteral("powner"), kIoOutput, kServerTypeVarchar2, kMaxFrames, kMaxNameLength);
+        binds.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, kMaxFrames,
+                       kMaxNameLength);
+        binds.AddTable(QStringLiteral("powner"), kIoOutput, kServerTypeVarchar2, kMaxFrames,
+                       kMaxNameLength);
         binds.AddTable(QStringLiteral("pep"), kIoOutput, kServerTypeVarchar2, kMaxFrames, 512);
         // Counting stops one past the limit, so too deep a stack shows as a count over it.
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::backtraceTable(kMaxFrames)));
@@ -97,7 +105,8 @@ QString DBG_BACKTRACE2(ReplyChannel& channel, const QString&) {
             status = protocol::status::STACK_TOO_DEEP;
             return;
         }
-        for (int k = 0; k < count; ++k) file.WriteLine(BacktraceLine(k == 0 ? 0 : count - k, binds, k));
+        for (int k = 0; k < count; ++k)
+            file.WriteLine(BacktraceLine(k == 0 ? 0 : count - k, binds, k));
     });
     SendReply(channel, {msg::RE_RESULT, msg::DBG_BACKTRACE, status});
     return {};
@@ -116,7 +125,8 @@ QString DBG_EXECUTE(ReplyChannel& channel, const QString& message) {
         binds.Add(QStringLiteral("pmsg"), QVariant(), kIoInputOutput, kServerTypeVarchar2);
         binds.Set(QStringLiteral("pmsg"), Blanks(kMessageBufferLength));
         WriteLog(msg::DBG_EXECUTE, QStringLiteral("Start Execute:") + prepared);
-        binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::executeInTarget(prepared.toStdString(), withBind)));
+        binds.Open().ExecuteSQL(
+            QString::fromStdString(debugcalls::executeInTarget(prepared.toStdString(), withBind)));
         WriteLog(msg::DBG_EXECUTE, QStringLiteral("End Execute"));
         const QVariant errorMessage = binds.Value(QStringLiteral("pmsg"));
         if (!IsDbNull(errorMessage)) {

@@ -1,9 +1,9 @@
-// PL/SQL block execution in the target session. The front end begins a block, stores its lines under
-// "ENTRYPOINT" in the shared source store and ends it; PLSQL_END reads the block back, runs it in a
-// transaction (blocking while the debug session controls it) and only after its reply commits or
-// rolls back, so the front end learns the outcome before the transaction ends; when the front end
-// has gone by then, the work is rolled back whatever it asked. A failed run keeps the block begun
-// so that it can be run again.
+// PL/SQL block execution in the target session. The front end begins a block, stores its lines
+// under "ENTRYPOINT" in the shared source store and ends it; PLSQL_END reads the block back, runs
+// it in a transaction (blocking while the debug session controls it) and only after its reply
+// commits or rolls back, so the front end learns the outcome before the transaction ends; when the
+// front end has gone by then, the work is rolled back whatever it asked. A failed run keeps the
+// block begun so that it can be run again.
 #include "database_session.h"
 #include "handler_support.h"
 #include "plsqltext/plsqltext.h"
@@ -65,7 +65,8 @@ QString DATA(ReplyChannel& channel, const QString& message) {
     RunTrapped(msg::DATA, status, [&] {
         protocol::SplitFields(message, 1, protocol::kFieldDelimiter, 2);
         if (BlockState().isEmpty())
-            throw Error(-20001, msg::DATA, QStringLiteral("内部エラー: BEGINの前にDATAが呼ばれました。"));
+            throw Error(-20001, msg::DATA,
+                        QStringLiteral("内部エラー: BEGINの前にDATAが呼ばれました。"));
     });
     SendReply(channel, {msg::RE_RESULT, msg::DATA, status});
     return {};
@@ -78,7 +79,8 @@ QString PLSQL_END(ReplyChannel& channel, const QString& message) {
     bool commit = false;
     try {
         if (BlockState().isEmpty())
-            throw Error(-20001, msg::PLSQL_END, QStringLiteral("内部エラー: BEGINの前にENDが呼ばれました。"));
+            throw Error(-20001, msg::PLSQL_END,
+                        QStringLiteral("内部エラー: BEGINの前にENDが呼ばれました。"));
         const QString endCode = protocol::SplitFields(message, 1)[1];
         rollback = endCode == kRollbackCode;
         commit = endCode == kCommitCode;
@@ -92,7 +94,8 @@ QString PLSQL_END(ReplyChannel& channel, const QString& message) {
         const QString description = ErrorDescription(error);
         WriteLog(msg::PLSQL_END, blockText + u':' + description);
         WriteErrMsg(description);
-        // A fresh transaction, so a commit or roll-back asked for acts on nothing of the failed run.
+        // A fresh transaction, so a commit or roll-back asked for acts on nothing of the failed
+        // run.
         if (oracle::Session* session = CurrentSession().session.get()) {
             session->ResetTrans();
             try {
@@ -106,11 +109,11 @@ QString PLSQL_END(ReplyChannel& channel, const QString& message) {
     SendReply(channel, {msg::RE_RESULT, msg::PLSQL_END, status});
     // A front end that has gone did not see the run end: nothing of it may become final.
     const bool frontEndLost = channel.FrontEndLost();
-    if (frontEndLost) WriteLog(msg::PLSQL_END, QStringLiteral("Front end lost: the transaction is rolled back"));
+    if (frontEndLost)
+        WriteLog(msg::PLSQL_END, QStringLiteral("Front end lost: the transaction is rolled back"));
     if (rollback || frontEndLost)
         EndTransaction(QStringLiteral("Rollback!:"), &oracle::Session::Rollback);
-    else if (commit)
-        EndTransaction(QStringLiteral("Commit!:"), &oracle::Session::CommitTrans);
+    else if (commit) EndTransaction(QStringLiteral("Commit!:"), &oracle::Session::CommitTrans);
     return {};
 }
 

@@ -55,8 +55,10 @@ bool prvGetCommandLine(const QString& commandLine, QStringList& tokens) {
     const TokenizedCommandLine parsed = TokenizeCommandLine(commandLine);
     for (const QString& problem : parsed.problems) WriteLog(kTokenizerTag, problem);
     for (qsizetype i = 0; i < parsed.tokens.size(); ++i)
-        WriteLog(kTokenizerTag, QStringLiteral("parameter") + QString::number(i + 1) + u':' + parsed.tokens[i]);
-    WriteLog(kTokenizerTag, parsed.ok ? QStringLiteral("result:True") : QStringLiteral("result:False"));
+        WriteLog(kTokenizerTag,
+                 QStringLiteral("parameter") + QString::number(i + 1) + u':' + parsed.tokens[i]);
+    WriteLog(kTokenizerTag,
+             parsed.ok ? QStringLiteral("result:True") : QStringLiteral("result:False"));
     tokens = parsed.tokens;
     return parsed.ok;
 }
@@ -64,14 +66,16 @@ bool prvGetCommandLine(const QString& commandLine, QStringList& tokens) {
 bool prvGetContext(const QStringList& tokens, qint32& port) {
     if (tokens.size() < 2) return false;
     if (tokens[0].compare(QStringLiteral("-DEBUG"), Qt::CaseInsensitive) != 0) {
-        WriteLog(QStringLiteral("prvGetContext"), QStringLiteral("ドライバプロセスから起動されていない。"));
+        WriteLog(QStringLiteral("prvGetContext"),
+                 QStringLiteral("ドライバプロセスから起動されていない。"));
         return false;
     }
     bool isNumber = false;
     const qint32 value = tokens[1].toInt(&isNumber);
     // 13 is the number a failed type conversion carries; the caller reports it and ends.
     if (!isNumber)
-        throw Error(13, ProgramName() + QStringLiteral(".prvGetContext"), QStringLiteral("型が一致しません。"));
+        throw Error(13, ProgramName() + QStringLiteral(".prvGetContext"),
+                    QStringLiteral("型が一致しません。"));
     port = value;
     return true;
 }

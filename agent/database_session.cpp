@@ -23,7 +23,8 @@ SessionFactory& Factory() {
 
 // What the platform's runtime raised for a member call on an object variable set to nothing.
 [[noreturn]] void ThrowNoObject() {
-    throw Error(91, QStringLiteral("ruvo.agent"), QStringLiteral("Object variable or With block variable not set"));
+    throw Error(91, QStringLiteral("ruvo.agent"),
+                QStringLiteral("Object variable or With block variable not set"));
 }
 
 }  // namespace

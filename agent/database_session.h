@@ -12,7 +12,7 @@
 namespace ruvo::agent {
 
 struct DatabaseSession {
-    std::unique_ptr<oracle::Session> session;   // created by the first SSN_BEGIN
+    std::unique_ptr<oracle::Session> session;  // created by the first SSN_BEGIN
     // Present only while connected. Replaced through ReplaceDatabase only, as the front-end watch
     // reads it from its own thread.
     std::shared_ptr<oracle::Database> database;

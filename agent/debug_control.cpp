@@ -28,8 +28,8 @@ struct RuntimeBind {
     int serverType;
 };
 constexpr RuntimeBind kRuntimeBinds[] = {
-    {"pret", kServerTypeNumber},  {"pline", kServerTypeNumber},    {"pterm", kServerTypeNumber},
-    {"pbrkn", kServerTypeNumber}, {"pstck", kServerTypeNumber},    {"prsn", kServerTypeNumber},
+    {"pret", kServerTypeNumber},    {"pline", kServerTypeNumber},    {"pterm", kServerTypeNumber},
+    {"pbrkn", kServerTypeNumber},   {"pstck", kServerTypeNumber},    {"prsn", kServerTypeNumber},
     {"pname", kServerTypeVarchar2}, {"powner", kServerTypeVarchar2}, {"pns", kServerTypeNumber},
 };
 
@@ -41,7 +41,8 @@ void AddRuntimeBinds(BindScope& binds) {
 // The runtime-info values in reply order; NULL (or never read) gives an empty field.
 QList<QVariant> RuntimeValues(const BindScope& binds) {
     QList<QVariant> values;
-    for (const RuntimeBind& bind : kRuntimeBinds) values.append(DbText(binds.Value(QString::fromLatin1(bind.name))));
+    for (const RuntimeBind& bind : kRuntimeBinds)
+        values.append(DbText(binds.Value(QString::fromLatin1(bind.name))));
     return values;
 }
 
@@ -49,15 +50,16 @@ QList<QVariant> RuntimeValues(const BindScope& binds) {
 // anonymous block.
 QString StopSourceKey(const BindScope& binds) {
     const QVariant ns = binds.Value(QStringLiteral("pns"));
-    if (IsDbNull(ns) || plsqltext::GetTypeList(DbText(ns)).isEmpty()) return plsqltext::kLocalSourceKey;
+    if (IsDbNull(ns) || plsqltext::GetTypeList(DbText(ns)).isEmpty())
+        return plsqltext::kLocalSourceKey;
     return plsqltext::MakeSourceKey(DbText(binds.Value(QStringLiteral("powner"))),
                                     DbText(binds.Value(QStringLiteral("pname"))), DbText(ns));
 }
 
 // A stop-position reply: RE_RESULT, name, status, the nine runtime values and, for the continue
 // family, the source key.
-void SendStopReply(ReplyChannel& channel, const QString& name, const QString& status, const BindScope& binds,
-                   bool withSourceKey) {
+void SendStopReply(ReplyChannel& channel, const QString& name, const QString& status,
+                   const BindScope& binds, bool withSourceKey) {
     QList<QVariant> fields{msg::RE_RESULT, name, status};
     fields.append(RuntimeValues(binds));
     if (withSourceKey) fields.append(StopSourceKey(binds));
@@ -68,8 +70,9 @@ QString Continue(ReplyChannel& channel, const QString& name, const QString& mess
     QString status;
     BindScope binds;
     RunTrapped(name, status, [&] {
-        const qint32 flags =
-            name == msg::DBG_CONT ? kStepIntoFlags : FieldToLong(protocol::SplitFields(message, 1)[1]);
+        const qint32 flags = name == msg::DBG_CONT
+                                 ? kStepIntoFlags
+                                 : FieldToLong(protocol::SplitFields(message, 1)[1]);
         AddRuntimeBinds(binds);
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::continueWith(flags)));
     });
@@ -96,7 +99,8 @@ QString get_runtime_info(ProgramIdentity& unit) {
         status = protocol::status::ERR;
     }
     const float secondsSinceMidnight = float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
-    WriteLog(QStringLiteral("DBG_SHOW_SOURCE get_runtime_info"), QString::number(secondsSinceMidnight, 'g', 7));
+    WriteLog(QStringLiteral("DBG_SHOW_SOURCE get_runtime_info"),
+             QString::number(secondsSinceMidnight, 'g', 7));
     return status;
 }
 
@@ -111,8 +115,10 @@ QString DBG_INIT(ReplyChannel& channel, const QString&) {
         binds.Add(QStringLiteral("pret"), QString(), kIoOutput, kServerTypeVarchar2);
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     });
-    SendReply(channel, {msg::RE_RESULT, msg::DBG_INIT, status, DbText(binds.Value(QStringLiteral("pret"))),
-                        DbText(binds.Value(QStringLiteral("pmajor"))), DbText(binds.Value(QStringLiteral("pminor")))});
+    SendReply(channel,
+              {msg::RE_RESULT, msg::DBG_INIT, status, DbText(binds.Value(QStringLiteral("pret"))),
+               DbText(binds.Value(QStringLiteral("pmajor"))),
+               DbText(binds.Value(QStringLiteral("pminor")))});
     return status;
 }
 
@@ -135,7 +141,9 @@ QString DBG_SYNC(ReplyChannel& channel, const QString&) {
     return status;
 }
 
-QString DBG_CONT(ReplyChannel& channel, const QString& message) { return Continue(channel, msg::DBG_CONT, message); }
+QString DBG_CONT(ReplyChannel& channel, const QString& message) {
+    return Continue(channel, msg::DBG_CONT, message);
+}
 
 QString DBG_CONT_PARAM(ReplyChannel& channel, const QString& message) {
     return Continue(channel, msg::DBG_CONT_PARAM, message);

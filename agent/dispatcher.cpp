@@ -57,11 +57,13 @@ void DispatchCmd(ReplyChannel& channel, const QString& message) {
     const CommandHandler handler = FindHandler(protocol::GetFirstField(message));
     if (!handler) return;
     const QString result = handler(channel, message);
-    if (!result.isEmpty()) WriteLog(QStringLiteral("DispatchCmd"), LoggableMessage(message) + u':' + result);
+    if (!result.isEmpty())
+        WriteLog(QStringLiteral("DispatchCmd"), LoggableMessage(message) + u':' + result);
 }
 
 QString LoggableMessage(const QString& message) {
-    if (protocol::GetFirstField(message) == msg::SSN_BEGIN) return msg::SSN_BEGIN + QStringLiteral("(parameters are hidden)");
+    if (protocol::GetFirstField(message) == msg::SSN_BEGIN)
+        return msg::SSN_BEGIN + QStringLiteral("(parameters are hidden)");
     return message;
 }
 

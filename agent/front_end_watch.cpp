@@ -19,7 +19,8 @@ constexpr int kCancelAgainMs = 200;
 
 }  // namespace
 
-FrontEndWatch::FrontEndWatch(std::function<void()> cancelCall) : cancelCall_(std::move(cancelCall)) {}
+FrontEndWatch::FrontEndWatch(std::function<void()> cancelCall)
+    : cancelCall_(std::move(cancelCall)) {}
 
 FrontEndWatch::~FrontEndWatch() { Stop(); }
 

@@ -43,21 +43,24 @@ oracle::Database& BindScope::Open() {
     return *database_;
 }
 
-oracle::Parameter& BindScope::Add(const QString& name, const QVariant& value, int ioType, int serverType,
-                                  const QString& objectName) {
+oracle::Parameter& BindScope::Add(const QString& name, const QVariant& value, int ioType,
+                                  int serverType, const QString& objectName) {
     oracle::Parameter& added = Open().parameters().Add(name, value, ioType, serverType, objectName);
     names_.append(name);
     return added;
 }
 
-oracle::Parameter& BindScope::AddTable(const QString& name, int ioType, int serverType, int arraySize,
-                                       int elementSize) {
-    oracle::Parameter& added = Open().parameters().AddTable(name, ioType, serverType, arraySize, elementSize);
+oracle::Parameter& BindScope::AddTable(const QString& name, int ioType, int serverType,
+                                       int arraySize, int elementSize) {
+    oracle::Parameter& added =
+        Open().parameters().AddTable(name, ioType, serverType, arraySize, elementSize);
     names_.append(name);
     return added;
 }
 
-void BindScope::Set(const QString& name, const QVariant& value) { Open().parameters().item(name).SetValue(value); }
+void BindScope::Set(const QString& name, const QVariant& value) {
+    Open().parameters().item(name).SetValue(value);
+}
 
 oracle::Parameter* BindScope::Find(const QString& name) const {
     if (!database_ || !names_.contains(name, Qt::CaseInsensitive)) return nullptr;
@@ -71,7 +74,8 @@ QVariant BindScope::Value(const QString& name) const {
 
 QVariant BindScope::Element(const QString& name, int index) const {
     const oracle::Parameter* parameter = Find(name);
-    if (!parameter || !parameter->IsArray() || index < 0 || index >= parameter->ArraySize()) return QVariant();
+    if (!parameter || !parameter->IsArray() || index < 0 || index >= parameter->ArraySize())
+        return QVariant();
     return parameter->get_Value(index);
 }
 
@@ -94,11 +98,17 @@ bool IsDbNull(const QVariant& value) {
     return value.typeId() == QMetaType::QString && value.toString().isEmpty();
 }
 
-QString DbText(const QVariant& value) { return IsDbNull(value) ? QString() : protocol::NullToText(value, QString()); }
+QString DbText(const QVariant& value) {
+    return IsDbNull(value) ? QString() : protocol::NullToText(value, QString());
+}
 
-qint32 DbLong(const QVariant& value) { return IsDbNull(value) ? 0 : protocol::NullToLong(value, 0); }
+qint32 DbLong(const QVariant& value) {
+    return IsDbNull(value) ? 0 : protocol::NullToLong(value, 0);
+}
 
-QString ResultText(const QVariant& value) { return IsDbNull(value) ? QStringLiteral("NULL") : DbText(value); }
+QString ResultText(const QVariant& value) {
+    return IsDbNull(value) ? QStringLiteral("NULL") : DbText(value);
+}
 
 qint32 FieldToLong(const QString& field) { return protocol::NullToLong(QVariant(field), 0); }
 

@@ -24,8 +24,7 @@ qint32 ErrorNumber(const std::exception& error);
 
 // Runs body in the handler's error trap: an error is logged with the tag and its description, and
 // the status becomes "ERR".
-template <typename Body>
-void RunTrapped(const QString& tag, QString& status, Body&& body) {
+template <typename Body> void RunTrapped(const QString& tag, QString& status, Body&& body) {
     try {
         body();
     } catch (const std::exception& error) {
@@ -55,7 +54,8 @@ public:
     oracle::Database& Open();
     oracle::Parameter& Add(const QString& name, const QVariant& value, int ioType, int serverType,
                            const QString& objectName = QString());
-    oracle::Parameter& AddTable(const QString& name, int ioType, int serverType, int arraySize, int elementSize = 0);
+    oracle::Parameter& AddTable(const QString& name, int ioType, int serverType, int arraySize,
+                                int elementSize = 0);
     // Sets the value of an added parameter.
     void Set(const QString& name, const QVariant& value);
 
@@ -72,9 +72,9 @@ private:
 
 // Readings of values returned by the database.
 bool IsDbNull(const QVariant& value);
-QString DbText(const QVariant& value);         // NULL gives the empty text
-qint32 DbLong(const QVariant& value);          // NULL gives 0
-QString ResultText(const QVariant& value);     // NULL gives "NULL"
+QString DbText(const QVariant& value);      // NULL gives the empty text
+qint32 DbLong(const QVariant& value);       // NULL gives 0
+QString ResultText(const QVariant& value);  // NULL gives "NULL"
 
 // Readings of received fields. A whole number as the platform converts text to a 32-bit integer:
 // other text fails with a type mismatch, too large a value with an overflow.

@@ -35,7 +35,8 @@ bool DoSomething(AgentConnection& f01, qint32 port) {
         if (name == QStringLiteral("MIREL")) f01.SessionName = protocol::msg::TARGET;
         if (f01.SessionName.isEmpty()) {
             // The front end starts only the two names; any other copy has nothing to announce.
-            WriteLog(QStringLiteral("DoSomething"), QStringLiteral("No role for the executable name ") + name);
+            WriteLog(QStringLiteral("DoSomething"),
+                     QStringLiteral("No role for the executable name ") + name);
             return false;
         }
         f01.ConnectToServer(port);
@@ -53,7 +54,8 @@ int Main() {
     const bool entered = paths::EnterRunningCopy(folderError);
     WriteLog(QStringLiteral("Main"), QStringLiteral("Kicked:") + commandLine);
     if (!entered) WriteLog(QStringLiteral("Main"), folderError);
-    QLockFile lock(AppendIfMissing(paths::WorkRoot(), u'/') + ProgramName() + QStringLiteral(".lock"));
+    QLockFile lock(AppendIfMissing(paths::WorkRoot(), u'/') + ProgramName() +
+                   QStringLiteral(".lock"));
     if (!IsFirstInstance(lock)) return 0;
 
     AgentConnection f01;
@@ -61,8 +63,8 @@ int Main() {
         QStringList tokens;
         qint32 port = 0;
         // The connection may already have ended while connecting yielded to the event loop.
-        if (prvGetCommandLine(commandLine, tokens) && prvGetContext(tokens, port) && DoSomething(f01, port) &&
-            f01.IsLoaded())
+        if (prvGetCommandLine(commandLine, tokens) && prvGetContext(tokens, port) &&
+            DoSomething(f01, port) && f01.IsLoaded())
             return QCoreApplication::exec();
     } catch (const std::exception& error) {
         ReportError(QStringLiteral("Main"), error);

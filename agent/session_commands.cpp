@@ -1,8 +1,8 @@
 // Session commands: open, prepare, attach, detach and close the agent's one database session.
 // SSN_BEGIN keeps an open connection rather than replacing it ("ALREADY_SET"), so a front end that
 // retries never loses the session its other commands run on; the password reaches the database
-// and nothing else (the log masks it with a fixed number of stars, which tells nothing of its length).
-// A refused logon leaves the database's message in the error file.
+// and nothing else (the log masks it with a fixed number of stars, which tells nothing of its
+// length). A refused logon leaves the database's message in the error file.
 #include "database_session.h"
 #include "debugcalls/debug_calls.h"
 #include "handler_support.h"
@@ -32,7 +32,8 @@ QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
         }
         WriteLog(msg::SSN_BEGIN, user + u'/' + kPasswordMask + u'@' + database);
         try {
-            ReplaceDatabase(current.session->OpenDatabase(database, user + u'/' + password, oracle::kDbOracleMode));
+            ReplaceDatabase(current.session->OpenDatabase(database, user + u'/' + password,
+                                                          oracle::kDbOracleMode));
         } catch (const std::exception& error) {
             // The front end shows the database's answer to a refused logon and decides by it
             // whether trying again can help.
@@ -45,7 +46,8 @@ QString SSN_BEGIN(ReplyChannel& channel, const QString& message) {
 }
 
 QString SSN_ALT(ReplyChannel& channel, const QString&) {
-    return ExecuteAndReply(channel, msg::SSN_ALT, QStringLiteral("alter session set plsql_debug=true"));
+    return ExecuteAndReply(channel, msg::SSN_ALT,
+                           QStringLiteral("alter session set plsql_debug=true"));
 }
 
 QString SSN_ATTACH(ReplyChannel& channel, const QString& message) {
@@ -63,7 +65,8 @@ QString SSN_ATTACH(ReplyChannel& channel, const QString& message) {
 }
 
 QString SSN_DETACH(ReplyChannel& channel, const QString&) {
-    return ExecuteAndReply(channel, msg::SSN_DETACH, QString::fromStdString(debugcalls::kDetachSession));
+    return ExecuteAndReply(channel, msg::SSN_DETACH,
+                           QString::fromStdString(debugcalls::kDetachSession));
 }
 
 QString SSN_END(ReplyChannel& channel, const QString&) {

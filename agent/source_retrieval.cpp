@@ -43,8 +43,8 @@ void Fail(bool passOver, qint32 number, const QString& text) {
 }
 
 // Registers the key in the index and opens its record emptied, ready for AppendSource.
-void OpenEmptyRecord(ISourceDB& store, const QString& key, const ProgramIdentity& unit, qint32 failNumber,
-                     bool passOver) {
+void OpenEmptyRecord(ISourceDB& store, const QString& key, const ProgramIdentity& unit,
+                     qint32 failNumber, bool passOver) {
     if (!store.OpenSourceNameRecordset()) Fail(passOver, failNumber, kNameListOpenFailed);
     store.AppendSourceName(key, unit.owner, unit.name, unit.namespaceCode);
     store.CloseSourceNameRecordset();
@@ -52,8 +52,8 @@ void OpenEmptyRecord(ISourceDB& store, const QString& key, const ProgramIdentity
     store.ClearSourceRecordset();
 }
 
-void FetchStoredUnit(ReplyChannel& channel, BindScope& binds, ISourceDB& store, const QString& typeList,
-                     Fetched& fetched) {
+void FetchStoredUnit(ReplyChannel& channel, BindScope& binds, ISourceDB& store,
+                     const QString& typeList, Fetched& fetched) {
     if (!store.OpenDB(kStorePath)) throw Error(-20001, kTag, kSourceOpenFailed);
     const ProgramIdentity& unit = fetched.unit;
     fetched.key = plsqltext::MakeSourceKey(unit.owner, unit.name, unit.namespaceCode);
@@ -64,8 +64,9 @@ void FetchStoredUnit(ReplyChannel& channel, BindScope& binds, ISourceDB& store, 
     // namespace code.
     binds.Add(QStringLiteral("powner"), unit.owner, kIoInput, kServerTypeVarchar2);
     binds.Add(QStringLiteral("pname"), unit.name, kIoInput, kServerTypeVarchar2);
-    const QString query = QStringLiteral(" select text from all_source where owner=:powner and name=:pname"
-                                         " and type in (") +
+    const QString query = QStringLiteral(
+                              " select text from all_source where owner=:powner and name=:pname"
+                              " and type in (") +
                           typeList + QStringLiteral(") order by line");
     WriteLog(kTag, QStringLiteral("SQL> ") + query);
     std::unique_ptr<oracle::Dynaset> rows =
@@ -78,7 +79,8 @@ void FetchStoredUnit(ReplyChannel& channel, BindScope& binds, ISourceDB& store, 
     }
 }
 
-void FetchAnonymousBlock(ReplyChannel& channel, BindScope& binds, ISourceDB& store, Fetched& fetched) {
+void FetchAnonymousBlock(ReplyChannel& channel, BindScope& binds, ISourceDB& store,
+                         Fetched& fetched) {
     oracle::Database& database = binds.Open();
     binds.Set(QStringLiteral("pfrom"), 1);
     binds.Set(QStringLiteral("pto"), kLastLine);
@@ -112,9 +114,11 @@ void FetchAnonymousBlock(ReplyChannel& channel, BindScope& binds, ISourceDB& sto
     OpenEmptyRecord(store, fetched.key, ProgramIdentity{}, -20001, passOver);
     // Only lines ended by a line feed count; anything after the last one is a cut-off line.
     qsizetype start = 0;
-    for (qsizetype end = text.indexOf(u'\n'); end >= 0; start = end + 1, end = text.indexOf(u'\n', start)) {
+    for (qsizetype end = text.indexOf(u'\n'); end >= 0;
+         start = end + 1, end = text.indexOf(u'\n', start)) {
         ++fetched.lineCount;
-        store.AppendSource(fetched.lineCount, plsqltext::StripLinePrefix(text.mid(start, end - start)));
+        store.AppendSource(fetched.lineCount,
+                           plsqltext::StripLinePrefix(text.mid(start, end - start)));
         if (fetched.lineCount % kProgressEvery == 0) SendProgress(channel);
     }
 }
@@ -144,7 +148,8 @@ QString DBG_SHOW_SOURCE(ReplyChannel& channel, const QString& message) {
                 unit.owner = OwnerOrSessionUser(binds.Open(), fields[1]);
             } else {
                 const QString runtimeStatus = get_runtime_info(unit);
-                WriteLog(kTag, protocol::JoinFields({QStringLiteral("get_runtime_info:"), runtimeStatus}));
+                WriteLog(kTag, protocol::JoinFields(
+                                   {QStringLiteral("get_runtime_info:"), runtimeStatus}));
                 if (!runtimeStatus.isEmpty())
                     throw Error(-20001, kTag, QStringLiteral("実行時情報の取得に失敗しました。"));
             }
@@ -152,13 +157,12 @@ QString DBG_SHOW_SOURCE(ReplyChannel& channel, const QString& message) {
             // Databases report the anonymous block's namespace as NULL or as 0 (a cursor).
             const bool anonymousBlock =
                 unit.namespaceCode.isEmpty() || (unit.namespaceCode == u"0" && unit.name.isEmpty());
-            const QString typeList = anonymousBlock ? QString() : plsqltext::GetTypeList(unit.namespaceCode);
-            WriteLog(kTag, protocol::JoinFields({QStringLiteral("source:"), unit.namespaceCode, unit.name, unit.owner,
-                                                 typeList}));
-            if (anonymousBlock)
-                FetchAnonymousBlock(channel, binds, *store, fetched);
-            else
-                FetchStoredUnit(channel, binds, *store, typeList, fetched);
+            const QString typeList =
+                anonymousBlock ? QString() : plsqltext::GetTypeList(unit.namespaceCode);
+            WriteLog(kTag, protocol::JoinFields({QStringLiteral("source:"), unit.namespaceCode,
+                                                 unit.name, unit.owner, typeList}));
+            if (anonymousBlock) FetchAnonymousBlock(channel, binds, *store, fetched);
+            else FetchStoredUnit(channel, binds, *store, typeList, fetched);
         } catch (const std::exception& error) {
             ReportError(kTag, error);
             status = protocol::status::ERR;
@@ -166,8 +170,8 @@ QString DBG_SHOW_SOURCE(ReplyChannel& channel, const QString& message) {
         // Closed before the reply lets the front end open the record.
         store.reset();
     }
-    SendReply(channel, {msg::RE_SHOW_SOURCE_END, status, fetched.lineCount, fetched.key, fetched.unit.owner,
-                        fetched.unit.name, fetched.unit.namespaceCode});
+    SendReply(channel, {msg::RE_SHOW_SOURCE_END, status, fetched.lineCount, fetched.key,
+                        fetched.unit.owner, fetched.unit.name, fetched.unit.namespaceCode});
     return status;
 }
 

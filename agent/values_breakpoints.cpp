@@ -19,7 +19,9 @@ namespace {
 // Package variables live in the package specification.
 const QString kSpecificationNamespace = QStringLiteral("1");
 
-void AddResult(BindScope& binds) { binds.Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber); }
+void AddResult(BindScope& binds) {
+    binds.Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber);
+}
 
 void AddPackage(BindScope& binds, const QString& owner, const QString& package) {
     binds.Add(QStringLiteral("pname"), package, kIoInput, kServerTypeVarchar2);
@@ -28,9 +30,13 @@ void AddPackage(BindScope& binds, const QString& owner, const QString& package) 
 }
 
 // The result code once the call has run; empty while it has not.
-QString CallResult(const BindScope& binds) { return ResultText(binds.Value(QStringLiteral("pret"))); }
+QString CallResult(const BindScope& binds) {
+    return ResultText(binds.Value(QStringLiteral("pret")));
+}
 
-QString Assignment(const QString& name, const QString& value) { return name + QStringLiteral(":=") + value + u';'; }
+QString Assignment(const QString& name, const QString& value) {
+    return name + QStringLiteral(":=") + value + u';';
+}
 
 // A bind value for a program-information field: NULL for an empty field.
 QVariant NullIfEmpty(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
@@ -76,8 +82,8 @@ QString DBG_GET_VALUE_PACK(ReplyChannel& channel, const QString& message) {
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kGetPackageValue));
         result = CallResult(binds);
         value = DbText(binds.Value(QStringLiteral("pv")));
-        WriteLog(msg::DBG_GET_VALUE_PACK, name + u',' + owner + u',' + package + u',' + kSpecificationNamespace +
-                                              u',' + value);
+        WriteLog(msg::DBG_GET_VALUE_PACK, name + u',' + owner + u',' + package + u',' +
+                                              kSpecificationNamespace + u',' + value);
     });
     SendReply(channel, {msg::RE_GET_VALUE, status, result, value});
     return status;
@@ -117,8 +123,8 @@ QString DBG_SET_VALUE_PACK(ReplyChannel& channel, const QString& message) {
         AddPackage(binds, owner, package);
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSetPackageValue));
         result = CallResult(binds);
-        WriteLog(msg::DBG_SET_VALUE_PACK, name + u',' + owner + u',' + package + u',' + kSpecificationNamespace +
-                                              u',' + assignment);
+        WriteLog(msg::DBG_SET_VALUE_PACK, name + u',' + owner + u',' + package + u',' +
+                                              kSpecificationNamespace + u',' + assignment);
     });
     SendReply(channel, {msg::RE_SET_VALUE, status, result, QString()});
     return status;
@@ -139,9 +145,10 @@ QString DBG_SET_BRKP(ReplyChannel& channel, const QString& message) {
         AddResult(binds);
         binds.Add(QStringLiteral("pbrkpid"), QVariant(), kIoOutput, kServerTypeNumber);
         binds.Add(QStringLiteral("pline"), line, kIoInput, kServerTypeNumber);
-        // The unit's identity goes in as bind values, so any name the database allows (O'NEIL) works
-        // and no field of the request becomes statement text.
-        binds.Add(QStringLiteral("pns"), NullIfEmpty(namespaceCode.trimmed()), kIoInput, kServerTypeNumber);
+        // The unit's identity goes in as bind values, so any name the database allows (O'NEIL)
+        // works and no field of the request becomes statement text.
+        binds.Add(QStringLiteral("pns"), NullIfEmpty(namespaceCode.trimmed()), kIoInput,
+                  kServerTypeNumber);
         binds.Add(QStringLiteral("pname"), NullIfEmpty(name), kIoInput, kServerTypeVarchar2);
         binds.Add(QStringLiteral("powner"), NullIfEmpty(owner), kIoInput, kServerTypeVarchar2);
         binds.Open().ExecuteSQL(QString::fromStdString(debugcalls::kSetBreakpoint));

@@ -44,7 +44,8 @@ Pair debugPair(oracle::Session& session) {
 
 void runInfo(oracle::Database& db, const std::string& block) {
     oracle::Parameters& p = db.parameters();
-    for (const char* name : {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns", "pname", "powner"})
+    for (const char* name :
+         {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns", "pname", "powner"})
         if (!p.find(name)) p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
     db.ExecuteSQL(QString::fromStdString(block));
 }
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
         Pair p = debugPair(*session);
         auto run = std::async(std::launch::async, [&] {
             try {
-                p.target->ExecuteSQL("declare\n  x pls_integer := 0;\nbegin\n  loop\n    x := x + 1;\n  end loop;\nend;\n");
+                p.target->ExecuteSQL(
+                    "declare\n  x pls_integer := 0;\nbegin\n  loop\n    x := x + 1;\n  end loop;\nend;\n");
             } catch (const oracle::DatabaseError&) {  // the abort at the end
             }
         });
@@ -95,27 +97,32 @@ int main(int argc, char** argv) {
         runInfo(*p.debugger, debugcalls::continueWith(8192));
         run.get();
         std::sort(samples.begin(), samples.end());
-        std::printf("step round trip: median %.1f us, p90 %.1f us over %d steps (target under 1000 us)\n",
-                    samples[samples.size() / 2], samples[samples.size() * 9 / 10], steps);
+        std::printf(
+            "step round trip: median %.1f us, p90 %.1f us over %d steps (target under 1000 us)\n",
+            samples[samples.size() / 2], samples[samples.size() * 9 / 10], steps);
 
         // 2. int_loop with and without a debugger attached.
-        const std::string block = "declare\n  n constant pls_integer := " + std::to_string(loop) +
-                                  ";\n  s pls_integer := 0;\nbegin\n  for i in 1 .. n loop\n    if mod(i, 3) = 0 then\n"
-                                  "      s := mod(s + i * 7, 1000003);\n    else\n      s := s + 1;\n    end if;\n"
-                                  "  end loop;\nend;\n";
+        const std::string block =
+            "declare\n  n constant pls_integer := " + std::to_string(loop) +
+            ";\n  s pls_integer := 0;\nbegin\n  for i in 1 .. n loop\n    if mod(i, 3) = 0 then\n"
+            "      s := mod(s + i * 7, 1000003);\n    else\n      s := s + 1;\n    end if;\n"
+            "  end loop;\nend;\n";
         auto plain = session->OpenDatabase("ORCL", "system/manager", oracle::kDbOracleMode);
         auto t0 = Clock::now();
         plain->ExecuteSQL(QString::fromStdString(block));
         const double without = seconds(Clock::now() - t0);
         Pair q = debugPair(*session);
-        auto debugged = std::async(std::launch::async, [&] { q.target->ExecuteSQL(QString::fromStdString(block)); });
+        auto debugged = std::async(std::launch::async,
+                                   [&] { q.target->ExecuteSQL(QString::fromStdString(block)); });
         runInfo(*q.debugger, debugcalls::kSynchronize);
         t0 = Clock::now();
-        runInfo(*q.debugger, debugcalls::continueWith(0));  // no flags, no breakpoint: runs to its end
+        runInfo(*q.debugger,
+                debugcalls::continueWith(0));  // no flags, no breakpoint: runs to its end
         debugged.get();
         const double with = seconds(Clock::now() - t0);
-        std::printf("int_loop (%ld iterations): %.1f ns/iteration plain, %.1f debugged, ratio %.2f (target under 3)\n",
-                    loop, without * 1e9 / double(loop), with * 1e9 / double(loop), with / without);
+        std::printf(
+            "int_loop (%ld iterations): %.1f ns/iteration plain, %.1f debugged, ratio %.2f (target under 3)\n",
+            loop, without * 1e9 / double(loop), with * 1e9 / double(loop), with / without);
     } catch (const oracle::DatabaseError& e) {
         std::fprintf(stderr, "debug-step: %s\n", e.description.toStdString().c_str());
         rc = 1;

@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     ruvo::SetProgramName(QStringLiteral("TOVRA"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.TOVRA"));
     QString error;
-    if (!ruvo::paths::EnterRunningCopy(error)) std::fprintf(stderr, "TOVRA: %s\n", qPrintable(error));
+    if (!ruvo::paths::EnterRunningCopy(error))
+        std::fprintf(stderr, "TOVRA: %s\n", qPrintable(error));
     ruvo::SetErrorBoxPresenter([](const QString& description) {
         QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("エラー"), description);
     });

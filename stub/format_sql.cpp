@@ -18,7 +18,8 @@ QString FormatSQL(const QString& sql) {
             if (inside == Inside::Literal || inside == Inside::QuotedName) {
                 out += sql.mid(i, end - i + 1);  // part of the value or name
             } else if (inside == Inside::LineComment) {
-                out += u'\n';  // the break ends the comment; a blank would comment out the next line
+                out +=
+                    u'\n';  // the break ends the comment; a blank would comment out the next line
                 inside = Inside::Code;
             } else {
                 out += u' ';
@@ -44,8 +45,7 @@ QString FormatSQL(const QString& sql) {
         case Inside::QuotedName:
             if (c == u'"') inside = Inside::Code;
             break;
-        case Inside::LineComment:
-            break;
+        case Inside::LineComment: break;
         case Inside::BlockComment:
             if (c == u'*' && next == u'/') {
                 out += next;
@@ -61,14 +61,16 @@ QString FormatSQL(const QString& sql) {
 QString ParseErrorBlock(const QString& description) {
     QString commented = description;
     commented.replace(u'\n', QStringLiteral("\n--"));
-    return QStringList{QStringLiteral("--以下の解析エラーが発生したためPL/SQLブロックを実行できません。"),
+    return QStringList{QStringLiteral(
+                           "--以下の解析エラーが発生したためPL/SQLブロックを実行できません。"),
                        QStringLiteral("--PL/SQLブロックを書き換えました。"),
                        QStringLiteral("----") + commented, QStringLiteral("begin null; end; ")}
         .join(u'\n');
 }
 
 QString ParseErrorFallbackBlock() {
-    return QStringLiteral("--解析エラーが発生したためPL/SQLブロックを実行できません。\nbegin null; end; ");
+    return QStringLiteral(
+        "--解析エラーが発生したためPL/SQLブロックを実行できません。\nbegin null; end; ");
 }
 
 }  // namespace ruvo::stub

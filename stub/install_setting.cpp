@@ -12,7 +12,9 @@ const QString kInstallDirKey = QStringLiteral("Install/Dir");
 }
 
 QString ReadInstallDirSetting() {
-    return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO")).value(kInstallDirKey, QString()).toString();
+    return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO"))
+        .value(kInstallDirKey, QString())
+        .toString();
 }
 
 void WriteInstallDirSetting(const QString& folder) {

@@ -12,7 +12,8 @@
 
 namespace ruvo::stub {
 
-bool BrowseForFolder(QWidget* form, const QString& initialFolder, const QString& title, QString& chosen) {
+bool BrowseForFolder(QWidget* form, const QString& initialFolder, const QString& title,
+                     QString& chosen) {
     for (;;) {
         QFileDialog dialog(form, title, initialFolder);
         dialog.setObjectName(QStringLiteral("BrowseForFolder"));
@@ -68,7 +69,8 @@ void frmRUVOStub::Install() { exec(); }
 
 void frmRUVOStub::cmdDir_Click() {
     QString chosen;
-    if (BrowseForFolder(this, txtInstallDir_->text(), QStringLiteral("RUVO インストールディレクトリ"), chosen))
+    if (BrowseForFolder(this, txtInstallDir_->text(),
+                        QStringLiteral("RUVO インストールディレクトリ"), chosen))
         txtInstallDir_->setText(chosen);
 }
 

@@ -15,7 +15,8 @@ namespace ruvo::stub {
 
 // Shows the folder dialog until the user cancels (false) or picks a folder with a file-system
 // path (true, `chosen` set); a pick without a path opens the dialog again.
-bool BrowseForFolder(QWidget* form, const QString& initialFolder, const QString& title, QString& chosen);
+bool BrowseForFolder(QWidget* form, const QString& initialFolder, const QString& title,
+                     QString& chosen);
 
 class frmRUVOStub final : public QDialog {
     Q_OBJECT

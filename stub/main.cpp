@@ -45,7 +45,8 @@ int Serve(const QString& tovraFolder) {
         if (service.busy()) idle.start();
         else QCoreApplication::quit();
     });
-    QObject::connect(&service, &ruvo::stub::StubService::callFinished, &idle, qOverload<>(&QTimer::start));
+    QObject::connect(&service, &ruvo::stub::StubService::callFinished, &idle,
+                     qOverload<>(&QTimer::start));
     idle.start();
     return QApplication::exec();
 }
@@ -61,8 +62,10 @@ bool Register() {
 int RunSwitch(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() == 1 && IsSwitch(arguments.first(), "REGSERVER")) return Register() ? 0 : 1;
-    if (arguments.size() == 1 && IsSwitch(arguments.first(), "UNREGSERVER")) return ruvo::stub::UnregisterServer() ? 0 : 1;
+    if (arguments.size() == 1 && IsSwitch(arguments.first(), "REGSERVER"))
+        return Register() ? 0 : 1;
+    if (arguments.size() == 1 && IsSwitch(arguments.first(), "UNREGSERVER"))
+        return ruvo::stub::UnregisterServer() ? 0 : 1;
     std::fprintf(stderr, "usage: BRISEL [/REGSERVER | /UNREGSERVER]\n");
     return 2;
 }
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
     Register();
     ruvo::stub::ScriptedAnswers::InstallFromEnvironment();
     // TOVRA's folder: beside the stub in a build, the copy's program folder when installed.
-    const QString tovraFolder = ruvo::paths::LayoutOf(QApplication::applicationDirPath()).programFolder;
+    const QString tovraFolder =
+        ruvo::paths::LayoutOf(QApplication::applicationDirPath()).programFolder;
     if (startedByBus) return Serve(tovraFolder);
     ruvo::stub::frmRUVOStub(tovraFolder).Install();
     return 0;

@@ -18,8 +18,7 @@ namespace {
 const QString kTitle = QStringLiteral("RUVOStub");
 
 // Runs one step of the guarded part of the run, keeping its error as the pending one.
-template <typename Step>
-void Remember(std::optional<Error>& pending, Step&& step) {
+template <typename Step> void Remember(std::optional<Error>& pending, Step&& step) {
     try {
         step();
     } catch (const Error& e) {
@@ -38,8 +37,7 @@ bool Succeeds(oracle::Database& db, const QString& sql) {
     }
 }
 
-template <typename Step>
-void IgnoringErrors(Step&& step) {
+template <typename Step> void IgnoringErrors(Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
@@ -48,20 +46,23 @@ void IgnoringErrors(Step&& step) {
 
 }  // namespace
 
-RUVOStub::RUVOStub(StubDesktop& desktop, QString stubFolder) : desktop_(desktop), stubFolder_(std::move(stubFolder)) {}
+RUVOStub::RUVOStub(StubDesktop& desktop, QString stubFolder)
+    : desktop_(desktop), stubFolder_(std::move(stubFolder)) {}
 
 qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QString& strOraUser,
                                const QString& strOraPwd, const QString& strOraService) {
     qint32 result = 0;
     savedThisCall_ = false;
-    const QString question = QStringLiteral("SQLをRUVOで実行しますか？\r\n"
-                                            "SQL文の実行中は、RUVOを閉じるまで待ち状態となりますので注意してください。");
-    const auto answer = desktop_.ShowMessage(question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                             QMessageBox::NoIcon, kTitle);
+    const QString question = QStringLiteral(
+        "SQLをRUVOで実行しますか？\r\n"
+        "SQL文の実行中は、RUVOを閉じるまで待ち状態となりますので注意してください。");
+    const auto answer =
+        desktop_.ShowMessage(question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                             QMessageBox::NoIcon, kTitle);
     if (answer == QMessageBox::No) return qint32(odb.ExecuteSQL(strSQL));
     if (answer != QMessageBox::Yes) {
-        desktop_.ShowMessage(QStringLiteral("SQLは実行されませんでした。"), QMessageBox::Ok, QMessageBox::Information,
-                             kTitle);
+        desktop_.ShowMessage(QStringLiteral("SQLは実行されませんでした。"), QMessageBox::Ok,
+                             QMessageBox::Information, kTitle);
         return 0;
     }
 
@@ -71,14 +72,16 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
     QString debugSessionId;
     if (SetPlsqlDebug(odb) && InitDebugSession(odb, debugSessionId)) {
         IgnoringErrors([&] {
-            attachCommandLine = TovraCommandLine(GetInstallDir(stubFolder_), debugSessionId, strOraUser, strOraService);
-            processId = desktop_.StartProgram(attachCommandLine, TovraPassword(strOraUser, strOraPwd), tovra);
+            attachCommandLine = TovraCommandLine(GetInstallDir(stubFolder_), debugSessionId,
+                                                 strOraUser, strOraService);
+            processId = desktop_.StartProgram(attachCommandLine,
+                                              TovraPassword(strOraUser, strOraPwd), tovra);
         });
     }
     if (processId == 0) {
         odb.LastServerErrReset();
-        desktop_.ShowMessage(QStringLiteral("TOVRA.EXEが起動できませんでした。"), QMessageBox::Ok, QMessageBox::Warning,
-                             kTitle);
+        desktop_.ShowMessage(QStringLiteral("TOVRA.EXEが起動できませんでした。"), QMessageBox::Ok,
+                             QMessageBox::Warning, kTitle);
         return qint32(odb.ExecuteSQL(strSQL));
     }
 
@@ -92,7 +95,8 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
             if (odb.LastServerErr() == 0 || odb.LastServerErrPos() <= 0) return;
             // The statement did not compile. The attached TOVRA is waiting for something to run, so
             // it gets a block that shows the compiler's message; the host gets the error itself.
-            const Error compileError = pending.value_or(Error(odb.LastServerErr(), kStubErrorSource, QString()));
+            const Error compileError =
+                pending.value_or(Error(odb.LastServerErr(), kStubErrorSource, QString()));
             odb.LastServerErrReset();
             IgnoringErrors([&] { odb.ExecuteSQL(ParseErrorBlock(compileError.description)); });
             if (odb.LastServerErr() != 0 && odb.LastServerErrPos() > 0) {
@@ -108,14 +112,18 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
     if (processId != 0) desktop_.WaitForProgram(tovra);
     if (attached) {
         IgnoringErrors([&] {
-            desktop_.ShowMessage(QStringLiteral("デバッグ・セッションを切り離します。\r\n"
-                                                "(2回メッセージボックスが表示されますので、OKボタンを押してください。)"),
-                                 QMessageBox::Ok, QMessageBox::NoIcon, QString());
+            desktop_.ShowMessage(
+                QStringLiteral(
+                    "デバッグ・セッションを切り離します。\r\n"
+                    "(2回メッセージボックスが表示されますので、OKボタンを押してください。)"),
+                QMessageBox::Ok, QMessageBox::NoIcon, QString());
         });
         ProcessHandle detacher;
         qint32 detacherId = 0;
-        IgnoringErrors([&] { detacherId = desktop_.StartProgram(TovraDetachCommandLine(attachCommandLine),
-                                                                 TovraPassword(strOraUser, strOraPwd), detacher); });
+        IgnoringErrors([&] {
+            detacherId = desktop_.StartProgram(TovraDetachCommandLine(attachCommandLine),
+                                               TovraPassword(strOraUser, strOraPwd), detacher);
+        });
         DebugOff(odb);
         if (detacherId != 0) desktop_.WaitForProgram(detacher);
     }
@@ -123,8 +131,9 @@ qint32 RUVOStub::DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QSt
     return result;
 }
 
-std::unique_ptr<oracle::SqlStatement> RUVOStub::DbgCreateSQL(oracle::Database& odb, const QString& strSQL,
-                                                            qint32 dwOptions) {
+std::unique_ptr<oracle::SqlStatement> RUVOStub::DbgCreateSQL(oracle::Database& odb,
+                                                             const QString& strSQL,
+                                                             qint32 dwOptions) {
     return odb.CreateSQL(strSQL, dwOptions);
 }
 
@@ -138,14 +147,18 @@ bool RUVOStub::InitDebugSession(oracle::Database& db, QString& debugSessionId) {
     oracle::Parameters& parameters = db.parameters();
     bool ok = false;
     try {
-        parameters.Add(QStringLiteral("pmajor"), 0, oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
-        parameters.Add(QStringLiteral("pminor"), 0, oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
-        parameters.Add(QStringLiteral("pret"), QString(), oracle::kIoOutput).setServerType(oracle::kServerTypeVarchar2);
+        parameters.Add(QStringLiteral("pmajor"), 0, oracle::kIoOutput)
+            .setServerType(oracle::kServerTypeNumber);
+        parameters.Add(QStringLiteral("pminor"), 0, oracle::kIoOutput)
+            .setServerType(oracle::kServerTypeNumber);
+        parameters.Add(QStringLiteral("pret"), QString(), oracle::kIoOutput)
+            .setServerType(oracle::kServerTypeVarchar2);
         db.ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
         ok = true;
     } catch (const std::exception&) {
     }
-    IgnoringErrors([&] { debugSessionId = parameters.item(QStringLiteral("pret")).Value().toString(); });
+    IgnoringErrors(
+        [&] { debugSessionId = parameters.item(QStringLiteral("pret")).Value().toString(); });
     for (const char* name : {"pmajor", "pminor", "pret"})
         IgnoringErrors([&] { parameters.Remove(QString::fromLatin1(name)); });
     return ok;

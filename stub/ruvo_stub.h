@@ -27,9 +27,12 @@ public:
     RUVOStub(StubDesktop& desktop, QString stubFolder);
 
     // strSQL is in and out: after a debugged run it holds the statement as it ran (FormatSQL).
-    qint32 DbgExecuteSQL(oracle::Database& odb, QString& strSQL, const QString& strOraUser = QString(),
-                         const QString& strOraPwd = QString(), const QString& strOraService = QString());
-    std::unique_ptr<oracle::SqlStatement> DbgCreateSQL(oracle::Database& odb, const QString& strSQL, qint32 dwOptions);
+    qint32 DbgExecuteSQL(oracle::Database& odb, QString& strSQL,
+                         const QString& strOraUser = QString(),
+                         const QString& strOraPwd = QString(),
+                         const QString& strOraService = QString());
+    std::unique_ptr<oracle::SqlStatement> DbgCreateSQL(oracle::Database& odb, const QString& strSQL,
+                                                       qint32 dwOptions);
     void DbgRefresh(oracle::SqlStatement& ostOraStmtObject);
 
 private:

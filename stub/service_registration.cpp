@@ -12,7 +12,8 @@ namespace ruvo::stub {
 QString ActivationFilePath() {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/dbus-1/services/") + kStubServiceName + QStringLiteral(".service");
+    return dataHome + QStringLiteral("/dbus-1/services/") + kStubServiceName +
+           QStringLiteral(".service");
 }
 
 QString ActivationFileText(const QString& executablePath) {
@@ -20,7 +21,8 @@ QString ActivationFileText(const QString& executablePath) {
     QString exec = executablePath;
     exec.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     if (exec.contains(u' ') || exec != executablePath) exec = u'"' + exec + u'"';
-    return QStringLiteral("[D-BUS Service]\nName=") + kStubServiceName + QStringLiteral("\nExec=") + exec + u'\n';
+    return QStringLiteral("[D-BUS Service]\nName=") + kStubServiceName + QStringLiteral("\nExec=") +
+           exec + u'\n';
 }
 
 bool RegisterServer(const QString& executablePath) {

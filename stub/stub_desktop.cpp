@@ -13,15 +13,18 @@ constexpr int kWaitSliceMs = 100;
 
 }  // namespace
 
-QMessageBox::StandardButton QtStubDesktop::ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
-                                                       QMessageBox::Icon icon, const QString& title) {
-    QMessageBox box(icon, title.isEmpty() ? QCoreApplication::applicationName() : title, text, buttons);
+QMessageBox::StandardButton QtStubDesktop::ShowMessage(const QString& text,
+                                                       QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::Icon icon,
+                                                       const QString& title) {
+    QMessageBox box(icon, title.isEmpty() ? QCoreApplication::applicationName() : title, text,
+                    buttons);
     box.exec();
     return box.standardButton(box.clickedButton());
 }
 
-qint32 QtStubDesktop::StartProgram(const QString& commandLine, const std::optional<QString>& password,
-                                   ProcessHandle& handle) {
+qint32 QtStubDesktop::StartProgram(const QString& commandLine,
+                                   const std::optional<QString>& password, ProcessHandle& handle) {
     // The child takes its environment from ours at the start; the stub keeps the password there
     // no longer than that.
     if (password) qputenv(kTovraPasswordVariable, password->toUtf8());

@@ -17,8 +17,10 @@ public:
 
     // Shows a modal box and answers the button pressed. An empty title stands for the program's
     // default title.
-    virtual QMessageBox::StandardButton ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
-                                                    QMessageBox::Icon icon, const QString& title) = 0;
+    virtual QMessageBox::StandardButton ShowMessage(const QString& text,
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::Icon icon,
+                                                    const QString& title) = 0;
 
     // Starts a command line in a normal, focused window, with `password` (when given) in the new
     // process's environment as kTovraPasswordVariable: the process id, or 0 when nothing started
@@ -33,7 +35,8 @@ public:
 
 class QtStubDesktop final : public StubDesktop {
 public:
-    QMessageBox::StandardButton ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton ShowMessage(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
                                             QMessageBox::Icon icon, const QString& title) override;
     qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password,
                         ProcessHandle& handle) override;

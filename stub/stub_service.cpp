@@ -22,11 +22,14 @@ QVariant Ref(const ObjectRef& ref) { return QVariant::fromValue(ref); }
 StubService::StubService(RUVOStub& stub) : stub_(stub) { busdb::RegisterBusTypes(); }
 
 bool StubService::publish(QDBusConnection bus) {
-    return bus.registerVirtualObject(kStubObjectPath, this) && bus.registerService(kStubServiceName);
+    return bus.registerVirtualObject(kStubObjectPath, this) &&
+           bus.registerService(kStubServiceName);
 }
 
 QString StubService::introspect(const QString& path) const {
-    return path == kStubObjectPath ? busdb::InterfaceElement(QString::fromUtf8(kRUVOStubXml), kStubInterface) : QString();
+    return path == kStubObjectPath
+               ? busdb::InterfaceElement(QString::fromUtf8(kRUVOStubXml), kStubInterface)
+               : QString();
 }
 
 bool StubService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -35,22 +38,27 @@ bool StubService::handleMessage(const QDBusMessage& message, const QDBusConnecti
     using Handler = QDBusMessage (StubService::*)(const QDBusMessage&, const QDBusConnection&);
     Handler handler = nullptr;
     if (message.member() == QLatin1String("DbgExecuteSQL")) handler = &StubService::dbgExecuteSQL;
-    else if (message.member() == QLatin1String("DbgCreateSQL")) handler = &StubService::dbgCreateSQL;
+    else if (message.member() == QLatin1String("DbgCreateSQL"))
+        handler = &StubService::dbgCreateSQL;
     else if (message.member() == QLatin1String("DbgRefresh")) handler = &StubService::dbgRefresh;
-    if (!handler && message.interface().isEmpty() && message.member() == QLatin1String("Introspect")) return false;
+    if (!handler && message.interface().isEmpty() &&
+        message.member() == QLatin1String("Introspect"))
+        return false;
     if (!handler) {
-        connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                                 QStringLiteral("%1 has no method %2 with signature \"%3\"")
-                                                     .arg(kStubInterface, message.member(), message.signature())));
+        connection.send(
+            message.createErrorReply(QDBusError::UnknownMethod,
+                                     QStringLiteral("%1 has no method %2 with signature \"%3\"")
+                                         .arg(kStubInterface, message.member(),
+                                              message.signature())));
         return true;
     }
 
     // A call runs for a whole debug run; the bus is served meanwhile, and every other call hears
     // at once that the stub is taken.
     if (busy_) {
-        connection.send(message.createErrorReply(kBusyErrorName,
-                                                 QStringLiteral("RUVOStub is debugging another statement; try again "
-                                                                "when that debug run has ended")));
+        connection.send(message.createErrorReply(
+            kBusyErrorName, QStringLiteral("RUVOStub is debugging another statement; try again "
+                                           "when that debug run has ended")));
         return true;
     }
     busy_ = true;
@@ -60,25 +68,30 @@ bool StubService::handleMessage(const QDBusMessage& message, const QDBusConnecti
     return true;
 }
 
-QDBusMessage StubService::dbgExecuteSQL(const QDBusMessage& message, const QDBusConnection& connection) {
+QDBusMessage StubService::dbgExecuteSQL(const QDBusMessage& message,
+                                        const QDBusConnection& connection) {
     const int count = int(message.arguments().size());
     ObjectRef odb;
     QString strings[4];  // strSQL, strOraUser, strOraPwd, strOraService
-    if (count < 2 || count > 5 || !busdb::ReadArgument(message, 0, odb)) return busdb::InvalidArgsReply(message);
+    if (count < 2 || count > 5 || !busdb::ReadArgument(message, 0, odb))
+        return busdb::InvalidArgsReply(message);
     for (int i = 1; i < count; ++i)
-        if (!busdb::ReadArgument(message, i, strings[i - 1])) return busdb::InvalidArgsReply(message);
+        if (!busdb::ReadArgument(message, i, strings[i - 1]))
+            return busdb::InvalidArgsReply(message);
 
     busdb::DatabaseProxy database(connection, odb);
     auto byReference = [&] { return QVariantList{strings[0], strings[1], strings[2], strings[3]}; };
     try {
-        const qint32 result = stub_.DbgExecuteSQL(database, strings[0], strings[1], strings[2], strings[3]);
+        const qint32 result =
+            stub_.DbgExecuteSQL(database, strings[0], strings[1], strings[2], strings[3]);
         return busdb::ReplyWith(message, QVariantList{result, Ref(odb)} + byReference());
     } catch (const Error& e) {
         return busdb::ErrorReply(message, e, byReference());
     }
 }
 
-QDBusMessage StubService::dbgCreateSQL(const QDBusMessage& message, const QDBusConnection& connection) {
+QDBusMessage StubService::dbgCreateSQL(const QDBusMessage& message,
+                                       const QDBusConnection& connection) {
     ObjectRef odb;
     QString sql;
     qint32 options = 0;
@@ -89,19 +102,23 @@ QDBusMessage StubService::dbgCreateSQL(const QDBusMessage& message, const QDBusC
     try {
         const auto statement = stub_.DbgCreateSQL(database, sql, options);
         const auto* proxy = dynamic_cast<const busdb::StatementProxy*>(statement.get());
-        return busdb::ReplyWith(message, {Ref(proxy ? proxy->object() : ObjectRef{}), Ref(odb), sql, options});
+        return busdb::ReplyWith(message, {Ref(proxy ? proxy->object() : ObjectRef{}), Ref(odb), sql,
+                                          options});
     } catch (const Error& e) {
         return busdb::ErrorReply(message, e);
     }
 }
 
-QDBusMessage StubService::dbgRefresh(const QDBusMessage& message, const QDBusConnection& connection) {
+QDBusMessage StubService::dbgRefresh(const QDBusMessage& message,
+                                     const QDBusConnection& connection) {
     ObjectRef statementRef;
-    if (message.arguments().size() != 1 || !busdb::ReadArgument(message, 0, statementRef)) return busdb::InvalidArgsReply(message);
+    if (message.arguments().size() != 1 || !busdb::ReadArgument(message, 0, statementRef))
+        return busdb::InvalidArgsReply(message);
     busdb::StatementProxy statement(connection, statementRef);
     try {
         stub_.DbgRefresh(statement);
-        return busdb::ReplyWith(message, {QVariant::fromValue(QDBusVariant(QString())), Ref(statementRef)});
+        return busdb::ReplyWith(message,
+                                {QVariant::fromValue(QDBusVariant(QString())), Ref(statementRef)});
     } catch (const Error& e) {
         return busdb::ErrorReply(message, e);
     }

@@ -3,10 +3,11 @@
 
 namespace ruvo::stub {
 
-QString TovraCommandLine(const QString& installDir, const QString& debugSessionId, const QString& user,
-                         const QString& service) {
+QString TovraCommandLine(const QString& installDir, const QString& debugSessionId,
+                         const QString& user, const QString& service) {
     QString line = u'"' + installDir + QStringLiteral("TOVRA\" DBGID=") + debugSessionId;
-    if (!user.isEmpty()) line += QStringLiteral(" DBUSER=") + user + QStringLiteral(" DBID=") + service;
+    if (!user.isEmpty())
+        line += QStringLiteral(" DBUSER=") + user + QStringLiteral(" DBID=") + service;
     return line;
 }
 
@@ -15,6 +16,8 @@ std::optional<QString> TovraPassword(const QString& user, const QString& passwor
     return password;
 }
 
-QString TovraDetachCommandLine(const QString& attachCommandLine) { return attachCommandLine + QStringLiteral(" DBGOFF"); }
+QString TovraDetachCommandLine(const QString& attachCommandLine) {
+    return attachCommandLine + QStringLiteral(" DBGOFF");
+}
 
 }  // namespace ruvo::stub

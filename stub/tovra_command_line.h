@@ -17,8 +17,8 @@ inline constexpr char kTovraPasswordVariable[] = "TOVRA_DBPWD";
 
 // installDir ends with "/". DBUSER and DBID are written only when user is not empty, and then
 // both, an empty service included.
-QString TovraCommandLine(const QString& installDir, const QString& debugSessionId, const QString& user,
-                         const QString& service);
+QString TovraCommandLine(const QString& installDir, const QString& debugSessionId,
+                         const QString& user, const QString& service);
 
 // The password to hand over with those command lines: only with a user, and then even when empty.
 std::optional<QString> TovraPassword(const QString& user, const QString& password);

@@ -1,9 +1,10 @@
 // End to end with the real database: the test plays the front end. One ruvodb serves the suite
 // from a temporary data directory (or, when RUVO_TEST_ORACLE holds "user/password@connect-string",
-// a real Oracle database through the oci driver, which the agents then use too); each test starts MIREL and NUBIS from a temporary program folder
-// holding VAR/, talks to them frame by frame as the debug start sequence does, and checks replies,
-// work files, the source store and, from a third session of its own, what the debugged block left
-// in the database. Every wait is bounded and ends at the event it waits for.
+// a real Oracle database through the oci driver, which the agents then use too); each test starts
+// MIREL and NUBIS from a temporary program folder holding VAR/, talks to them frame by frame as the
+// debug start sequence does, and checks replies, work files, the source store and, from a third
+// session of its own, what the debugged block left in the database. Every wait is bounded and ends
+// at the event it waits for.
 #include "log_lines.h"
 #include "oracle/database.h"
 #include "oracle/logon.h"
@@ -109,7 +110,9 @@ public:
     QString Next(int waitMs = kWaitMs) {
         QDeadlineTimer deadline(waitMs);
         while (queue_.empty()) {
-            if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(int(deadline.remainingTime()))) break;
+            if (socket_->bytesAvailable() == 0 &&
+                !socket_->waitForReadyRead(int(deadline.remainingTime())))
+                break;
             assembler_.FeedBytes(socket_->readAll(), [this](const QString& payload) {
                 queue_.push_back(payload);
                 return true;
@@ -127,7 +130,8 @@ public:
     }
 
     bool Closed() {
-        return socket_->state() == QAbstractSocket::UnconnectedState || socket_->waitForDisconnected(kWaitMs);
+        return socket_->state() == QAbstractSocket::UnconnectedState ||
+               socket_->waitForDisconnected(kWaitMs);
     }
 
     // Lets go of this process's end of the connection (another process may still hold it).
@@ -161,7 +165,9 @@ private:
     pid_t pid_;
 };
 
-QStringList Fields(const QString& payload) { return protocol::SplitFields(payload, int(payload.count(u'\t'))); }
+QStringList Fields(const QString& payload) {
+    return protocol::SplitFields(payload, int(payload.count(u'\t')));
+}
 
 QString Join(const QList<QVariant>& fields) { return protocol::JoinFields(fields); }
 
@@ -190,7 +196,8 @@ protected:
 
     // The server's socket folder is inherited by the agents the tests start.
     static void StartServer() {
-        server_ = new servertest::PrivateRuvodb("agent-e2e", kEmbeddedPassword.toStdString(), kService.toStdString());
+        server_ = new servertest::PrivateRuvodb("agent-e2e", kEmbeddedPassword.toStdString(),
+                                                kService.toStdString());
         std::string error;
         ASSERT_TRUE(server_->start(error)) << error;
     }
@@ -203,7 +210,8 @@ protected:
     // A session of the test's own, beside the agents' two.
     static std::shared_ptr<oracle::Database> ThirdSession() {
         static std::unique_ptr<oracle::Session> session = oracle::CreateSession();
-        return session->OpenDatabase(logon_.connectIdentifier, logon_.credentials.user + u'/' + logon_.credentials.password,
+        return session->OpenDatabase(logon_.connectIdentifier,
+                                     logon_.credentials.user + u'/' + logon_.credentials.password,
                                      oracle::kDbOracleMode);
     }
 
@@ -220,7 +228,8 @@ protected:
         ASSERT_TRUE(store_.CreateDB(testing::kStorePath));
         for (const QString& name : {QStringLiteral("MIREL"), QStringLiteral("NUBIS")}) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_AGENT_BINARY), folder_.filePath(name)));
-            QFile::setPermissions(folder_.filePath(name), QFile(QStringLiteral(RUVO_AGENT_BINARY)).permissions());
+            QFile::setPermissions(folder_.filePath(name),
+                                  QFile(QStringLiteral(RUVO_AGENT_BINARY)).permissions());
         }
     }
 
@@ -236,8 +245,10 @@ protected:
     // Starts both agents and takes their connections by the role each announces.
     void StartAgents() {
         for (QProcess* process : {&mirel_, &nubis_}) {
-            process->setProgram(folder_.filePath(process == &mirel_ ? QStringLiteral("MIREL") : QStringLiteral("NUBIS")));
-            process->setArguments({QStringLiteral("-DEBUG"), QString::number(listener_.serverPort())});
+            process->setProgram(folder_.filePath(process == &mirel_ ? QStringLiteral("MIREL")
+                                                                    : QStringLiteral("NUBIS")));
+            process->setArguments(
+                {QStringLiteral("-DEBUG"), QString::number(listener_.serverPort())});
             process->setWorkingDirectory(folder_.path());
             process->setProcessChannelMode(QProcess::ForwardedChannels);
             process->start();
@@ -276,12 +287,15 @@ protected:
         const QString debugId = init.value(3);
         EXPECT_FALSE(debugId.isEmpty());
         EXPECT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
-        EXPECT_EQ(debug_->Call(Join({QStringLiteral("SSN_ATTACH"), debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+        EXPECT_EQ(debug_->Call(Join({QStringLiteral("SSN_ATTACH"), debugId})),
+                  QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
         debug_->Send(QStringLiteral("DBG_SYNC"));
         EXPECT_EQ(target_->Call(QStringLiteral("DBG_ON")), QStringLiteral("RE_RESULT\tDBG_ON\t"));
-        EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+        EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")),
+                  QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
         StoreEntryPoint(script);
-        EXPECT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+        EXPECT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")),
+                  QStringLiteral("RE_RESULT\tDATA\t"));
         target_->Send(Join({QStringLiteral("PLSQL_END"), commitMode}));
         return debug_->Next();
     }
@@ -321,7 +335,8 @@ protected:
 
 TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     StartAgents();
-    const QStringList sync = Fields(StartDebugRun(DebugScript(QStringLiteral("COMMITTED")), QStringLiteral("2")));
+    const QStringList sync =
+        Fields(StartDebugRun(DebugScript(QStringLiteral("COMMITTED")), QStringLiteral("2")));
     ASSERT_EQ(sync.size(), 12) << sync.join(u'|').toStdString();
     EXPECT_EQ(sync.mid(0, 4), (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
 
@@ -340,11 +355,14 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(StoredLines(QStringLiteral("LOCALSOURCE")), DebugScript(QStringLiteral("COMMITTED")));
 
     // A breakpoint in the package body, set and deleted; another one to run to.
-    const QStringList removed = Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, Owner(), "E2E_PKG", "2"})));
+    const QStringList removed =
+        Fields(debug_->Call(Join({"DBG_SET_BRKP", 10, Owner(), "E2E_PKG", "2"})));
     ASSERT_EQ(removed.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
     EXPECT_NE(removed.value(3), QStringLiteral("0"));
-    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", removed.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
-    const QStringList breakpoint = Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, Owner(), "E2E_PKG", "2"})));
+    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", removed.value(3)})),
+              QStringLiteral("RE_DEL_BRKP\t\t0"));
+    const QStringList breakpoint =
+        Fields(debug_->Call(Join({"DBG_SET_BRKP", 5, Owner(), "E2E_PKG", "2"})));
     ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
 
     // Run to it (step over everything else: the breakpoint still stops the program).
@@ -358,10 +376,14 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(stop[12], PackageBodyKey());
 
     // Frame and package variables, read and assigned.
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t2"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_local\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t20"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE\tp_by\t40\t0")), QStringLiteral("RE_SET_VALUE\t\t0"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t40"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t2"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_local\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t20"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE\tp_by\t40\t0")),
+              QStringLiteral("RE_SET_VALUE\t\t0"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t40"));
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\t\tE2E_PKG")),
               QStringLiteral("RE_GET_VALUE\t\t0\t0"));
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SET_VALUE_PACK\tg_count\t100\t\tE2E_PKG")),
@@ -374,35 +396,43 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_NE(missing.value(2), QStringLiteral("0"));
 
     // The call stack, top frame first.
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")), QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
+              QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
     EXPECT_EQ(File(QStringLiteral("VAR/BKTRC.DAT")).toStdString(),
               QStringLiteral("0\t%1\t5\tBUMP\t%2\tE2E_PKG\t2\t\r\n1\tLOCALSOURCE\t4\t\t\t\t\t\r\n")
                   .arg(PackageBodyKey(), Owner())
                   .toStdString());
 
     // Execute in the stopped program's context, with and without the result binding.
-    EXPECT_EQ(debug_->Call(Join({"DBG_EXECUTE",
-                                 "declare pp sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('it''s', null, "
-                                 "to_char(e2e_pkg.g_count));\r\nbegin -- hand the lines over\r\n  :1 := pp;\r\nend;",
-                                 "1", ""})),
-              QStringLiteral("RE_RESULT\tDBG_EXECUTE\t"));
+    EXPECT_EQ(
+        debug_->Call(Join(
+            {"DBG_EXECUTE",
+             "declare pp sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('it''s', null, "
+             "to_char(e2e_pkg.g_count));\r\nbegin -- hand the lines over\r\n  :1 := pp;\r\nend;",
+             "1", ""})),
+        QStringLiteral("RE_RESULT\tDBG_EXECUTE\t"));
     EXPECT_EQ(File(QStringLiteral("VAR/RESULT.DAT")), "vc(1)=it's\r\nvc(2)=\r\nvc(3)=100\r\n");
-    EXPECT_EQ(debug_->Call(Join({"DBG_EXECUTE", "begin e2e_pkg.g_count := e2e_pkg.g_count + 1; end;", "0",
-                                 "VAR/NOBIND.DAT"})),
+    EXPECT_EQ(debug_->Call(
+                  Join({"DBG_EXECUTE", "begin e2e_pkg.g_count := e2e_pkg.g_count + 1; end;", "0",
+                        "VAR/NOBIND.DAT"})),
               QStringLiteral("RE_RESULT\tDBG_EXECUTE\t"));
     EXPECT_EQ(File(QStringLiteral("VAR/NOBIND.DAT")), "");
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE_PACK\tg_count\t\tE2E_PKG")),
               QStringLiteral("RE_GET_VALUE\t\t0\t101"));
-    const QStringList failed = Fields(debug_->Call(Join({"DBG_EXECUTE", "begin no_such_thing; end;", "0", ""})));
+    const QStringList failed =
+        Fields(debug_->Call(Join({"DBG_EXECUTE", "begin no_such_thing; end;", "0", ""})));
     EXPECT_EQ(failed.mid(0, 2), (QStringList{"RE_RESULT", "DBG_EXECUTE"}));
     EXPECT_THAT(failed.value(2).toStdString(), StartsWith("ORA-"));
 
     // The package body's source, fetched once into the store.
     debug_->Send(Join({"DBG_SHOW_SOURCE", Owner(), "E2E_PKG", "2"}));
     EXPECT_EQ(debug_->Next(), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
-    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 12, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
-    // As the dictionary keeps them: from "package body" on, each line with its line feed but the last.
-    QStringList body = QString::fromUtf8(kSchema[2]).mid(int(qstrlen("create or replace "))).split(u'\n');
+    EXPECT_EQ(debug_->Next(),
+              Join({"RE_SHOW_SOURCE_END", "", 12, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
+    // As the dictionary keeps them: from "package body" on, each line with its line feed but the
+    // last.
+    QStringList body =
+        QString::fromUtf8(kSchema[2]).mid(int(qstrlen("create or replace "))).split(u'\n');
     for (qsizetype k = 0; k + 1 < body.size(); ++k) body[k] += u'\n';
     EXPECT_EQ(StoredLines(PackageBodyKey()), body);
     CTextSourceDB names;
@@ -411,8 +441,10 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(names.SeekSourceName(PackageBodyKey().toLower()),
               (QStringList{PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
     names.CloseSourceNameRecordset();
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SHOW_SOURCE\t\tE2E_PKG\t2")), QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
-    EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", 0, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_SHOW_SOURCE\t\tE2E_PKG\t2")),
+              QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
+    EXPECT_EQ(debug_->Next(),
+              Join({"RE_SHOW_SOURCE_END", "", 0, PackageBodyKey(), Owner(), "E2E_PKG", "2"}));
 
     // Step over the assignment, then out of the procedure back into the block.
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t34"));
@@ -424,18 +456,22 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(stop[12], QStringLiteral("LOCALSOURCE"));
     // Into the function with steps in, out again with a step out.
     do stop = Continue(QStringLiteral("DBG_CONT"));
-    while (stop.size() == 13 && stop[5] != QStringLiteral("1") && stop[12] == QStringLiteral("LOCALSOURCE"));
+    while (stop.size() == 13 && stop[5] != QStringLiteral("1") &&
+           stop[12] == QStringLiteral("LOCALSOURCE"));
     ASSERT_EQ(stop.size(), 13);
     EXPECT_EQ(stop[12], PackageBodyKey());
     EXPECT_EQ(stop[9], QStringLiteral("E2E_PKG"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_n\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t3"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_n\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t3"));
 
     // The breakpoint stops the second call too; then the program runs to its end.
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
     ASSERT_EQ(stop.size(), 13);
     EXPECT_EQ(stop[4], QStringLiteral("5"));
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")), QStringLiteral("RE_GET_VALUE\t\t0\t7"));
-    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", breakpoint.value(3)})), QStringLiteral("RE_DEL_BRKP\t\t0"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_by\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t7"));
+    EXPECT_EQ(debug_->Call(Join({"DBG_DEL_BRKP", breakpoint.value(3)})),
+              QStringLiteral("RE_DEL_BRKP\t\t0"));
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
     ASSERT_EQ(stop.size(), 13);
     EXPECT_EQ(stop[5], QStringLiteral("1")) << "not terminated: " << stop.join(u'|').toStdString();
@@ -450,16 +486,19 @@ TEST_F(AgentsOnDatabase, DebugRunThroughThePackageCommitted) {
     EXPECT_EQ(debug_->Next(), QStringLiteral("STOP"));
     EXPECT_TRUE(Ended(mirel_));
     EXPECT_TRUE(Ended(nubis_));
-    EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")), Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
-    EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")), Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("MIREL")),
+                Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
+    EXPECT_THAT(folder_.LogOf(QStringLiteral("NUBIS")),
+                Not(Contains(HasSubstr(logon_.credentials.password.toStdString()))));
 }
 
 // A declaration without an initial value runs no code: the database refuses a breakpoint there
 // (error_illegal_line, 12) and stepping passes over it, in the block and in the stored function.
 TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
     StartAgents();
-    const QStringList script{QStringLiteral("declare"), QStringLiteral("  v_n number;"), QStringLiteral("begin"),
-                             QStringLiteral("  v_n := e2e_bare(4);"), QStringLiteral("end;")};
+    const QStringList script{QStringLiteral("declare"), QStringLiteral("  v_n number;"),
+                             QStringLiteral("begin"), QStringLiteral("  v_n := e2e_bare(4);"),
+                             QStringLiteral("end;")};
     ASSERT_EQ(Fields(StartDebugRun(script, QStringLiteral("1"))).mid(0, 4),
               (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
     QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
@@ -468,7 +507,8 @@ TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
 
     EXPECT_EQ(Fields(debug_->Call(Join({"DBG_SET_BRKP", 3, "SYSTEM", "E2E_BARE", "1"}))).mid(0, 3),
               (QStringList{"RE_SET_BRKP", "", "12"}));
-    const QStringList initialised = Fields(debug_->Call(Join({"DBG_SET_BRKP", 2, "SYSTEM", "E2E_BARE", "1"})));
+    const QStringList initialised =
+        Fields(debug_->Call(Join({"DBG_SET_BRKP", 2, "SYSTEM", "E2E_BARE", "1"})));
     ASSERT_EQ(initialised.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
 
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
@@ -490,7 +530,8 @@ TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
 
 TEST_F(AgentsOnDatabase, DebugRunRolledBack) {
     StartAgents();
-    const QStringList sync = Fields(StartDebugRun(DebugScript(QStringLiteral("ROLLED BACK")), QStringLiteral("1")));
+    const QStringList sync =
+        Fields(StartDebugRun(DebugScript(QStringLiteral("ROLLED BACK")), QStringLiteral("1")));
     ASSERT_EQ(sync.mid(0, 3), (QStringList{"RE_RESULT", "DBG_SYNC", ""}));
     // Run to the end without stopping.
     QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
@@ -509,24 +550,33 @@ TEST_F(AgentsOnDatabase, FailingBlockIsReportedAndRunsAgain) {
     StartAgents();
     ASSERT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
     EXPECT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\tALREADY_SET"));
-    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
-    StoreEntryPoint({QStringLiteral("begin"), QStringLiteral("  insert into e2e_log values (1, 'FAILED');"),
-                     QStringLiteral("  raise_application_error(-20042, 'e2e failure');"), QStringLiteral("end;")});
-    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
-    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
-    EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(), StartsWith("ORA-20042: e2e failure"));
+    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")),
+              QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+    StoreEntryPoint({QStringLiteral("begin"),
+                     QStringLiteral("  insert into e2e_log values (1, 'FAILED');"),
+                     QStringLiteral("  raise_application_error(-20042, 'e2e failure');"),
+                     QStringLiteral("end;")});
+    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")),
+              QStringLiteral("RE_RESULT\tDATA\t"));
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")),
+              QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
+    EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(),
+                StartsWith("ORA-20042: e2e failure"));
     EXPECT_THAT(File(QStringLiteral("VAR/ERRMSG.DAT")).toStdString(), ::testing::EndsWith("\r\n"));
     ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "PLSQL_END|Commit!:0/"));
     EXPECT_EQ(Rows(QStringLiteral("FAILED")), 0);
 
     // The block stays begun: a corrected block runs on the next end without a new begin.
-    StoreEntryPoint({QStringLiteral("begin"), QStringLiteral("  insert into e2e_log values (1, 'SECOND RUN');"),
+    StoreEntryPoint({QStringLiteral("begin"),
+                     QStringLiteral("  insert into e2e_log values (1, 'SECOND RUN');"),
                      QStringLiteral("end;")});
-    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")),
+              QStringLiteral("RE_RESULT\tPLSQL_END\t"));
     QDeadlineTimer deadline(kWaitMs);
     while (Rows(QStringLiteral("SECOND RUN")) == 0 && !deadline.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(Rows(QStringLiteral("SECOND RUN")), 1);
-    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")), QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
+    EXPECT_EQ(target_->Call(QStringLiteral("PLSQL_END\t2")),
+              QStringLiteral("RE_RESULT\tPLSQL_END\tERR"));
     EXPECT_TRUE(AppearInOrder(folder_.LogOf(QStringLiteral("MIREL")),
                               {"PLSQL_END|Rollback:False", "PLSQL_END|Commit:True",
                                "PLSQL_END|:内部エラー: BEGINの前にENDが呼ばれました。"}));
@@ -545,15 +595,18 @@ TEST_F(AgentsOnDatabase, StopWhileWaitingForTheFirstStop) {
     ASSERT_EQ(target_->Call(QStringLiteral("SSN_ALT")), QStringLiteral("RE_RESULT\tSSN_ALT\t"));
     const QString debugId = Fields(target_->Call(QStringLiteral("DBG_INIT"))).value(3);
     ASSERT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
-    ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+    ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})),
+              QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
     debug_->Send(QStringLiteral("DBG_SYNC"));
     ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_SYNC,LENB=16"));
     debug_->Send(QStringLiteral("STOP"));
 
     ASSERT_EQ(target_->Call(QStringLiteral("DBG_ON")), QStringLiteral("RE_RESULT\tDBG_ON\t"));
-    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+    ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")),
+              QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
     StoreEntryPoint(DebugScript(QStringLiteral("ABORTED")));
-    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+    ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")),
+              QStringLiteral("RE_RESULT\tDATA\t"));
     target_->Send(QStringLiteral("PLSQL_END\t2"));
 
     EXPECT_THAT(debug_->Next().toStdString(), StartsWith("RE_RESULT\tDBG_SYNC\t\t0\t"));
@@ -583,7 +636,8 @@ TEST_F(AgentsOnDatabase, RequestFieldsReachTheDatabaseAsValuesOnly) {
         "execute immediate 'create table e2e_injected (n number)'; end; --");
     debug_->Call(Join({"SSN_ATTACH", craftedId}));
     auto tables = ThirdSession()->CreateDynaset(
-        QStringLiteral("select count(*) as n from user_tables where table_name = 'E2E_INJECTED'"), 12);
+        QStringLiteral("select count(*) as n from user_tables where table_name = 'E2E_INJECTED'"),
+        12);
     EXPECT_EQ(tables->Fields(QStringLiteral("N")).toInt(), 0);
 
     struct SourceCase {
@@ -599,7 +653,8 @@ TEST_F(AgentsOnDatabase, RequestFieldsReachTheDatabaseAsValuesOnly) {
         const QString key = QStringLiteral("SYSTEM@@") + c.name + QStringLiteral("_1");
         EXPECT_EQ(debug_->Call(Join({"DBG_SHOW_SOURCE", "SYSTEM", c.name, "1"})),
                   QStringLiteral("RE_SHOW_SOURCE_BEGIN\t"));
-        EXPECT_EQ(debug_->Next(), Join({"RE_SHOW_SOURCE_END", "", c.lines.size(), key, "SYSTEM", c.name, "1"}));
+        EXPECT_EQ(debug_->Next(),
+                  Join({"RE_SHOW_SOURCE_END", "", c.lines.size(), key, "SYSTEM", c.name, "1"}));
         EXPECT_EQ(StoredLines(key), c.lines);
     }
     debug_->Send(QStringLiteral("STOP"));
@@ -618,31 +673,38 @@ struct LostFrontEndCase {
 
 void PrintTo(const LostFrontEndCase& c, std::ostream* os) { *os << c.name; }
 
-class AgentsLosingTheirFrontEnd : public AgentsOnDatabase, public ::testing::WithParamInterface<LostFrontEndCase> {};
+class AgentsLosingTheirFrontEnd : public AgentsOnDatabase,
+                                  public ::testing::WithParamInterface<LostFrontEndCase> {};
 
 TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
     const LostFrontEndCase& c = GetParam();
     const QString note = QString::fromLatin1(c.name).toUpper();
     const QStringList script{QStringLiteral("begin"),
                              QStringLiteral("  insert into e2e_log values (1, '%1');").arg(note),
-                             QStringLiteral("  loop"), QStringLiteral("    null;"), QStringLiteral("  end loop;"),
+                             QStringLiteral("  loop"),
+                             QStringLiteral("    null;"),
+                             QStringLiteral("  end loop;"),
                              QStringLiteral("end;")};
     StartAgents();
     if (c.underTheDebugger) {
-        ASSERT_THAT(StartDebugRun(script, QStringLiteral("2")).toStdString(), StartsWith("RE_RESULT\tDBG_SYNC\t\t0\t"));
+        ASSERT_THAT(StartDebugRun(script, QStringLiteral("2")).toStdString(),
+                    StartsWith("RE_RESULT\tDBG_SYNC\t\t0\t"));
         debug_->Send(QStringLiteral("DBG_CONT_PARAM\t0"));
         ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_CONT_PARAM\t0,LENB=32"));
     } else {
         ASSERT_EQ(target_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
         const QString debugId = Fields(target_->Call(QStringLiteral("DBG_INIT"))).value(3);
         ASSERT_EQ(debug_->Call(LogOnMessage()), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
-        ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})), QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
+        ASSERT_EQ(debug_->Call(Join({"SSN_ATTACH", debugId})),
+                  QStringLiteral("RE_RESULT\tSSN_ATTACH\t"));
         debug_->Send(QStringLiteral("DBG_SYNC"));
         ASSERT_TRUE(Logged(QStringLiteral("NUBIS"), "DispatchCmd|DATA=DBG_SYNC,LENB=16"));
         // Debugging stays off: the block runs on its own and the first stop never comes.
-        ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")), QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
+        ASSERT_EQ(target_->Call(QStringLiteral("PLSQL_BEGIN")),
+                  QStringLiteral("RE_RESULT\tPLSQL_BEGIN\t"));
         StoreEntryPoint(script);
-        ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")), QStringLiteral("RE_RESULT\tDATA\t"));
+        ASSERT_EQ(target_->Call(QStringLiteral("DATA\tENTRYPOINT")),
+                  QStringLiteral("RE_RESULT\tDATA\t"));
         target_->Send(QStringLiteral("PLSQL_END\t2"));
         ASSERT_TRUE(Logged(QStringLiteral("MIREL"), "DispatchCmd|DATA=PLSQL_END\t2,LENB=22"));
     }

@@ -1,6 +1,7 @@
 // End to end: the test plays the front end. It listens on a free port of 127.0.0.1, starts the real
 // agent programs from a temporary program folder that holds VAR/, and talks to them frame by frame.
-// Every wait is a bounded blocking wait on a socket or a process; TearDown kills whatever still runs.
+// Every wait is a bounded blocking wait on a socket or a process; TearDown kills whatever still
+// runs.
 #include "agent_connection.h"
 #include "log_lines.h"
 
@@ -40,7 +41,8 @@ void EnsureApplication() {
 
 // The test frames on its own, so a fault in the shared framing code cannot hide itself here.
 QByteArray Frame(const QString& payload) {
-    return (QString::number(payload.size() * 2, 16).toUpper().rightJustified(4, u'0') + payload).toUtf8();
+    return (QString::number(payload.size() * 2, 16).toUpper().rightJustified(4, u'0') + payload)
+        .toUtf8();
 }
 
 class AgentProcess : public ::testing::Test {
@@ -75,7 +77,8 @@ protected:
         process->setWorkingDirectory(folder_.path());
         // A database directory of the test's own where no server runs.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("RUVODB_RUNTIME_DIR"), folder_.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("RUVODB_RUNTIME_DIR"),
+                           folder_.filePath(QStringLiteral("run")));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start();
@@ -96,7 +99,8 @@ protected:
 
     QTcpSocket* Accept() {
         // One wake-up may accept several connections, so look at the queue before waiting.
-        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(kWaitMs)) return nullptr;
+        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(kWaitMs))
+            return nullptr;
         QTcpSocket* socket = server_.nextPendingConnection();
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return socket;
@@ -126,11 +130,13 @@ protected:
 
     // The agent closed its end; whatever it sent before is still readable.
     static bool Closed(QTcpSocket& socket) {
-        return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(kWaitMs);
+        return socket.state() == QAbstractSocket::UnconnectedState ||
+               socket.waitForDisconnected(kWaitMs);
     }
 
     static bool Ended(QProcess& process) {
-        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(kWaitMs);
+        const bool ended =
+            process.state() == QProcess::NotRunning || process.waitForFinished(kWaitMs);
         return ended && process.exitStatus() == QProcess::NormalExit;
     }
 
@@ -152,7 +158,8 @@ TEST_F(AgentProcess, BothAgentsAnnounceTheirRoleServeCommandsAndStop) {
     QTcpSocket& target = firstRole == "000CTARGET" ? *first : *second;
     QTcpSocket& debug = firstRole == "000CTARGET" ? *second : *first;
 
-    Send(target, Frame(QStringLiteral("SSN_BEGIN\tORCL\tscott\ttiger")) + Frame(QStringLiteral("SSN_ALT")));
+    Send(target,
+         Frame(QStringLiteral("SSN_BEGIN\tORCL\tscott\ttiger")) + Frame(QStringLiteral("SSN_ALT")));
     // One frame in three writes, cut inside its header and inside a character of several bytes.
     const QByteArray split = Frame(QStringLiteral("DBG_EXECUTE\tdbms_output.put_line('日本語');"));
     const qsizetype insideCharacter = split.indexOf("日") + 1;
@@ -171,9 +178,11 @@ TEST_F(AgentProcess, BothAgentsAnnounceTheirRoleServeCommandsAndStop) {
     EXPECT_TRUE(Closed(target));
     EXPECT_EQ(target.readAll(), "") << "the target agent sent more than the STOP answer";
 
-    Send(debug, Frame(QStringLiteral("DBG_CONT_PARAM\t8192")) + Frame(QStringLiteral("NO_SUCH_COMMAND")));
+    Send(debug,
+         Frame(QStringLiteral("DBG_CONT_PARAM\t8192")) + Frame(QStringLiteral("NO_SUCH_COMMAND")));
     Send(debug, Frame(QStringLiteral("STOP")));
-    const QByteArray abortReply = Frame(QStringLiteral("RE_RESULT\tDBG_CONT_PARAM\tERR\t\t\t\t\t\t\t\t\t\tLOCALSOURCE"));
+    const QByteArray abortReply =
+        Frame(QStringLiteral("RE_RESULT\tDBG_CONT_PARAM\tERR\t\t\t\t\t\t\t\t\t\tLOCALSOURCE"));
     EXPECT_EQ(ReadFrame(debug), abortReply);
     EXPECT_EQ(ReadFrame(debug), "0008STOP");
     EXPECT_TRUE(Ended(nubis));
@@ -182,12 +191,14 @@ TEST_F(AgentProcess, BothAgentsAnnounceTheirRoleServeCommandsAndStop) {
 
     const std::string port = Port().toStdString();
     const std::vector<std::string> targetLog = folder_.LogOf(QStringLiteral("MIREL"));
-    EXPECT_TRUE(AppearInOrder(targetLog, {"Main|Kicked:-DEBUG " + port, "prvGetCommandLine|parameter1:-DEBUG",
-                                          "prvGetCommandLine|parameter2:" + port, "prvGetCommandLine|result:True",
-                                          "tcpClient_Connect|Connect",
-                                          "DispatchCmd|DATA=SSN_BEGIN(parameters are hidden),LENB=52",
-                                          "DispatchCmd|DATA=SSN_ALT,LENB=14",
-                                          "DispatchCmd|DATA=DBG_EXECUTE\tdbms_output.put_line('日本語');,LENB=80"}));
+    EXPECT_TRUE(
+        AppearInOrder(targetLog,
+                      {"Main|Kicked:-DEBUG " + port, "prvGetCommandLine|parameter1:-DEBUG",
+                       "prvGetCommandLine|parameter2:" + port, "prvGetCommandLine|result:True",
+                       "tcpClient_Connect|Connect",
+                       "DispatchCmd|DATA=SSN_BEGIN(parameters are hidden),LENB=52",
+                       "DispatchCmd|DATA=SSN_ALT,LENB=14",
+                       "DispatchCmd|DATA=DBG_EXECUTE\tdbms_output.put_line('日本語');,LENB=80"}));
     EXPECT_THAT(targetLog, Each(Not(HasSubstr("tiger"))));
     EXPECT_THAT(targetLog, Each(Not(StartsWith("ERR_HNLDR"))));
     // The front end was still connected when STOP was answered.
@@ -219,7 +230,8 @@ TEST_F(AgentProcess, HeaderReadingZeroIsLoggedAndEndsTheAgent) {
     EXPECT_TRUE(Ended(*mirel));
     EXPECT_TRUE(Closed(*frontEnd));
     const std::vector<std::string> log = folder_.LogOf(QStringLiteral("MIREL"));
-    EXPECT_THAT(log, Contains("ERR_HNLDR in:tcpClient_DataArrival|-20002 トークン解析に失敗しました。"));
+    EXPECT_THAT(log,
+                Contains("ERR_HNLDR in:tcpClient_DataArrival|-20002 トークン解析に失敗しました。"));
     EXPECT_THAT(log, Each(Not(HasSubstr("DATA="))));
 }
 
@@ -246,8 +258,9 @@ TEST_F(AgentProcess, QuotedLowerCaseSwitchConnectsAndClosingTheConnectionEndsThe
     frontEnd->close();
     EXPECT_TRUE(Ended(*mirel));
     EXPECT_TRUE(AppearInOrder(folder_.LogOf(QStringLiteral("MIREL")),
-                              {"Main|Kicked:\"-debug\" " + Port().toStdString(), "prvGetCommandLine|parameter1:-debug",
-                               "tcpClient_Connect|Connect", "tcpClient_Close|Disconnected"}));
+                              {"Main|Kicked:\"-debug\" " + Port().toStdString(),
+                               "prvGetCommandLine|parameter1:-debug", "tcpClient_Connect|Connect",
+                               "tcpClient_Close|Disconnected"}));
 }
 
 // Start-ups that end the agent without a conversation. "{port}" stands for the front end's port,
@@ -259,7 +272,8 @@ struct RefusedStart {
     std::vector<std::string> log;  // in order; the last is the agent's last line
 };
 
-class AgentEndsWithoutConversation : public AgentProcess, public ::testing::WithParamInterface<RefusedStart> {};
+class AgentEndsWithoutConversation : public AgentProcess,
+                                     public ::testing::WithParamInterface<RefusedStart> {};
 
 TEST_P(AgentEndsWithoutConversation, LogsWhyAndEnds) {
     const RefusedStart& c = GetParam();
@@ -287,20 +301,38 @@ TEST_P(AgentEndsWithoutConversation, LogsWhyAndEnds) {
 INSTANTIATE_TEST_SUITE_P(
     StartUps, AgentEndsWithoutConversation,
     ::testing::Values(
-        RefusedStart{"OtherSwitch", "MIREL", {"-X", "{port}"}, {"prvGetContext|ドライバプロセスから起動されていない。"}},
+        RefusedStart{"OtherSwitch",
+                     "MIREL",
+                     {"-X", "{port}"},
+                     {"prvGetContext|ドライバプロセスから起動されていない。"}},
         RefusedStart{"SwitchAlone", "MIREL", {"-DEBUG"}, {"prvGetCommandLine|result:True"}},
-        RefusedStart{"UnclosedQuote", "MIREL", {"-DEBUG", "\"{port}"},
-                     {"prvGetCommandLine|クォートが閉じられていない。", "prvGetCommandLine|result:False"}},
-        RefusedStart{"TrailingBackslash", "NUBIS", {"-DEBUG", "{port}\\"},
-                     {"prvGetCommandLine|エスケープが閉じられていない。", "prvGetCommandLine|result:False"}},
-        RefusedStart{"PortNotANumber", "MIREL", {"-DEBUG", "port"}, {"ERR_HNLDR in:Main|13 型が一致しません。"}},
-        RefusedStart{"PortOutOfRange", "MIREL", {"-DEBUG", "70000"},
+        RefusedStart{"UnclosedQuote",
+                     "MIREL",
+                     {"-DEBUG", "\"{port}"},
+                     {"prvGetCommandLine|クォートが閉じられていない。",
+                      "prvGetCommandLine|result:False"}},
+        RefusedStart{"TrailingBackslash",
+                     "NUBIS",
+                     {"-DEBUG", "{port}\\"},
+                     {"prvGetCommandLine|エスケープが閉じられていない。",
+                      "prvGetCommandLine|result:False"}},
+        RefusedStart{"PortNotANumber",
+                     "MIREL",
+                     {"-DEBUG", "port"},
+                     {"ERR_HNLDR in:Main|13 型が一致しません。"}},
+        RefusedStart{"PortOutOfRange",
+                     "MIREL",
+                     {"-DEBUG", "70000"},
                      {"ERR_HNLDR in:DoSomething|380 ポート番号が範囲外です: 70000"}},
-        RefusedStart{"NobodyListening", "NUBIS", {"-DEBUG", "{closed}"},
+        RefusedStart{"NobodyListening",
+                     "NUBIS",
+                     {"-DEBUG", "{closed}"},
                      {"ERR_HNLDR in:tcpClient_Error|0 Connection refused",
                       // the debug agent's abort on the way out, without a session
                       "DBG_CONT_PARAM|Object variable or With block variable not set"}},
-        RefusedStart{"NameWithoutRole", "OTHER", {"-DEBUG", "{port}"},
+        RefusedStart{"NameWithoutRole",
+                     "OTHER",
+                     {"-DEBUG", "{port}"},
                      {"DoSomething|No role for the executable name OTHER"}}),
     [](const ::testing::TestParamInfo<RefusedStart>& row) { return std::string(row.param.name); });
 

@@ -37,15 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TokenizerCase{"SwitchAndPort", "-DEBUG 60001", {"-DEBUG", "60001"}, {}},
         TokenizerCase{"QuotedLowerCaseSwitch", "\"-debug\" 60001", {"-debug", "60001"}, {}},
-        TokenizerCase{"SwitchAlone", "-DEBUG", {"-DEBUG"}, {}},
-        TokenizerCase{"Empty", "", {}, {}},
+        TokenizerCase{"SwitchAlone", "-DEBUG", {"-DEBUG"}, {}}, TokenizerCase{"Empty", "", {}, {}},
         TokenizerCase{"RunsOfSpaces", "   -DEBUG    60001  ", {"-DEBUG", "60001"}, {}},
         TokenizerCase{"QuotedSpaces", "\"a b\" c", {"a b", "c"}, {}},
         TokenizerCase{"EmptyQuotedToken", "\"\" x", {"", "x"}, {}},
         TokenizerCase{"UnclosedQuote", "-DEBUG \"60001", {"-DEBUG", "60001"}, {kUnclosedQuote}},
-        TokenizerCase{"TrailingBackslash", "-DEBUG 60001\\", {"-DEBUG", "60001"}, {kUnclosedEscape}},
-        TokenizerCase{"UnclosedQuoteAndEscape", "\"ab\\", {"ab"}, {kUnclosedQuote, kUnclosedEscape}},
-        TokenizerCase{"EscapedSpaceQuoteAndBackslash", "a\\ b \\\"c\\\\ \\x", {"a b", "\"c\\", "x"}, {}},
+        TokenizerCase{
+            "TrailingBackslash", "-DEBUG 60001\\", {"-DEBUG", "60001"}, {kUnclosedEscape}},
+        TokenizerCase{
+            "UnclosedQuoteAndEscape", "\"ab\\", {"ab"}, {kUnclosedQuote, kUnclosedEscape}},
+        TokenizerCase{
+            "EscapedSpaceQuoteAndBackslash", "a\\ b \\\"c\\\\ \\x", {"a b", "\"c\\", "x"}, {}},
         TokenizerCase{"EscapedQuoteInsideQuotes", "\"a\\\"b\" c", {"a\"b", "c"}, {}},
         TokenizerCase{"BackslashStartsAToken", "\\\"x y", {"\"x", "y"}, {}},
         TokenizerCase{"QuoteGluedToTextStops", "\"a b\"c d e", {"a b"}, {}},
@@ -80,31 +82,56 @@ TEST_P(StartUp, LogsTokensAndChecksTheContext) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StartUp,
     ::testing::Values(
-        StartUpCase{"SwitchAndPort", "-DEBUG 60001", true, 60001,
+        StartUpCase{"SwitchAndPort",
+                    "-DEBUG 60001",
+                    true,
+                    60001,
                     {"prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|parameter2:60001",
                      "prvGetCommandLine|result:True"}},
-        StartUpCase{"QuotedLowerCaseSwitch", "\"-debug\" 60001", true, 60001,
+        StartUpCase{"QuotedLowerCaseSwitch",
+                    "\"-debug\" 60001",
+                    true,
+                    60001,
                     {"prvGetCommandLine|parameter1:-debug", "prvGetCommandLine|parameter2:60001",
                      "prvGetCommandLine|result:True"}},
-        StartUpCase{"FurtherTokensIgnored", "-DEBUG 1234 more", true, 1234,
+        StartUpCase{"FurtherTokensIgnored",
+                    "-DEBUG 1234 more",
+                    true,
+                    1234,
                     {"prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|parameter2:1234",
                      "prvGetCommandLine|parameter3:more", "prvGetCommandLine|result:True"}},
         // Too few tokens: refused without a word from prvGetContext.
-        StartUpCase{"SwitchAlone", "-DEBUG", false, 0,
+        StartUpCase{"SwitchAlone",
+                    "-DEBUG",
+                    false,
+                    0,
                     {"prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|result:True"}},
-        StartUpCase{"OtherSwitch", "-X 60001", false, 0,
+        StartUpCase{"OtherSwitch",
+                    "-X 60001",
+                    false,
+                    0,
                     {"prvGetCommandLine|parameter1:-X", "prvGetCommandLine|parameter2:60001",
-                     "prvGetCommandLine|result:True", "prvGetContext|ドライバプロセスから起動されていない。"}},
-        StartUpCase{"UnclosedQuote", "-DEBUG \"60001", false, 0,
-                    {"prvGetCommandLine|クォートが閉じられていない。", "prvGetCommandLine|parameter1:-DEBUG",
-                     "prvGetCommandLine|parameter2:60001", "prvGetCommandLine|result:False"}},
-        StartUpCase{"TrailingBackslash", "-DEBUG 60001\\", false, 0,
-                    {"prvGetCommandLine|エスケープが閉じられていない。", "prvGetCommandLine|parameter1:-DEBUG",
-                     "prvGetCommandLine|parameter2:60001", "prvGetCommandLine|result:False"}}),
+                     "prvGetCommandLine|result:True",
+                     "prvGetContext|ドライバプロセスから起動されていない。"}},
+        StartUpCase{"UnclosedQuote",
+                    "-DEBUG \"60001",
+                    false,
+                    0,
+                    {"prvGetCommandLine|クォートが閉じられていない。",
+                     "prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|parameter2:60001",
+                     "prvGetCommandLine|result:False"}},
+        StartUpCase{"TrailingBackslash",
+                    "-DEBUG 60001\\",
+                    false,
+                    0,
+                    {"prvGetCommandLine|エスケープが閉じられていない。",
+                     "prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|parameter2:60001",
+                     "prvGetCommandLine|result:False"}}),
     [](const ::testing::TestParamInfo<StartUpCase>& row) { return std::string(row.param.name); });
 
 TEST(PortConversion, PortThatIsNoNumberRaisesAConversionError) {
-    for (const QString& text : {QStringLiteral("abc"), QStringLiteral("12x"), QStringLiteral("99999999999")}) {
+    for (const QString& text :
+         {QStringLiteral("abc"), QStringLiteral("12x"), QStringLiteral("99999999999")}) {
         qint32 port = 7;
         try {
             prvGetContext({QStringLiteral("-DEBUG"), text}, port);

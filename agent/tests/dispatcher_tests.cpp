@@ -16,21 +16,43 @@ using testing::InWorkFolder;
 using testing::RecordingChannel;
 
 TEST(DispatchTable, RoutesEveryCommandOfTheCatalogue) {
-    for (const QString& name :
-         {msg::STOP, msg::INIT, msg::SSN_BEGIN, msg::SSN_ALT, msg::SSN_ATTACH, msg::SSN_DETACH, msg::SSN_END,
-          msg::DBG_INIT, msg::DBG_ON, msg::DBG_OFF, msg::DBG_SYNC, msg::DBG_CONT, msg::DBG_CONT_PARAM,
-          msg::DBG_CONT_EXCEPTION, msg::DBG_TARGET_RUNNING, msg::PLSQL_BEGIN, msg::DATA, msg::PLSQL_END,
-          msg::DBG_SHOW_SOURCE, msg::DBG_GET_VALUE, msg::DBG_GET_VALUE_PACK, msg::DBG_SET_VALUE,
-          msg::DBG_SET_VALUE_PACK, msg::DBG_SET_BRKP, msg::DBG_DEL_BRKP, msg::DBG_BACKTRACE, msg::DBG_BACKTRACE2,
-          msg::DBG_EXECUTE})
+    for (const QString& name : {msg::STOP,
+                                msg::INIT,
+                                msg::SSN_BEGIN,
+                                msg::SSN_ALT,
+                                msg::SSN_ATTACH,
+                                msg::SSN_DETACH,
+                                msg::SSN_END,
+                                msg::DBG_INIT,
+                                msg::DBG_ON,
+                                msg::DBG_OFF,
+                                msg::DBG_SYNC,
+                                msg::DBG_CONT,
+                                msg::DBG_CONT_PARAM,
+                                msg::DBG_CONT_EXCEPTION,
+                                msg::DBG_TARGET_RUNNING,
+                                msg::PLSQL_BEGIN,
+                                msg::DATA,
+                                msg::PLSQL_END,
+                                msg::DBG_SHOW_SOURCE,
+                                msg::DBG_GET_VALUE,
+                                msg::DBG_GET_VALUE_PACK,
+                                msg::DBG_SET_VALUE,
+                                msg::DBG_SET_VALUE_PACK,
+                                msg::DBG_SET_BRKP,
+                                msg::DBG_DEL_BRKP,
+                                msg::DBG_BACKTRACE,
+                                msg::DBG_BACKTRACE2,
+                                msg::DBG_EXECUTE})
         EXPECT_NE(FindHandler(name), nullptr) << name.toStdString();
 }
 
 TEST(DispatchTable, IgnoresNamesNoAgentHandles) {
     // Names are compared exactly; replies and the reserved names of the catalogue are no commands.
-    for (const QString& name : {msg::DBG_CONT_CUST_STEP_OVER, msg::DBG_CONT_CUST_STEP_OUT, msg::DBG_GET_RI,
-                                msg::RE_RESULT, msg::RE_TARGET_RUNNING, msg::TARGET, QStringLiteral("stop"),
-                                QStringLiteral("SSN_BEGIN "), QStringLiteral("")})
+    for (const QString& name :
+         {msg::DBG_CONT_CUST_STEP_OVER, msg::DBG_CONT_CUST_STEP_OUT, msg::DBG_GET_RI,
+          msg::RE_RESULT, msg::RE_TARGET_RUNNING, msg::TARGET, QStringLiteral("stop"),
+          QStringLiteral("SSN_BEGIN "), QStringLiteral("")})
         EXPECT_EQ(FindHandler(name), nullptr) << name.toStdString();
 }
 
@@ -47,8 +69,10 @@ TEST(LoggableMessage, HidesOnlyTheParametersOfSsnBegin) {
     EXPECT_EQ(LoggableMessage(protocol::JoinFields({msg::SSN_BEGIN, "ORCL", "scott", "tiger"})),
               QStringLiteral("SSN_BEGIN(parameters are hidden)"));
     EXPECT_EQ(LoggableMessage(msg::SSN_BEGIN), QStringLiteral("SSN_BEGIN(parameters are hidden)"));
-    EXPECT_EQ(LoggableMessage(QStringLiteral("SSN_BEGINX\tsecret")), QStringLiteral("SSN_BEGINX\tsecret"));
-    EXPECT_EQ(LoggableMessage(QStringLiteral("DBG_CONT_PARAM\t8192")), QStringLiteral("DBG_CONT_PARAM\t8192"));
+    EXPECT_EQ(LoggableMessage(QStringLiteral("SSN_BEGINX\tsecret")),
+              QStringLiteral("SSN_BEGINX\tsecret"));
+    EXPECT_EQ(LoggableMessage(QStringLiteral("DBG_CONT_PARAM\t8192")),
+              QStringLiteral("DBG_CONT_PARAM\t8192"));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ public:
         QFile file(dir_.filePath(QStringLiteral("VAR/LOGFILE.DAT")));
         std::vector<std::string> lines;
         if (!file.open(QIODevice::ReadOnly)) return lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList fields = line.split(u'\t');
             if (fields.size() < 4 || fields[0] != program) continue;
             lines.push_back((fields[2] + u'|' + fields.mid(3).join(u'\t')).toStdString());
@@ -62,7 +63,8 @@ inline ::testing::AssertionResult AppearInOrder(const std::vector<std::string>& 
     for (const std::string& line : lines)
         if (next < expected.size() && line == expected[next]) ++next;
     if (next == expected.size()) return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "missing in order: \"" << expected[next] << "\"; log:";
+    auto failure = ::testing::AssertionFailure()
+                   << "missing in order: \"" << expected[next] << "\"; log:";
     for (const std::string& line : lines) failure << "\n  " << line;
     return failure;
 }

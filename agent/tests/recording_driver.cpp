@@ -11,15 +11,19 @@ std::string ValueText(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return "NULL";
     const QString text = value.toString();
     // Buffers of blanks are shown by their length.
-    if (text.size() > 8 && text.count(u' ') == text.size()) return "<" + std::to_string(text.size()) + " blanks>";
+    if (text.size() > 8 && text.count(u' ') == text.size())
+        return "<" + std::to_string(text.size()) + " blanks>";
     return text.toStdString();
 }
 
 void Apply(oracle::Parameters& parameters, const Answer& answer) {
-    for (auto it = answer.values.begin(); it != answer.values.end(); ++it) parameters.item(it.key()).SetValue(it.value());
-    for (auto it = answer.arrays.begin(); it != answer.arrays.end(); ++it) parameters.item(it.key()).SetArrayValues(it.value());
+    for (auto it = answer.values.begin(); it != answer.values.end(); ++it)
+        parameters.item(it.key()).SetValue(it.value());
+    for (auto it = answer.arrays.begin(); it != answer.arrays.end(); ++it)
+        parameters.item(it.key()).SetArrayValues(it.value());
     for (auto it = answer.collections.begin(); it != answer.collections.end(); ++it)
-        parameters.item(it.key()).collection().Assign(!it.value().has_value(), it.value().value_or(QList<QVariant>()));
+        parameters.item(it.key()).collection().Assign(!it.value().has_value(),
+                                                      it.value().value_or(QList<QVariant>()));
 }
 
 class RecordingDynaset final : public oracle::Dynaset {
@@ -74,9 +78,10 @@ private:
 
 class RecordingSession final : public oracle::Session {
 public:
-    std::shared_ptr<oracle::Database> OpenDatabase(const QString& name, const QString& connect, int options) override {
-        Driver().calls.push_back("OpenDatabase " + name.toStdString() + " " + connect.toStdString() + " " +
-                                 std::to_string(options));
+    std::shared_ptr<oracle::Database> OpenDatabase(const QString& name, const QString& connect,
+                                                   int options) override {
+        Driver().calls.push_back("OpenDatabase " + name.toStdString() + " " +
+                                 connect.toStdString() + " " + std::to_string(options));
         if (Driver().openError) throw *Driver().openError;
         return std::make_shared<RecordingDatabase>();
     }
@@ -117,13 +122,13 @@ std::string Describe(oracle::Parameters& parameters) {
     for (int k = 0; k < parameters.Count(); ++k) {
         const oracle::Parameter& p = parameters.at(k);
         if (!text.empty()) text += "\n";
-        text += p.Name().toStdString() + " " + std::to_string(p.IOType()) + " " + std::to_string(p.serverType()) + " ";
+        text += p.Name().toStdString() + " " + std::to_string(p.IOType()) + " " +
+                std::to_string(p.serverType()) + " ";
         if (p.IsArray())
-            text += "[" + std::to_string(p.ArraySize()) + " x " + std::to_string(p.ElementSize()) + "]";
-        else if (p.IsCollection())
-            text += p.ObjectName().toStdString();
-        else
-            text += ValueText(p.Value());
+            text +=
+                "[" + std::to_string(p.ArraySize()) + " x " + std::to_string(p.ElementSize()) + "]";
+        else if (p.IsCollection()) text += p.ObjectName().toStdString();
+        else text += ValueText(p.Value());
     }
     return text;
 }

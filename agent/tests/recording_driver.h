@@ -37,13 +37,15 @@ struct Answer {
 };
 
 struct RecordingDriver {
-    // Calls in order, one text each: "OpenDatabase <name> <connect> <options>", "ExecuteSQL <text>",
-    // "CreateDynaset <options> <text>", "BeginTrans", "CommitTrans", "Rollback", "ResetTrans", "Close".
+    // Calls in order, one text each: "OpenDatabase <name> <connect> <options>", "ExecuteSQL
+    // <text>", "CreateDynaset <options> <text>", "BeginTrans", "CommitTrans", "Rollback",
+    // "ResetTrans", "Close".
     std::vector<std::string> calls;
-    // For each ExecuteSQL and CreateDynaset: the binds as "name io type value" lines (see Describe).
+    // For each ExecuteSQL and CreateDynaset: the binds as "name io type value" lines (see
+    // Describe).
     std::vector<std::string> binds;
-    std::deque<Answer> answers;          // consumed by ExecuteSQL, one each; none left: no output
-    std::deque<QStringList> queryRows;   // the TEXT column of CreateDynaset's rows, per query
+    std::deque<Answer> answers;         // consumed by ExecuteSQL, one each; none left: no output
+    std::deque<QStringList> queryRows;  // the TEXT column of CreateDynaset's rows, per query
     std::optional<oracle::DatabaseError> openError;
     std::optional<oracle::DatabaseError> transactionError;
     QString user = QStringLiteral("scott");

@@ -74,9 +74,12 @@ Options ReadOptions(const QStringList& args) {
         else if (arg == u"--trace") options.trace = true;
         else if (arg == u"--bin") options.binDir = QFileInfo(value()).absoluteFilePath();
         else if (arg == u"--demo") options.demoDir = QFileInfo(value()).absoluteFilePath();
-        else Fail(QStringLiteral("unknown argument '") + arg + QStringLiteral("' (see the head of tovra_drive.cpp)"));
+        else
+            Fail(QStringLiteral("unknown argument '") + arg +
+                 QStringLiteral("' (see the head of tovra_drive.cpp)"));
     }
-    if (options.bench == !options.screenshot.isEmpty()) Fail(QStringLiteral("give either --bench or --screenshot FILE"));
+    if (options.bench == !options.screenshot.isEmpty())
+        Fail(QStringLiteral("give either --bench or --screenshot FILE"));
     return options;
 }
 
@@ -105,8 +108,9 @@ public:
         QString error;
         if (!database_.Start(error)) Fail(error);
         if (!InstallRealAgents(folder_.path(), options.binDir, error)) Fail(error);
-        window_ = std::make_unique<frmTOVRA>(database_.ConnectionTokens() + QStringLiteral(" SCRIPT=") + options.demoDir +
-                                             QStringLiteral("/debug_script.sql"));
+        window_ =
+            std::make_unique<frmTOVRA>(database_.ConnectionTokens() + QStringLiteral(" SCRIPT=") +
+                                       options.demoDir + QStringLiteral("/debug_script.sql"));
         window_->controller().conf().PORT = test::FreePort();
         window_->resize(1100, 760);
         window_->show();
@@ -119,12 +123,15 @@ public:
         if (trace) {
             auto* log = window_->findChild<QPlainTextEdit*>(QStringLiteral("txtLog"));
             tracing = QObject::connect(log, &QPlainTextEdit::textChanged, [this, &clock] {
-                std::fprintf(stderr, "%9.2f ms  %s\n", clock.nsecsElapsed() / 1e6, qPrintable(LogPaneLines(*window_).constLast()));
+                std::fprintf(stderr, "%9.2f ms  %s\n", clock.nsecsElapsed() / 1e6,
+                             qPrintable(LogPaneLines(*window_).constLast()));
             });
         }
         clock.start();
         Trigger("itemDebugStart");
-        if (!WaitUntil([this] { return window_->NowMode() == Mode::Stopped && ArrowLine(*window_) > 0; }, kRunMs))
+        if (!WaitUntil(
+                [this] { return window_->NowMode() == Mode::Stopped && ArrowLine(*window_) > 0; },
+                kRunMs))
             Fail(QStringLiteral("the run did not stop:\n") + LogPaneLines(*window_).join(u'\n'));
         QObject::disconnect(tracing);
         return clock.nsecsElapsed() / 1e6;
@@ -163,8 +170,8 @@ void Report(const char* what, const std::vector<double>& ms, double targetMs) {
     if (ms.empty()) Fail(QStringLiteral("no timing for ") + QLatin1String(what));
     const auto [low, high] = std::minmax_element(ms.begin(), ms.end());
     const double median = Median(ms);
-    std::printf("%-28s median %8.2f ms  min %8.2f  max %8.2f  n %3zu  target < %.0f ms: %s\n", what, median, *low, *high,
-                ms.size(), targetMs, median < targetMs ? "met" : "MISSED");
+    std::printf("%-28s median %8.2f ms  min %8.2f  max %8.2f  n %3zu  target < %.0f ms: %s\n", what,
+                median, *low, *high, ms.size(), targetMs, median < targetMs ? "met" : "MISSED");
 }
 
 int Bench(const Options& options) {
@@ -175,7 +182,8 @@ int Bench(const Options& options) {
         for (int i = 0; i < options.steps; ++i)
             if (const double ms = driver.Step("itemDebugStepIn"); ms >= 0) stepIns.push_back(ms);
         for (int i = 0; i < options.steps; ++i)
-            if (const double ms = driver.Step("itemDebugStepOver"); ms >= 0) stepOvers.push_back(ms);
+            if (const double ms = driver.Step("itemDebugStepOver"); ms >= 0)
+                stepOvers.push_back(ms);
         driver.Stop();
     }
     Report("F5 to first stop", starts, 1000);
@@ -188,11 +196,13 @@ int Screenshot(const Options& options) {
     Driver driver(options);
     driver.Start();
     for (int steps = 0; SelectedTab(driver.window()) != kPackageBody; ++steps)
-        if (steps > 20 || driver.Step("itemDebugStepIn") < 0) Fail(QStringLiteral("the run never entered DEMO_PKG's body"));
+        if (steps > 20 || driver.Step("itemDebugStepIn") < 0)
+            Fail(QStringLiteral("the run never entered DEMO_PKG's body"));
     // One more line, so the picture shows a visited line beside the arrow.
     driver.Step("itemDebugStepOver");
     QApplication::processEvents();
-    if (!driver.window().grab().save(options.screenshot)) Fail(QStringLiteral("cannot write ") + options.screenshot);
+    if (!driver.window().grab().save(options.screenshot))
+        Fail(QStringLiteral("cannot write ") + options.screenshot);
     driver.Stop();
     return 0;
 }

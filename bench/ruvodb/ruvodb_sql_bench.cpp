@@ -34,9 +34,10 @@ struct Options {
 };
 
 [[noreturn]] void usage(const char* why) {
-    std::cerr << "ruvodb_sql_bench: " << why << "\n"
-              << "usage: ruvodb_sql_bench --ruvodb PATH --pg CONNINFO --workloads DIR [--workload NAME]\n"
-              << "                        [--samples N] [--rounds N] [--runs N]\n";
+    std::cerr
+        << "ruvodb_sql_bench: " << why << "\n"
+        << "usage: ruvodb_sql_bench --ruvodb PATH --pg CONNINFO --workloads DIR [--workload NAME]\n"
+        << "                        [--samples N] [--rounds N] [--runs N]\n";
     std::exit(2);
 }
 
@@ -60,7 +61,8 @@ Options parse(int argc, char** argv) {
         else if (a == "--runs") o.runs = number();
         else usage(("unknown option " + a).c_str());
     }
-    if (o.ruvodb.empty() || o.pg.empty() || o.workloadDir.empty()) usage("--ruvodb, --pg and --workloads are required");
+    if (o.ruvodb.empty() || o.pg.empty() || o.workloadDir.empty())
+        usage("--ruvodb, --pg and --workloads are required");
     return o;
 }
 
@@ -95,8 +97,10 @@ void pgCheck(PGresult* r, PGconn* pg, const char* what) {
 // One line of DBMS_OUTPUT, or an empty string when there is none.
 std::string outputLine(ruvo::oracle::Database& db) {
     auto& ps = db.parameters();
-    ps.Add(QStringLiteral("line"), QVariant(), ruvo::oracle::kIoOutput, ruvo::oracle::kServerTypeVarchar2);
-    ps.Add(QStringLiteral("status"), QVariant(), ruvo::oracle::kIoOutput, ruvo::oracle::kServerTypeNumber);
+    ps.Add(QStringLiteral("line"), QVariant(), ruvo::oracle::kIoOutput,
+           ruvo::oracle::kServerTypeVarchar2);
+    ps.Add(QStringLiteral("status"), QVariant(), ruvo::oracle::kIoOutput,
+           ruvo::oracle::kServerTypeNumber);
     db.ExecuteSQL(QStringLiteral("begin dbms_output.get_line(:line, :status); end;"));
     std::string line = ps.item(QStringLiteral("status")).Value().toInt() == 0
                            ? ps.item(QStringLiteral("line")).Value().toString().toStdString()
@@ -111,9 +115,11 @@ int run(const Options& o) {
     ruvo::servertest::PrivateRuvodb server("bench", "bench");
     if (std::string error; !server.start(error)) throw std::runtime_error(error);
     auto session = ruvo::oracle::CreateSession();
-    auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/bench"), ruvo::oracle::kDbOracleMode);
+    auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/bench"),
+                                    ruvo::oracle::kDbOracleMode);
     PGconn* pg = PQconnectdb(o.pg.c_str());
-    if (PQstatus(pg) != CONNECTION_OK) throw std::runtime_error(std::string("PostgreSQL: ") + PQerrorMessage(pg));
+    if (PQstatus(pg) != CONNECTION_OK)
+        throw std::runtime_error(std::string("PostgreSQL: ") + PQerrorMessage(pg));
     struct Finish {
         PGconn* pg;
         ~Finish() { PQfinish(pg); }
@@ -137,8 +143,9 @@ int run(const Options& o) {
     }
     const double ruvoTripUs = median(ruvoNs) / 1000, pgTripUs = median(pgNs) / 1000;
     std::printf("%-28s %12s %12s %7s\n", "benchmark", "ruvodb", "PostgreSQL", "ratio");
-    std::printf("%-28s %10.1fus %10.1fus %7.2f   (median of %d samples each; target <= 1.5)\n", "round trip (null block)",
-                ruvoTripUs, pgTripUs, ruvoTripUs / pgTripUs, o.samples * o.rounds);
+    std::printf("%-28s %10.1fus %10.1fus %7.2f   (median of %d samples each; target <= 1.5)\n",
+                "round trip (null block)", ruvoTripUs, pgTripUs, ruvoTripUs / pgTripUs,
+                o.samples * o.rounds);
 
     // ---- workload ----
     std::ifstream in(o.workloadDir + "/" + o.workload + ".plsql");
@@ -146,8 +153,10 @@ int run(const Options& o) {
     const std::string script((std::istreambuf_iterator<char>(in)), {});
     const std::string n = header(script, "N"), checksum = header(script, "Checksum");
     auto units = ruvo::engine::splitScript(script);
-    if (units.empty() || n.empty()) throw std::runtime_error("workload file without units or N header");
-    for (size_t i = 0; i + 1 < units.size(); ++i) db->ExecuteSQL(QString::fromStdString(units[i].text));
+    if (units.empty() || n.empty())
+        throw std::runtime_error("workload file without units or N header");
+    for (size_t i = 0; i + 1 < units.size(); ++i)
+        db->ExecuteSQL(QString::fromStdString(units[i].text));
     const QString timed = QString::fromStdString(units.back().text);
     const std::string pgCall = "select bench_" + o.workload + "(" + n + ")";
     db->ExecuteSQL(QStringLiteral("begin dbms_output.enable(null); end;"));
@@ -175,9 +184,11 @@ int run(const Options& o) {
     }
     const double iterations = std::atof(n.c_str());
     const double ruvoIt = median(ruvoRun) / iterations, pgIt = median(pgRun) / iterations;
-    std::printf("%-28s %10.1fns %10.1fns %7.2f   (ns per iteration, median of %d runs each; target <= 1.5)\n",
-                o.workload.c_str(), ruvoIt, pgIt, ruvoIt / pgIt, o.runs * o.rounds);
-    std::printf("checksum: %s\n", checksumOk ? "ok" : ("WRONG (expected " + checksum + ")").c_str());
+    std::printf(
+        "%-28s %10.1fns %10.1fns %7.2f   (ns per iteration, median of %d runs each; target <= 1.5)\n",
+        o.workload.c_str(), ruvoIt, pgIt, ruvoIt / pgIt, o.runs * o.rounds);
+    std::printf("checksum: %s\n",
+                checksumOk ? "ok" : ("WRONG (expected " + checksum + ")").c_str());
     return checksumOk ? 0 : 1;
 }
 

@@ -33,7 +33,8 @@ inline const std::string kSynchronize =
 
 // Runs the target on with DBMS_DEBUG's break flags to its next stop.
 inline std::string continueWith(int breakFlags) {
-    return "declare ri dbms_debug.runtime_info; begin :pret:=dbms_debug.continue(ri," + std::to_string(breakFlags) +
+    return "declare ri dbms_debug.runtime_info; begin :pret:=dbms_debug.continue(ri," +
+           std::to_string(breakFlags) +
            ", dbms_debug.info_getLineinfo+ dbms_debug.info_getBreakpoint+ dbms_debug.info_getStackDepth );" +
            kCopyRuntimeInfo + " end;";
 }
@@ -60,17 +61,22 @@ inline const std::string kRuntimeInfo =
     kCopyRuntimeInfo + " end;";
 
 // The source of the anonymous block the target runs, piece by piece.
-inline const std::string kShowSource = "begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;";
-inline const std::string kMoreSource = "begin dbms_debug.get_more_source(:pl01, :pbl, :ppiece); end;";
+inline const std::string kShowSource =
+    "begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;";
+inline const std::string kMoreSource =
+    "begin dbms_debug.get_more_source(:pl01, :pbl, :ppiece); end;";
 
 // Values by name in a frame (:pframe), or in a package named by :powner, :pname and :pns.
 inline const std::string kPackageHandle =
     "declare handle dbms_debug.program_info; begin handle.owner:=:powner; handle.name:=:pname;"
     " handle.namespace:=:pns;";
-inline const std::string kGetValue = " begin :pret:=dbms_debug.get_value(:pvname,:pframe,:pv); end;";
-inline const std::string kGetPackageValue = kPackageHandle + " :pret:=dbms_debug.get_value(:pvname,handle,:pv); end;";
+inline const std::string kGetValue =
+    " begin :pret:=dbms_debug.get_value(:pvname,:pframe,:pv); end;";
+inline const std::string kGetPackageValue =
+    kPackageHandle + " :pret:=dbms_debug.get_value(:pvname,handle,:pv); end;";
 inline const std::string kSetValue = " begin :pret:=dbms_debug.set_value(:pframe, :pvassign); end;";
-inline const std::string kSetPackageValue = kPackageHandle + " :pret:=dbms_debug.set_value(handle,:pvassign); end;";
+inline const std::string kSetPackageValue =
+    kPackageHandle + " :pret:=dbms_debug.set_value(handle,:pvassign); end;";
 
 // A breakpoint at :pline of the unit :pns, :pname, :powner (all NULL: the anonymous block).
 inline const std::string kSetBreakpoint =
@@ -84,7 +90,8 @@ inline const std::string kBacktraceText = "begin dbms_debug.print_backtrace(:pms
 // The call stack into the index-by binds :pns, :pname, :powner, :pline and :pep, innermost frame
 // first, and the frame count in :pcnt; counting stops one past maxFrames.
 inline std::string backtraceTable(int maxFrames) {
-    return "declare  bt dbms_debug.backtrace_table;  i binary_integer;  lmt binary_integer :=" + std::to_string(maxFrames) +
+    return "declare  bt dbms_debug.backtrace_table;  i binary_integer;  lmt binary_integer :=" +
+           std::to_string(maxFrames) +
            ";  cnt binary_integer :=0; begin  dbms_debug.print_backtrace(bt);  i := bt.last;  loop exit when i is null;"
            "   cnt := cnt + 1;   exit when cnt > lmt;   :pns(cnt)   := bt(i).namespace;   :pname(cnt) := bt(i).name;"
            "   :powner(cnt):= bt(i).owner;   :pline(cnt) := bt(i).line#;   :pep(cnt)   := bt(i).EntrypointName;"
@@ -94,8 +101,9 @@ inline std::string backtraceTable(int maxFrames) {
 // Runs `prepared` (a PL/SQL text with its quotes doubled, on one line) in the stopped target;
 // with `bind` the text returns a collection in its bind :1. Output in :pcoll, the error in :pmsg.
 inline std::string executeInTarget(const std::string& prepared, bool bind) {
-    return " DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute ('" + prepared +
-           "' ,-1" + (bind ? " ,1" : " ,0") + " ,myvc2coll ,errm ); :pcoll:=myvc2coll; :pmsg:=errm; END;";
+    return " DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute ('" +
+           prepared + "' ,-1" + (bind ? " ,1" : " ,0") +
+           " ,myvc2coll ,errm ); :pcoll:=myvc2coll; :pmsg:=errm; END;";
 }
 
 // The front end's fetch of the target's pending DBMS_OUTPUT lines, which it has run through

@@ -10,7 +10,9 @@ namespace ruvo {
 
 struct Error : std::exception {
     Error(qint32 number, QString source, QString description)
-        : number(number), source(std::move(source)), description(std::move(description)),
+        : number(number),
+          source(std::move(source)),
+          description(std::move(description)),
           utf8(this->description.toUtf8()) {}
 
     qint32 number;

@@ -69,11 +69,13 @@ QString ProgramName() { return programNameStorage(); }
 void SetProgramName(const QString& name) { programNameStorage() = name; }
 
 void WriteLog(const QString& tag, const QString& text) {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString time =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QByteArray line =
-        (ProgramName() + u'\t' + time + u'\t' + tag + u'\t' + text + QStringLiteral("\r\n")).toUtf8();
-    int fd = ::open(kLogFilePath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                    kPrivateFileMode);
+        (ProgramName() + u'\t' + time + u'\t' + tag + u'\t' + text + QStringLiteral("\r\n"))
+            .toUtf8();
+    int fd = ::open(kLogFilePath.toLocal8Bit().constData(),
+                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0) return;
     writeWhole(fd, line);
     ::close(fd);
@@ -94,7 +96,8 @@ void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { boxPresenter() = std::m
 
 void ReportError(const QString& tag, const Error& error, bool showBox) {
     if (showBox && boxPresenter()) boxPresenter()(error.description);
-    WriteLog(QStringLiteral("ERR_HNLDR in:") + tag, QString::number(error.number) + u' ' + error.description);
+    WriteLog(QStringLiteral("ERR_HNLDR in:") + tag,
+             QString::number(error.number) + u' ' + error.description);
 }
 
 void ReportError(const QString& tag, const std::exception& error, bool showBox) {

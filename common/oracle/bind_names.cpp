@@ -48,7 +48,8 @@ private:
     void skipWordOrQuote() {
         qsizetype k = pos_;
         if (at(k).toLower() == u'n' && at(k + 1).toLower() == u'q') ++k;
-        if (at(k).toLower() == u'q' && at(k + 1) == u'\'' && !at(k + 2).isNull() && !at(k + 2).isSpace()) {
+        if (at(k).toLower() == u'q' && at(k + 1) == u'\'' && !at(k + 2).isNull() &&
+            !at(k + 2).isSpace()) {
             const QChar close = closingQuoteDelimiter(at(k + 2));
             pos_ = k + 3;
             return skipPast(QString(close) + u'\'');

@@ -78,7 +78,8 @@ public:
     virtual ~Session() = default;
 
     // name: the connect identifier (service); connect: user name, "/", password.
-    virtual std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect, int options = 0) = 0;
+    virtual std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect,
+                                                   int options = 0) = 0;
 
     // Transactions span every database opened from this session and still open. BeginTrans in a
     // transaction keeps it; CommitTrans and Rollback without one commit or roll back what the

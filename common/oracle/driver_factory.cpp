@@ -10,7 +10,8 @@ namespace ruvo::oracle {
 std::unique_ptr<Session> CreateSession(const QString& driver) {
     QString name = driver;
     if (name.isEmpty()) name = qEnvironmentVariable("RUVO_ORACLE_DRIVER");
-    if (name.isEmpty() || name == QLatin1String("embedded")) return std::make_unique<embedded::EmbeddedSession>();
+    if (name.isEmpty() || name == QLatin1String("embedded"))
+        return std::make_unique<embedded::EmbeddedSession>();
     if (name == QLatin1String("oci")) return std::make_unique<oci::OciSession>();
     throwInvalidCall(QStringLiteral("unknown database driver ") + name);
 }

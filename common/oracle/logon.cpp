@@ -7,7 +7,8 @@ namespace ruvo::oracle {
 namespace {
 
 QString unquoted(const QString& text) {
-    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) return text.mid(1, text.size() - 2);
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        return text.mid(1, text.size() - 2);
     return text;
 }
 
@@ -36,7 +37,8 @@ Logon ParseLogon(const QString& text) {
     logon.credentials = SplitCredentials(at < 0 ? text : text.left(at));
     logon.credentials.password = unquoted(logon.credentials.password);
     if (at >= 0) logon.connectIdentifier = text.mid(at + 1).trimmed();
-    if (logon.credentials.user.isEmpty()) throwInvalidCall(QStringLiteral("the logon names no user"));
+    if (logon.credentials.user.isEmpty())
+        throwInvalidCall(QStringLiteral("the logon names no user"));
     return logon;
 }
 

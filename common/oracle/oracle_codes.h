@@ -13,7 +13,8 @@ enum IoType : int {
 
 // Server type of a bind parameter.
 enum ServerType : int {
-    kServerTypeFromValue = 0,  // Add without a server type: NUMBER for numeric values, else VARCHAR2
+    kServerTypeFromValue =
+        0,  // Add without a server type: NUMBER for numeric values, else VARCHAR2
     kServerTypeVarchar2 = 1,
     kServerTypeNumber = 2,
     kServerTypeCollection = 247,  // with an object type name such as "sys.dbms_debug_vc2coll"

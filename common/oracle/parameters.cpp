@@ -7,23 +7,30 @@
 namespace ruvo::oracle {
 
 void throwInvalidCall(const QString& detail) {
-    throw DatabaseError(kInvalidCallNumber, QStringLiteral("Invalid procedure call or argument: ") + detail);
+    throw DatabaseError(kInvalidCallNumber,
+                        QStringLiteral("Invalid procedure call or argument: ") + detail);
 }
 
 namespace {
 
 void checkIoType(int ioType) {
-    if (ioType < kIoInput || ioType > kIoInputOutput) throwInvalidCall(QStringLiteral("IO type %1").arg(ioType));
+    if (ioType < kIoInput || ioType > kIoInputOutput)
+        throwInvalidCall(QStringLiteral("IO type %1").arg(ioType));
 }
 
 bool isNumeric(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return true;
+    default: return false;
     }
 }
 
@@ -86,16 +93,25 @@ void Collection::Assign(bool isNull, QList<QVariant> elements) {
 // ---- Parameter ------------------------------------------------------------------------------
 
 Parameter::Parameter(QString name, QVariant value, int ioType, int serverType, QString objectName)
-    : name_(std::move(name)), ioType_(ioType), serverType_(serverType), objectName_(std::move(objectName)),
+    : name_(std::move(name)),
+      ioType_(ioType),
+      serverType_(serverType),
+      objectName_(std::move(objectName)),
       value_(std::move(value)) {}
 
 Parameter::Parameter(QString name, int ioType, int serverType, int arraySize, int elementSize)
-    : name_(std::move(name)), ioType_(ioType), serverType_(serverType), isArray_(true), arraySize_(arraySize),
-      elementSize_(elementSize), elements_(arraySize) {}
+    : name_(std::move(name)),
+      ioType_(ioType),
+      serverType_(serverType),
+      isArray_(true),
+      arraySize_(arraySize),
+      elementSize_(elementSize),
+      elements_(arraySize) {}
 
 QVariant Parameter::get_Value(int index) const {
     if (!isArray_) throwInvalidCall(name_ + QStringLiteral(" is not an array parameter"));
-    if (index < 0 || index >= arraySize_) throwInvalidCall(QStringLiteral("array index %1").arg(index));
+    if (index < 0 || index >= arraySize_)
+        throwInvalidCall(QStringLiteral("array index %1").arg(index));
     return index < elements_.size() ? elements_.at(index) : QVariant();
 }
 
@@ -121,9 +137,10 @@ Parameter& Parameters::item(const QString& name) {
 Parameter& Parameters::Add(const QString& name, const QVariant& value, int ioType, int serverType,
                            const QString& objectName) {
     checkIoType(ioType);
-    if (name.isEmpty() || find(name)) throwInvalidCall(QStringLiteral("parameter name '%1' is empty or in use").arg(name));
-    if (serverType != kServerTypeFromValue && serverType != kServerTypeVarchar2 && serverType != kServerTypeNumber &&
-        serverType != kServerTypeCollection)
+    if (name.isEmpty() || find(name))
+        throwInvalidCall(QStringLiteral("parameter name '%1' is empty or in use").arg(name));
+    if (serverType != kServerTypeFromValue && serverType != kServerTypeVarchar2 &&
+        serverType != kServerTypeNumber && serverType != kServerTypeCollection)
         throwInvalidCall(QStringLiteral("server type %1").arg(serverType));
     if (serverType == kServerTypeCollection && objectName.isEmpty())
         throwInvalidCall(QStringLiteral("a collection parameter needs its object type name"));
@@ -135,13 +152,17 @@ Parameter& Parameters::Add(const QString& name, const QVariant& value, int ioTyp
     return *items_.back();
 }
 
-Parameter& Parameters::AddTable(const QString& name, int ioType, int serverType, int arraySize, int elementSize) {
+Parameter& Parameters::AddTable(const QString& name, int ioType, int serverType, int arraySize,
+                                int elementSize) {
     checkIoType(ioType);
-    if (name.isEmpty() || find(name)) throwInvalidCall(QStringLiteral("parameter name '%1' is empty or in use").arg(name));
+    if (name.isEmpty() || find(name))
+        throwInvalidCall(QStringLiteral("parameter name '%1' is empty or in use").arg(name));
     if (serverType != kServerTypeVarchar2 && serverType != kServerTypeNumber)
         throwInvalidCall(QStringLiteral("array server type %1").arg(serverType));
-    if (arraySize < 1 || arraySize > 32767) throwInvalidCall(QStringLiteral("array size %1").arg(arraySize));
-    if (elementSize < 0 || elementSize > 32767) throwInvalidCall(QStringLiteral("element size %1").arg(elementSize));
+    if (arraySize < 1 || arraySize > 32767)
+        throwInvalidCall(QStringLiteral("array size %1").arg(arraySize));
+    if (elementSize < 0 || elementSize > 32767)
+        throwInvalidCall(QStringLiteral("element size %1").arg(elementSize));
     items_.push_back(std::make_unique<Parameter>(name, ioType, serverType, arraySize, elementSize));
     return *items_.back();
 }

@@ -89,9 +89,10 @@ private:
 // Names are matched without regard to case, as Oracle matches bind names.
 class Parameters {
 public:
-    Parameter& Add(const QString& name, const QVariant& value, int ioType, int serverType = kServerTypeFromValue,
-                   const QString& objectName = QString());
-    Parameter& AddTable(const QString& name, int ioType, int serverType, int arraySize, int elementSize = 0);
+    Parameter& Add(const QString& name, const QVariant& value, int ioType,
+                   int serverType = kServerTypeFromValue, const QString& objectName = QString());
+    Parameter& AddTable(const QString& name, int ioType, int serverType, int arraySize,
+                        int elementSize = 0);
     void Remove(const QString& name);
     Parameter& item(const QString& name);
     Parameter* find(const QString& name);
@@ -100,7 +101,8 @@ public:
     Parameter& at(int index) { return *items_.at(std::size_t(index)); }
 
 private:
-    std::vector<std::unique_ptr<Parameter>> items_;  // stable addresses for callers holding a Parameter&
+    std::vector<std::unique_ptr<Parameter>>
+        items_;  // stable addresses for callers holding a Parameter&
 };
 
 }  // namespace ruvo::oracle

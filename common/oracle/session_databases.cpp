@@ -19,7 +19,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqlStatement> MakeRefreshingStatement(std::shared_ptr<Database> database, QString sql) {
+std::unique_ptr<SqlStatement> MakeRefreshingStatement(std::shared_ptr<Database> database,
+                                                      QString sql) {
     return std::make_unique<RefreshingStatement>(std::move(database), std::move(sql));
 }
 

@@ -10,8 +10,7 @@
 
 namespace ruvo::oracle {
 
-template <typename Db>
-class SessionOfDatabases : public Session {
+template <typename Db> class SessionOfDatabases : public Session {
 public:
     void BeginTrans() override {
         for (auto& db : openDatabases()) db->beginTransaction();
@@ -51,6 +50,7 @@ private:
 
 // A statement object that runs its text through the database again on each Refresh (and once
 // when made), with the parameters as they stand then.
-std::unique_ptr<SqlStatement> MakeRefreshingStatement(std::shared_ptr<Database> database, QString sql);
+std::unique_ptr<SqlStatement> MakeRefreshingStatement(std::shared_ptr<Database> database,
+                                                      QString sql);
 
 }  // namespace ruvo::oracle

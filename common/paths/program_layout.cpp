@@ -26,7 +26,8 @@ ProgramLayout LayoutOf(const QString& executableFolder) {
     const QDir root(prefix);
     if (!prefix.isEmpty() && QFileInfo(root.filePath(kInstalledProgramDir)).isDir() &&
         QFileInfo(root.filePath(kInstalledHelperDir)).isDir())
-        return {QDir::cleanPath(root.filePath(kInstalledProgramDir)), QDir::cleanPath(root.filePath(kInstalledHelperDir)),
+        return {QDir::cleanPath(root.filePath(kInstalledProgramDir)),
+                QDir::cleanPath(root.filePath(kInstalledHelperDir)),
                 QDir::cleanPath(root.filePath(kInstalledDataDir)), true};
     return {folder, folder, folder, false};
 }

@@ -25,7 +25,8 @@ std::optional<RunningCopy>& Running() {
 
 // An XDG base folder: the variable when it holds an absolute path (relative ones are to be
 // ignored), else the default below the home folder.
-QString BaseFolder(const QProcessEnvironment& environment, const QString& variable, const QString& belowHome) {
+QString BaseFolder(const QProcessEnvironment& environment, const QString& variable,
+                   const QString& belowHome) {
     const QString value = environment.value(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
     QString home = environment.value(QStringLiteral("HOME"));
@@ -41,13 +42,16 @@ bool MakeOwnFolder(const QString& folder, QString& error) {
 
 }  // namespace
 
-UserFiles UserFilesOf(const ProgramLayout& layout, bool programFolderWritable, const QProcessEnvironment& environment) {
+UserFiles UserFilesOf(const ProgramLayout& layout, bool programFolderWritable,
+                      const QProcessEnvironment& environment) {
     if (!layout.installed && programFolderWritable)
         return {layout.programFolder, layout.programFolder + u'/' + kSettingsFileName};
     const QString subfolder = QStringLiteral("/ruvo");
-    return {BaseFolder(environment, QStringLiteral("XDG_STATE_HOME"), QStringLiteral(".local/state")) + subfolder,
-            BaseFolder(environment, QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(".config")) + subfolder + u'/' +
-                kSettingsFileName};
+    return {BaseFolder(environment, QStringLiteral("XDG_STATE_HOME"),
+                       QStringLiteral(".local/state")) +
+                subfolder,
+            BaseFolder(environment, QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(".config")) +
+                subfolder + u'/' + kSettingsFileName};
 }
 
 bool EnterCopy(const QString& executableFolder, QString& error) {
@@ -68,7 +72,9 @@ bool EnterCopy(const QString& executableFolder, QString& error) {
     return true;
 }
 
-bool EnterRunningCopy(QString& error) { return EnterCopy(QCoreApplication::applicationDirPath(), error); }
+bool EnterRunningCopy(QString& error) {
+    return EnterCopy(QCoreApplication::applicationDirPath(), error);
+}
 
 ProgramLayout RunningLayout() {
     if (Running()) return Running()->layout;

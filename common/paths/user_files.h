@@ -19,8 +19,9 @@ struct UserFiles {
 };
 
 // `programFolderWritable`: whether this user may write the layout's program folder.
-UserFiles UserFilesOf(const ProgramLayout& layout, bool programFolderWritable,
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+UserFiles UserFilesOf(
+    const ProgramLayout& layout, bool programFolderWritable,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // The running program's copy and files. EnterCopy finds them from the folder of a program of the
 // copy (EnterRunningCopy: the running executable's), creates the user's folders (owner only) and

@@ -30,8 +30,7 @@ QString StripBlockComments(const QString& text) {
 
 QString FlattenSql(const QString& text) {
     const QString stripped = StripBlockComments(text);
-    if (stripped.isEmpty())
-        return QString();
+    if (stripped.isEmpty()) return QString();
     QString flat;
     for (const QString& line : stripped.split(QStringLiteral("\r\n"))) {
         const qsizetype comment = line.indexOf(QStringLiteral("--"));
@@ -47,12 +46,9 @@ QString MakeSourceKey(const QString& owner, const QString& name, const QString& 
 }
 
 QString GetTypeList(const QString& namespaceCode) {
-    if (namespaceCode == u"1")
-        return QStringLiteral("'PACKAGE','PROCEDURE','FUNCTION','TYPE'");
-    if (namespaceCode == u"2")
-        return QStringLiteral("'PACKAGE BODY','TYPE BODY'");
-    if (namespaceCode == u"3")
-        return QStringLiteral("'TRIGGER'");
+    if (namespaceCode == u"1") return QStringLiteral("'PACKAGE','PROCEDURE','FUNCTION','TYPE'");
+    if (namespaceCode == u"2") return QStringLiteral("'PACKAGE BODY','TYPE BODY'");
+    if (namespaceCode == u"3") return QStringLiteral("'TRIGGER'");
     return QString();
 }
 

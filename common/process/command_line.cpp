@@ -33,7 +33,8 @@ QStringList splitArguments(const QString& text) {
     return arguments;
 }
 
-std::optional<SplitProgram> take(const QString& program, const QString& rest, const ProgramResolver& resolve) {
+std::optional<SplitProgram> take(const QString& program, const QString& rest,
+                                 const ProgramResolver& resolve) {
     const QString executable = program.isEmpty() ? QString() : resolve(program);
     if (executable.isEmpty()) return std::nullopt;
     return SplitProgram{executable, QStringList{program} + splitArguments(rest)};
@@ -41,7 +42,8 @@ std::optional<SplitProgram> take(const QString& program, const QString& rest, co
 
 }  // namespace
 
-std::optional<SplitProgram> SplitCommandLine(const QString& commandLine, const ProgramResolver& resolve) {
+std::optional<SplitProgram> SplitCommandLine(const QString& commandLine,
+                                             const ProgramResolver& resolve) {
     qsizetype start = 0;
     while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
     const QString line = commandLine.mid(start);

@@ -20,15 +20,16 @@
 namespace ruvo {
 
 struct SplitProgram {
-    QString executable;   // the file to run (resolved)
-    QStringList argv;     // argv[0] is the program as written on the line
+    QString executable;  // the file to run (resolved)
+    QStringList argv;    // argv[0] is the program as written on the line
 };
 
 // resolve maps a candidate program as written to the executable file it names, or to an empty
 // text when it names none.
 using ProgramResolver = std::function<QString(const QString& candidate)>;
 
-std::optional<SplitProgram> SplitCommandLine(const QString& commandLine, const ProgramResolver& resolve);
+std::optional<SplitProgram> SplitCommandLine(const QString& commandLine,
+                                             const ProgramResolver& resolve);
 
 // The resolver Exec uses: an executable regular file, relative names with "/" against the current
 // directory, bare names through PATH.

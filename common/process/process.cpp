@@ -57,7 +57,8 @@ public:
     explicit SpawnSetup(const QByteArray& directory) {
         ::posix_spawn_file_actions_init(&actions_);
         ::posix_spawnattr_init(&attr_);
-        if (!directory.isEmpty()) ::posix_spawn_file_actions_addchdir_np(&actions_, directory.constData());
+        if (!directory.isEmpty())
+            ::posix_spawn_file_actions_addchdir_np(&actions_, directory.constData());
         ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
         sigset_t all, none;
         sigfillset(&all);
@@ -81,7 +82,8 @@ public:
         for (QByteArray& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
-        if (::posix_spawn(&pid, path.constData(), &actions_, &attr_, argv.data(), environ) != 0) return 0;
+        if (::posix_spawn(&pid, path.constData(), &actions_, &attr_, argv.data(), environ) != 0)
+            return 0;
         return pid;
     }
 
@@ -92,9 +94,7 @@ private:
 
 // The new process's current directory: the caller's, without a trailing "/". The root folder
 // thereby becomes empty, which means "stay where the caller is" - the same folder.
-QByteArray childDirectory() {
-    return QFile::encodeName(RemoveTrailing(QDir::currentPath(), u'/'));
-}
+QByteArray childDirectory() { return QFile::encodeName(RemoveTrailing(QDir::currentPath(), u'/')); }
 
 // Through syscall(2): this C library's header declares pidfd_open without C linkage for C++.
 int openPidfd(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -104,7 +104,8 @@ int openPidfd(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
 ProcessHandle::ProcessHandle(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
-    : pid_(std::exchange(other.pid_, 0)), pidfd_(std::exchange(other.pidfd_, -1)),
+    : pid_(std::exchange(other.pid_, 0)),
+      pidfd_(std::exchange(other.pidfd_, -1)),
       exitCode_(std::exchange(other.exitCode_, std::nullopt)) {}
 
 ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
@@ -144,7 +145,8 @@ bool ProcessHandle::Wait(int timeoutMs) {
         }
         int sliceMs = -1;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return false;
             sliceMs = int(left);
         }
@@ -153,7 +155,8 @@ bool ProcessHandle::Wait(int timeoutMs) {
             ::poll(&pfd, 1, sliceMs);
         } else {
             // Kernels without pidfd: look again in short sleeps.
-            std::this_thread::sleep_for(std::chrono::milliseconds(sliceMs < 0 ? 10 : std::min(sliceMs, 10)));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(sliceMs < 0 ? 10 : std::min(sliceMs, 10)));
         }
     }
 }
@@ -173,8 +176,8 @@ void ProcessHandle::Close() {
     exitCode_.reset();
 }
 
-qint32 Exec(const QString& commandLine, qint32& processId, qint32& threadId, ProcessHandle& processHandle,
-            qint32& threadHandle) {
+qint32 Exec(const QString& commandLine, qint32& processId, qint32& threadId,
+            ProcessHandle& processHandle, qint32& threadHandle) {
     reapEndedOrphans();
     processId = threadId = threadHandle = 0;
     processHandle = ProcessHandle();

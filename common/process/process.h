@@ -53,12 +53,13 @@ private:
 // caller's current directory and logs "Exec" with "<command line> ret:<result>". The result is
 // the new process's id (non-zero) when it was created, else 0 and every output is 0 (the handle
 // closed). Thread id and thread handle have no counterpart here and are always 0.
-qint32 Exec(const QString& commandLine, qint32& processId, qint32& threadId, ProcessHandle& processHandle,
-            qint32& threadHandle);
+qint32 Exec(const QString& commandLine, qint32& processId, qint32& threadId,
+            ProcessHandle& processHandle, qint32& threadHandle);
 
 // Asks the desktop to open folder/file (file alone when it is absolute). False without any
 // dialog when the file does not exist or the desktop refuses. The parameters and the window
 // state request have no counterpart in a desktop's "open" request and are not passed on.
-bool ShellOpen(const QString& folder, const QString& file, const QString& parameters, qint32 showCommand);
+bool ShellOpen(const QString& folder, const QString& file, const QString& parameters,
+               qint32 showCommand);
 
 }  // namespace ruvo

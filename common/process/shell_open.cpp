@@ -13,7 +13,8 @@
 
 namespace ruvo {
 
-bool ShellOpen(const QString& folder, const QString& file, const QString& /*parameters*/, qint32 /*showCommand*/) {
+bool ShellOpen(const QString& folder, const QString& file, const QString& /*parameters*/,
+               qint32 /*showCommand*/) {
     const QFileInfo document(folder.isEmpty() ? file : QDir(folder).filePath(file));
     if (file.isEmpty() || !document.exists()) return false;
     const QString path = document.absoluteFilePath();

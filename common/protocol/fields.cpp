@@ -37,8 +37,7 @@ QString DecodeField(const QString& text) {
 }
 
 void DecodeFieldArray(QStringList& fields) {
-    for (QString& field : fields)
-        field = DecodeField(field);
+    for (QString& field : fields) field = DecodeField(field);
 }
 
 QStringList SplitFields(const QString& text, int lastIndex, QChar delimiter, int limit) {
@@ -70,15 +69,18 @@ QString GetFirstField(const QString& text, QChar delimiter) {
 QString JoinFields(const QList<QVariant>& values) {
     QStringList fields;
     fields.reserve(values.size());
-    for (const QVariant& value : values)
-        fields += EncodeField(NullToText(value, QString()));
+    for (const QVariant& value : values) fields += EncodeField(NullToText(value, QString()));
     return fields.join(kFieldDelimiter);
 }
 
 namespace {
 
-[[noreturn]] void ThrowTypeMismatch() { throw Error(13, QStringLiteral("NullToLong"), QStringLiteral("型が一致しません。")); }
-[[noreturn]] void ThrowOverflow() { throw Error(6, QStringLiteral("NullToLong"), QStringLiteral("オーバーフローしました。")); }
+[[noreturn]] void ThrowTypeMismatch() {
+    throw Error(13, QStringLiteral("NullToLong"), QStringLiteral("型が一致しません。"));
+}
+[[noreturn]] void ThrowOverflow() {
+    throw Error(6, QStringLiteral("NullToLong"), QStringLiteral("オーバーフローしました。"));
+}
 
 qint32 LongInRange(qlonglong whole) {
     if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
@@ -88,10 +90,10 @@ qint32 LongInRange(qlonglong whole) {
 
 // Rounds half to even, as the platform's integer conversion of a fractional value does.
 qint32 RoundToLong(double number) {
-    if (!std::isfinite(number))
-        ThrowOverflow();
+    if (!std::isfinite(number)) ThrowOverflow();
     const double rounded = std::nearbyint(number);
-    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+    if (rounded < std::numeric_limits<qint32>::min() ||
+        rounded > std::numeric_limits<qint32>::max())
         ThrowOverflow();
     return qint32(rounded);
 }
@@ -100,51 +102,40 @@ qint32 TextToLong(const QString& text) {
     const QString trimmed = text.trimmed();
     bool ok = false;
     const qlonglong whole = QLocale::c().toLongLong(trimmed, &ok);
-    if (ok)
-        return LongInRange(whole);
+    if (ok) return LongInRange(whole);
     const double number = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        ThrowTypeMismatch();
+    if (!ok) ThrowTypeMismatch();
     return RoundToLong(number);
 }
 
 }  // namespace
 
 qint32 NullToLong(const QVariant& value, qint32 defaultValue) {
-    if (value.isNull())
-        return defaultValue;
+    if (value.isNull()) return defaultValue;
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? -1 : 0;
+    case QMetaType::Bool: return value.toBool() ? -1 : 0;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return value.toInt();
+    case QMetaType::UChar: return value.toInt();
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        if (value.toULongLong() > qulonglong(std::numeric_limits<qint32>::max()))
-            ThrowOverflow();
+        if (value.toULongLong() > qulonglong(std::numeric_limits<qint32>::max())) ThrowOverflow();
         return qint32(value.toULongLong());
     case QMetaType::Long:
-    case QMetaType::LongLong:
-        return LongInRange(value.toLongLong());
+    case QMetaType::LongLong: return LongInRange(value.toLongLong());
     case QMetaType::Float:
-    case QMetaType::Double:
-        return RoundToLong(value.toDouble());
-    case QMetaType::QString:
-        return TextToLong(value.toString());
-    default:
-        ThrowTypeMismatch();
+    case QMetaType::Double: return RoundToLong(value.toDouble());
+    case QMetaType::QString: return TextToLong(value.toString());
+    default: ThrowTypeMismatch();
     }
 }
 
 QString NullToText(const QVariant& value, const QString& defaultValue) {
-    if (value.isNull())
-        return defaultValue;
+    if (value.isNull()) return defaultValue;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return value.toString();

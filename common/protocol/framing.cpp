@@ -20,14 +20,10 @@ int ReadHeader(QStringView text) {
     for (const QChar c : text.left(kHeaderChars)) {
         const char16_t u = c.unicode();
         int digit;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        else
-            break;
+        if (u >= u'0' && u <= u'9') digit = u - u'0';
+        else if (u >= u'A' && u <= u'F') digit = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f') digit = u - u'a' + 10;
+        else break;
         value = value * 16 + digit;
     }
     return value;
@@ -42,7 +38,8 @@ qsizetype CharsFor(int bytes) { return (qsizetype(bytes) + 1) / 2; }
 QString FrameMessage(const QString& payload, const QString& errorSource) {
     const int bytes = PayloadBytes(payload);
     if (bytes > kMaxPayloadBytes)
-        throw Error(kErrTooLongOrBusy, errorSource, QStringLiteral("サイズが大きいため送信できません。"));
+        throw Error(kErrTooLongOrBusy, errorSource,
+                    QStringLiteral("サイズが大きいため送信できません。"));
     return QStringLiteral("%1").arg(bytes, int(kHeaderChars), 16, QChar(u'0')).toUpper() + payload;
 }
 
@@ -52,22 +49,19 @@ void FrameAssembler::Feed(const QString& arrival, const PayloadHandler& onPayloa
     struct DepthGuard {
         explicit DepthGuard(FrameAssembler& a) : assembler(a) { ++assembler.feedDepth_; }
         ~DepthGuard() {
-            if (--assembler.feedDepth_ == 0)
-                assembler.stopped_ = false;
+            if (--assembler.feedDepth_ == 0) assembler.stopped_ = false;
         }
         FrameAssembler& assembler;
     } guard(*this);
 
     buffer_ += arrival;
-    if (pending_ == 0 && !TakeHeaderAtArrival())
-        return;
+    if (pending_ == 0 && !TakeHeaderAtArrival()) return;
     while (!stopped_ && pending_ > 0 && buffer_.size() >= CharsFor(pending_)) {
         const qsizetype chars = CharsFor(pending_);
         const QString payload = buffer_.left(chars);
         buffer_.remove(0, chars);
         TakeHeaderAfterPayload();
-        if (!onPayload(payload))
-            stopped_ = true;
+        if (!onPayload(payload)) stopped_ = true;
     }
 }
 
@@ -85,8 +79,7 @@ void FrameAssembler::Reset() {
 // Between frames the buffer holds at most a partial header; a frame may be split inside its
 // header, so nothing is read before all four characters are there.
 bool FrameAssembler::TakeHeaderAtArrival() {
-    if (buffer_.size() < kHeaderChars)
-        return false;
+    if (buffer_.size() < kHeaderChars) return false;
     const int length = ReadHeader(buffer_);
     if (length == 0) {
         buffer_.clear();
@@ -101,13 +94,10 @@ bool FrameAssembler::TakeHeaderAtArrival() {
 // nothing. Whatever follows such a header cannot be framed, so it is dropped with it.
 void FrameAssembler::TakeHeaderAfterPayload() {
     pending_ = 0;
-    if (buffer_.size() < kHeaderChars)
-        return;
+    if (buffer_.size() < kHeaderChars) return;
     pending_ = ReadHeader(buffer_);
-    if (pending_ == 0)
-        buffer_.clear();
-    else
-        buffer_.remove(0, kHeaderChars);
+    if (pending_ == 0) buffer_.clear();
+    else buffer_.remove(0, kHeaderChars);
 }
 
 }  // namespace ruvo::protocol

@@ -35,7 +35,8 @@ QString DecodeField(const QString& text);
 void DecodeFieldArray(QStringList& fields);
 // Splits at the delimiter into at most `limit` pieces (-1: no limit; the last piece keeps the
 // rest), pads or cuts to exactly lastIndex + 1 elements, then decodes every element.
-QStringList SplitFields(const QString& text, int lastIndex, QChar delimiter = kFieldDelimiter, int limit = -1);
+QStringList SplitFields(const QString& text, int lastIndex, QChar delimiter = kFieldDelimiter,
+                        int limit = -1);
 QString GetFirstField(const QString& text, QChar delimiter = kFieldDelimiter);
 // Null variants become empty fields; Booleans "True"/"False"; numbers their decimal text.
 QString JoinFields(const QList<QVariant>& values);
@@ -50,8 +51,8 @@ QString NullToText(const QVariant& value, const QString& defaultValue);
 // Payload length in UTF-16 bytes.
 inline int PayloadBytes(const QString& payload) { return int(payload.size()) * 2; }
 
-// Header + payload. Throws Error(-20001, errorSource, "サイズが大きいため送信できません。") when the
-// payload is longer than kMaxPayloadBytes.
+// Header + payload. Throws Error(-20001, errorSource, "サイズが大きいため送信できません。") when
+// the payload is longer than kMaxPayloadBytes.
 QString FrameMessage(const QString& payload, const QString& errorSource);
 
 // Per-connection reassembly of frames from arrivals of decoded text. A frame may be split anywhere

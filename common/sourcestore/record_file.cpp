@@ -31,7 +31,8 @@ constexpr qsizetype kMaxTextBytes = 0xFFFF;
 void lockExclusive(int fd, const QString& path) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) throwError(errno, path, QStringLiteral("held by another open of the store"));
+        if (errno == EWOULDBLOCK)
+            throwError(errno, path, QStringLiteral("held by another open of the store"));
         throwErrno(path);
     }
 }
@@ -104,8 +105,9 @@ QByteArray RecordFile::readExact(qsizetype size) {
             if (errno == EINTR) continue;
             throwErrno(path_);
         }
-        if (n == 0) fail(done == 0 ? QStringLiteral("read past the end of the file")
-                                   : QStringLiteral("record cut short at the end of the file"));
+        if (n == 0)
+            fail(done == 0 ? QStringLiteral("read past the end of the file")
+                           : QStringLiteral("record cut short at the end of the file"));
         done += n;
     }
     return bytes;
@@ -113,8 +115,8 @@ QByteArray RecordFile::readExact(qsizetype size) {
 
 qint32 RecordFile::ReadLong() {
     const QByteArray b = readExact(4);
-    const quint32 u = quint32(quint8(b[0])) | quint32(quint8(b[1])) << 8 | quint32(quint8(b[2])) << 16 |
-                      quint32(quint8(b[3])) << 24;
+    const quint32 u = quint32(quint8(b[0])) | quint32(quint8(b[1])) << 8 |
+                      quint32(quint8(b[2])) << 16 | quint32(quint8(b[3])) << 24;
     return qint32(u);
 }
 
@@ -139,7 +141,8 @@ void RecordFile::AppendRecord(const QByteArray& record) {
 
 QByteArray RecordFile::EncodeLong(qint32 value) {
     const quint32 u = quint32(value);
-    const char bytes[4] = {char(u & 0xFF), char(u >> 8 & 0xFF), char(u >> 16 & 0xFF), char(u >> 24 & 0xFF)};
+    const char bytes[4] = {char(u & 0xFF), char(u >> 8 & 0xFF), char(u >> 16 & 0xFF),
+                           char(u >> 24 & 0xFF)};
     return QByteArray(bytes, 4);
 }
 

@@ -33,8 +33,8 @@ public:
     virtual bool CloseSourceRecordset() = 0;
     virtual bool CloseSourceNameRecordset() = 0;
     virtual bool AppendSource(qint32 ln, const QString& s) = 0;
-    virtual bool AppendSourceName(const QString& strName, const QString& strOwner, const QString& strPack,
-                                  const QString& strType) = 0;
+    virtual bool AppendSourceName(const QString& strName, const QString& strOwner,
+                                  const QString& strPack, const QString& strType) = 0;
     // The next line record of the open unit: its text, its number into ln.
     virtual QString FetchSource(qint32& ln) = 0;
     // Name, owner, unit name and namespace code of the first index record of that key (letter

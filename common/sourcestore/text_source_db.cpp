@@ -31,8 +31,7 @@ Result guarded(const char* tag, Result failure, Body body) {
 
 // The other program may hold the file for a moment (it reads a unit the moment it is told to);
 // the pause lets the event loop run, like every other wait of the programs.
-template <typename Body>
-auto retried(Body body) {
+template <typename Body> auto retried(Body body) {
     for (int attempt = 1;; ++attempt) {
         try {
             return body();
@@ -46,7 +45,8 @@ auto retried(Body body) {
 
 void requireOpen(const RecordFile& file, const char* which) {
     if (!file.IsOpen())
-        throw Error(EBADF, QStringLiteral("CTextSourceDB"), QStringLiteral("the %1 record set is not open").arg(which));
+        throw Error(EBADF, QStringLiteral("CTextSourceDB"),
+                    QStringLiteral("the %1 record set is not open").arg(which));
 }
 
 QStringList readNameRecord(RecordFile& file) {
@@ -164,8 +164,8 @@ bool CTextSourceDB::AppendSource(qint32 ln, const QString& s) {
     });
 }
 
-bool CTextSourceDB::AppendSourceName(const QString& strName, const QString& strOwner, const QString& strPack,
-                                     const QString& strType) {
+bool CTextSourceDB::AppendSourceName(const QString& strName, const QString& strOwner,
+                                     const QString& strPack, const QString& strType) {
     if (!names_.IsOpen()) return false;
     return guarded("ISourceDB_AppendSourceName", false, [&] {
         names_.AppendRecord(RecordFile::EncodeText(strName) + RecordFile::EncodeText(strOwner) +

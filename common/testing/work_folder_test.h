@@ -14,7 +14,8 @@ namespace ruvo::testing {
 
 class WorkFolderTest : public ::testing::Test {
 protected:
-    explicit WorkFolderTest(QString programName = QStringLiteral("TOVRA")) : programName_(std::move(programName)) {}
+    explicit WorkFolderTest(QString programName = QStringLiteral("TOVRA"))
+        : programName_(std::move(programName)) {}
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());

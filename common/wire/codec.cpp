@@ -27,11 +27,20 @@ bool validUtf8(std::string_view s) {
         auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra;
         uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else return false;
         if (i + extra >= s.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             auto d = static_cast<unsigned char>(s[i + k]);
@@ -105,7 +114,8 @@ public:
     std::size_t remaining() const { return in_.size() - pos_; }
     void expectEnd() {
         if (pos_ != in_.size())
-            throw protocolError(std::to_string(in_.size() - pos_) + " unexpected bytes after the message");
+            throw protocolError(std::to_string(in_.size() - pos_) +
+                                " unexpected bytes after the message");
     }
 
 private:
@@ -130,14 +140,13 @@ void checkBind(const Bind& b) {
     checkSize("bind name", b.name.size(), kMaxNameBytes);
     const bool isCollectionType = b.type == ServerType::Collection;
     if (isCollectionType != (b.shape == BindShape::Collection))
-        throw protocolError("bind " + b.name + ": server type 247 goes with a collection and only with it");
+        throw protocolError("bind " + b.name +
+                            ": server type 247 goes with a collection and only with it");
     auto checkValue = [&](const Text& t) {
         if (t) checkSize("value of bind " + b.name, t->size(), kMaxValueBytes);
     };
     switch (b.shape) {
-    case BindShape::Scalar:
-        checkValue(b.value);
-        break;
+    case BindShape::Scalar: checkValue(b.value); break;
     case BindShape::Array:
         checkSize("array size of bind " + b.name, b.arraySize, kMaxArrayElements);
         checkSize("element count of bind " + b.name, b.elements.size(), b.arraySize);
@@ -169,9 +178,7 @@ void writeBind(Writer& w, const Bind& b) {
     w.u16(static_cast<uint16_t>(b.type));
     w.u8(static_cast<uint8_t>(b.shape));
     switch (b.shape) {
-    case BindShape::Scalar:
-        w.text(b.value);
-        return;
+    case BindShape::Scalar: w.text(b.value); return;
     case BindShape::Array:
         w.u32(b.arraySize);
         w.u32(b.elementSize);
@@ -188,17 +195,17 @@ void writeBind(Writer& w, const Bind& b) {
 Bind readBind(Reader& r) {
     Bind b;
     b.name = r.string("bind name", kMaxNameBytes);
-    b.direction = enumValue(r.u8(), {Direction::In, Direction::Out, Direction::InOut}, "bind direction");
+    b.direction =
+        enumValue(r.u8(), {Direction::In, Direction::Out, Direction::InOut}, "bind direction");
     uint16_t type = r.u16();
     if (type != 1 && type != 2 && type != 247)
         throw protocolError("server type " + std::to_string(type) + " is unknown");
     b.type = static_cast<ServerType>(type);
-    b.shape = enumValue(r.u8(), {BindShape::Scalar, BindShape::Array, BindShape::Collection}, "bind shape");
+    b.shape = enumValue(r.u8(), {BindShape::Scalar, BindShape::Array, BindShape::Collection},
+                        "bind shape");
     std::size_t elementLimit = kMaxCollectionElements;
     switch (b.shape) {
-    case BindShape::Scalar:
-        b.value = r.text("bind value", kMaxValueBytes);
-        return b;
+    case BindShape::Scalar: b.value = r.text("bind value", kMaxValueBytes); return b;
     case BindShape::Array:
         b.arraySize = r.u32();
         b.elementSize = r.u32();
@@ -301,16 +308,14 @@ Message readBody(MessageType type, Reader& r) {
         m.maxRows = r.u32();
         return m;
     }
-    case MessageType::CloseCursor:
-        return CloseCursor{r.u32()};
+    case MessageType::CloseCursor: return CloseCursor{r.u32()};
     case MessageType::Transaction:
-        return Transaction{enumValue(r.u8(),
-                                     {TransactionOp::Begin, TransactionOp::Commit, TransactionOp::Rollback},
-                                     "transaction operation")};
-    case MessageType::Cancel:
-        return Cancel{};
-    case MessageType::Logoff:
-        return Logoff{};
+        return Transaction{
+            enumValue(r.u8(),
+                      {TransactionOp::Begin, TransactionOp::Commit, TransactionOp::Rollback},
+                      "transaction operation")};
+    case MessageType::Cancel: return Cancel{};
+    case MessageType::Logoff: return Logoff{};
     case MessageType::Connected: {
         Connected m;
         m.version = r.u16();
@@ -328,7 +333,8 @@ Message readBody(MessageType type, Reader& r) {
         if (m.hasCursor) {
             m.cursor = r.u32();
             uint32_t n = r.count("column count", kMaxColumns, 4);
-            for (uint32_t k = 0; k < n; ++k) m.columns.push_back(r.string("column name", kMaxNameBytes));
+            for (uint32_t k = 0; k < n; ++k)
+                m.columns.push_back(r.string("column name", kMaxNameBytes));
         }
         return m;
     }
@@ -340,18 +346,19 @@ Message readBody(MessageType type, Reader& r) {
         uint32_t rows = r.count("row count", kMaxFetchRows, 0);
         uint32_t cols = r.count("column count", kMaxColumns, 0);
         if (rows > 0 && cols == 0) throw protocolError("rows without columns");
-        if (uint64_t(rows) * cols > r.remaining()) throw protocolError("row data is larger than the frame");
+        if (uint64_t(rows) * cols > r.remaining())
+            throw protocolError("row data is larger than the frame");
         m.rows.reserve(rows);
         for (uint32_t i = 0; i < rows; ++i) {
             std::vector<Text> row;
             row.reserve(cols);
-            for (uint32_t k = 0; k < cols; ++k) row.push_back(r.text("column value", kMaxValueBytes));
+            for (uint32_t k = 0; k < cols; ++k)
+                row.push_back(r.text("column value", kMaxValueBytes));
             m.rows.push_back(std::move(row));
         }
         return m;
     }
-    case MessageType::Done:
-        return Done{};
+    case MessageType::Done: return Done{};
     case MessageType::ErrorReply: {
         ErrorReply m;
         m.code = r.i32();
@@ -367,9 +374,10 @@ Message readBody(MessageType type, Reader& r) {
 
 MessageType typeOf(const Message& message) {
     static constexpr MessageType kTypes[] = {
-        MessageType::Connect,   MessageType::Execute,  MessageType::Fetch, MessageType::CloseCursor,
-        MessageType::Transaction, MessageType::Cancel, MessageType::Logoff, MessageType::Connected,
-        MessageType::Executed,  MessageType::Rows,     MessageType::Done,  MessageType::ErrorReply,
+        MessageType::Connect,     MessageType::Execute,     MessageType::Fetch,
+        MessageType::CloseCursor, MessageType::Transaction, MessageType::Cancel,
+        MessageType::Logoff,      MessageType::Connected,   MessageType::Executed,
+        MessageType::Rows,        MessageType::Done,        MessageType::ErrorReply,
     };
     static_assert(std::size(kTypes) == std::variant_size_v<Message>);
     return kTypes[message.index()];
@@ -392,11 +400,13 @@ void checkLimits(const Message& message) {
             } else if constexpr (std::is_same_v<T, Executed>) {
                 checkBinds(m.outBinds);
                 checkSize("column count", m.columns.size(), kMaxColumns);
-                for (const std::string& c : m.columns) checkSize("column name", c.size(), kMaxNameBytes);
+                for (const std::string& c : m.columns)
+                    checkSize("column name", c.size(), kMaxNameBytes);
             } else if constexpr (std::is_same_v<T, Rows>) {
                 checkSize("row count", m.rows.size(), kMaxFetchRows);
                 for (const auto& row : m.rows) {
-                    if (row.size() != m.rows.front().size()) throw protocolError("rows of different widths");
+                    if (row.size() != m.rows.front().size())
+                        throw protocolError("rows of different widths");
                     checkSize("column count", row.size(), kMaxColumns);
                     for (const Text& t : row)
                         if (t) checkSize("column value", t->size(), kMaxValueBytes);
@@ -417,7 +427,8 @@ std::string encodeFrame(const Message& message) {
     std::string& out = w.bytes();
     const std::size_t payload = out.size() - kHeaderBytes;
     checkSize("message size", payload, kMaxFrameBytes);
-    for (int k = 0; k < 4; ++k) out[static_cast<std::size_t>(k)] = static_cast<char>((payload >> (8 * (3 - k))) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        out[static_cast<std::size_t>(k)] = static_cast<char>((payload >> (8 * (3 - k))) & 0xFF);
     return std::move(out);
 }
 

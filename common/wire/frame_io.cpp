@@ -18,7 +18,8 @@ namespace {
 void awaitInput(int fd, const ReadLimits& limits) {
     if (!limits.deadline) return;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*limits.deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *limits.deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) throw inboundTimeout();
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
@@ -53,8 +54,9 @@ std::optional<Message> readMessage(int fd, const ReadLimits& limits) {
     if (got < kHeaderBytes) throw endOfFile();
     const uint32_t length = decodeHeader(std::string_view(header, kHeaderBytes));
     if (length > limits.maxFrameBytes)
-        throw protocolError("a frame of " + std::to_string(length) + " bytes is over the limit of " +
-                            std::to_string(limits.maxFrameBytes) + " at this point");
+        throw protocolError("a frame of " + std::to_string(length) +
+                            " bytes is over the limit of " + std::to_string(limits.maxFrameBytes) +
+                            " at this point");
     // In pieces, so the memory held is what arrived.
     constexpr std::size_t kPiece = 64 * 1024;
     std::string payload;

@@ -27,8 +27,8 @@ OraFailure unresolvedIdentifier() {
     return oraFailure(12154, "TNS:could not resolve the connect identifier specified");
 }
 OraFailure unknownService() {
-    return oraFailure(12514,
-                      "TNS:listener does not currently know of service requested in connect descriptor");
+    return oraFailure(
+        12514, "TNS:listener does not currently know of service requested in connect descriptor");
 }
 OraFailure endOfFile() { return oraFailure(3113, "end-of-file on communication channel"); }
 OraFailure inboundTimeout() { return oraFailure(3136, "inbound connection timed out"); }

@@ -14,14 +14,16 @@ bool validServiceName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
         auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '_' && c != '$' && c != '#' && c != '.' && c != '-') return false;
+        if (!std::isalnum(u) && c != '_' && c != '$' && c != '#' && c != '.' && c != '-')
+            return false;
     }
     return name != "." && name != "..";
 }
 
 bool localHost(std::string_view host) {
     std::string lower;
-    for (char c : host) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : host)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return lower == "localhost" || lower == "127.0.0.1" || lower == "[::1]";
 }
 
@@ -48,13 +50,15 @@ std::string serviceFromConnectIdentifier(std::string_view identifier) {
     }
     if (!validServiceName(id)) throw unresolvedIdentifier();
     std::string service;
-    for (char c : id) service.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    for (char c : id)
+        service.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return service;
 }
 
 std::string socketDirectory() {
     if (const char* dir = std::getenv("RUVODB_RUNTIME_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) return std::string(xdg) + "/ruvodb";
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
+        return std::string(xdg) + "/ruvodb";
     return "/tmp/ruvodb-" + std::to_string(::getuid());
 }
 

@@ -19,15 +19,23 @@ std::optional<int> intArg(const Value& v) {
 
 std::string textArg(const Value& v) { return v.isNull() ? std::string() : strOf(v); }
 
-Value textValue(const std::optional<std::string>& text) { return text ? Value::ofStr(*text) : Value(); }
+Value textValue(const std::optional<std::string>& text) {
+    return text ? Value::ofStr(*text) : Value();
+}
 
 Value intValue(std::optional<int> v) { return v ? Value::ofInt(*v) : Value(); }
 
-const TypePtr& paramType(const Frame& frame, size_t index) { return frame.routine->params[index].type; }
+const TypePtr& paramType(const Frame& frame, size_t index) {
+    return frame.routine->params[index].type;
+}
 
-bool paramIsRecord(const Frame& frame, size_t index) { return paramType(frame, index)->kind == TKind::Rec; }
+bool paramIsRecord(const Frame& frame, size_t index) {
+    return paramType(frame, index)->kind == TKind::Rec;
+}
 
-void raisePackageException() { throw OraError(choice::kPackageExceptionCode, choice::kPackageExceptionText); }
+void raisePackageException() {
+    throw OraError(choice::kPackageExceptionCode, choice::kPackageExceptionText);
+}
 
 void setField(Value& record, const char* name, Value v) {
     Record& r = record.mutableRec();

@@ -7,7 +7,8 @@ namespace ruvo::engine::dbgpkg::rules {
 
 int lineStop(int flags, int depth, int pauseDepth, bool firstLineOfNewFrame) {
     if (flags & kBreakAnyCall)
-        return firstLineOfNewFrame && depth > pauseDepth ? choice::kReasonSteppedIn : choice::kReasonNextLine;
+        return firstLineOfNewFrame && depth > pauseDepth ? choice::kReasonSteppedIn
+                                                         : choice::kReasonNextLine;
     if ((flags & kBreakNextLine) && depth <= pauseDepth) return choice::kReasonNextLine;
     if ((flags & kBreakAnyReturn) && depth < pauseDepth) return choice::kReasonSteppedOut;
     return 0;

@@ -53,7 +53,8 @@ Resolved fromFrame(SessionDebug& sd, int frameNumber) {
 Resolved fromCatalog(Catalog& catalog, const std::string& owner, const std::string& name, int ns) {
     Resolved r;
     std::vector<UnitType> kinds;
-    if (ns == 1) kinds = {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::Type};
+    if (ns == 1)
+        kinds = {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::Type};
     if (ns == 2) kinds = {UnitType::PackageBody, UnitType::TypeBody};
     for (UnitType t : kinds) {
         std::optional<StoredUnit> u = catalog.find(owner, name, t);
@@ -99,8 +100,9 @@ void setBreakpoint(Frame& f, Value* p, Value& result) {
     std::optional<int> line = intArg(p[1]);
     // Another schema's unit is no unit to a debugger without DEBUG on it.
     const SessionState& self = *f.session;
-    if (!r.found || (!r.where.anonymous && r.where.owner != self.user &&
-                     !self.catalog->hasObjectPrivilege(self.user, r.where.owner, r.where.name, "DEBUG"))) {
+    if (!r.found ||
+        (!r.where.anonymous && r.where.owner != self.user &&
+         !self.catalog->hasObjectPrivilege(self.user, r.where.owner, r.where.name, "DEBUG"))) {
         result = Value::ofInt(kBadHandle);
         return;
     }
@@ -122,8 +124,7 @@ void setBreakpoint(Frame& f, Value* p, Value& result) {
 }
 
 // Applies `change` to breakpoint number p[0] of the attached target.
-template <class Change>
-void onBreakpoint(Frame& f, Value* p, Value& result, Change change) {
+template <class Change> void onBreakpoint(Frame& f, Value* p, Value& result, Change change) {
     SessionDebug& sd = debugOf(f);
     std::optional<int> n = intArg(p[0]);
     int rc = kNoSuchBreakpoint;

@@ -26,6 +26,8 @@ void registerDbmsDebug() {
 
 void interruptDebugWaits(SessionState& session) { dbgpkg::Registry::instance().interrupt(session); }
 
-void clearDebugInterrupt(SessionState& session) { dbgpkg::Registry::instance().clearInterrupt(session); }
+void clearDebugInterrupt(SessionState& session) {
+    dbgpkg::Registry::instance().clearInterrupt(session);
+}
 
 }  // namespace ruvo::engine

@@ -26,7 +26,8 @@ std::string generateId() {
     size_t filled = 0;
     while (filled < sizeof bytes) {
         ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (n < 0 && errno != EINTR) throw OraError(6500, "PL/SQL: storage error (no random source)");
+        if (n < 0 && errno != EINTR)
+            throw OraError(6500, "PL/SQL: storage error (no random source)");
         if (n > 0) filled += size_t(n);
     }
     std::string id;
@@ -203,7 +204,8 @@ int awaitEvent(SessionDebug& dbg, const int* resumeWith, Stop& out) {
     }
     const auto deadline = Clock::now() + std::chrono::seconds(effectiveTimeout(dbg.timeoutSeconds));
     bool woken = t->cv.wait_until(lock, deadline, [&] {
-        return t->events > t->consumed || !t->sessionAlive || t->debugger != &dbg || t->debuggerInterrupted;
+        return t->events > t->consumed || !t->sessionAlive || t->debugger != &dbg ||
+               t->debuggerInterrupted;
     });
     if (t->debuggerInterrupted) throw interrupted();
     if (t->events > t->consumed) {
@@ -245,9 +247,8 @@ bool runOnTarget(SessionDebug& dbg, std::function<void(SessionState&)> work) {
     t->requests.push_back(request);
     t->cv.notify_all();
     const auto deadline = Clock::now() + std::chrono::seconds(effectiveTimeout(dbg.timeoutSeconds));
-    t->cv.wait_until(lock, deadline, [&] {
-        return request->started || !t->paused || t->debuggerInterrupted;
-    });
+    t->cv.wait_until(lock, deadline,
+                     [&] { return request->started || !t->paused || t->debuggerInterrupted; });
     if (!request->started) {
         for (auto it = t->requests.begin(); it != t->requests.end(); ++it)
             if (*it == request) {

@@ -107,14 +107,14 @@ struct Target {
 
 // What one engine session has to do with debugging, in either role.
 struct SessionDebug {
-    int timeoutSeconds = 0;                      // SET_TIMEOUT; 0 = default
+    int timeoutSeconds = 0;  // SET_TIMEOUT; 0 = default
     // The two role pointers are written by the session's own thread under `roles`, and read
     // under it by the thread that interrupts the session.
     std::mutex roles;
-    std::shared_ptr<Target> target;              // as a target (INITIALIZE)
-    std::unique_ptr<DebugHook> hook;             // installed by DEBUG_ON
-    std::shared_ptr<Target> attached;            // as a debugger (ATTACH_SESSION)
-    std::vector<std::string> morePieces;         // SHOW_SOURCE pieces 2..N for GET_MORE_SOURCE
+    std::shared_ptr<Target> target;       // as a target (INITIALIZE)
+    std::unique_ptr<DebugHook> hook;      // installed by DEBUG_ON
+    std::shared_ptr<Target> attached;     // as a debugger (ATTACH_SESSION)
+    std::vector<std::string> morePieces;  // SHOW_SOURCE pieces 2..N for GET_MORE_SOURCE
 };
 
 // Seconds to wait, with 0 meaning the default.

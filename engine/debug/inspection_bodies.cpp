@@ -60,14 +60,16 @@ std::string clip(const std::string& s, size_t width) {
     return s.substr(0, end);
 }
 
-Value sourceTable(const TypePtr& type, const FrameSource& src, std::optional<int> first, std::optional<int> last) {
+Value sourceTable(const TypePtr& type, const FrameSource& src, std::optional<int> first,
+                  std::optional<int> last) {
     Value table = makeEmptyCollection(type);
     if (!src.found) return table;
     std::vector<std::string> lines = sourceLines(src.text);
     const int from = std::max(first.value_or(1), 1);
     const int to = std::min(last.value_or(int(lines.size())), int(lines.size()));
     Collection& c = table.mutableColl();
-    for (int k = from; k <= to; ++k) c.set(CollKey{false, k, {}}, Value::ofStr(clip(lines[size_t(k - 1)], kVc2TableWidth)));
+    for (int k = from; k <= to; ++k)
+        c.set(CollKey{false, k, {}}, Value::ofStr(clip(lines[size_t(k - 1)], kVc2TableWidth)));
     return table;
 }
 
@@ -82,8 +84,9 @@ void showSource(Frame& f, Value* p, Value&) {
     sd.morePieces.clear();
     std::string text;
     if (src.found)
-        text = numberedListing(sourceLines(src.text), intArg(p[0]).value_or(1), intArg(p[1]).value_or(INT32_MAX),
-                               intArg(p[2]).value_or(-1), src.line, intArg(p[3]).value_or(0) != 0);
+        text = numberedListing(sourceLines(src.text), intArg(p[0]).value_or(1),
+                               intArg(p[1]).value_or(INT32_MAX), intArg(p[2]).value_or(-1),
+                               src.line, intArg(p[3]).value_or(0) != 0);
     std::vector<std::string> pieces = cutPieces(text, intArg(p[5]).value_or(int(text.size())));
     p[4] = pieces.empty() ? Value() : Value::ofStr(pieces.front());
     p[6] = Value::ofInt(pieces.size() > 1 ? int(pieces.size()) : 0);
@@ -142,13 +145,14 @@ int readStatus(debug::VarStatus st) {
 // DEBUG on it (or DEBUG ANY PROCEDURE); the block of the session it attached to is.
 bool mayInspect(SessionState& s, const Frame& fr, const std::string& debugger) {
     const UnitInfo& u = *fr.routine->unit;
-    return u.anonymous || u.owner == debugger || s.catalog->hasObjectPrivilege(debugger, u.owner, u.name, "DEBUG");
+    return u.anonymous || u.owner == debugger ||
+           s.catalog->hasObjectPrivilege(debugger, u.owner, u.name, "DEBUG");
 }
 
 // The frame a value call addresses: by number, or a package's instance by handle. A unit the
 // debugger may not inspect is no object to it.
-Frame* addressed(SessionState& s, const Value* frameNumber, const Value* handle, const std::string& user,
-                 const std::string& debugger, int& rc) {
+Frame* addressed(SessionState& s, const Value* frameNumber, const Value* handle,
+                 const std::string& user, const std::string& debugger, int& rc) {
     if (frameNumber) {
         Frame* fr = frameByNumber(s, intArg(*frameNumber).value_or(-1));
         if (!fr) {
@@ -181,7 +185,8 @@ void getValue(Frame& f, Value* p, Value& result) {
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     std::optional<std::string> text;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[1] : nullptr, user, f.session->user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[1] : nullptr, user,
+                              f.session->user, rc);
         if (!fr) return;
         debug::VarRead r = debug::readVariable(*fr, name);
         rc = readStatus(r.status);
@@ -212,7 +217,8 @@ int assignmentStatus(const RunResult& r, const std::string& value) {
     const bool nullValue = upperValue == "NULL" || upperValue == "NULL;";
     switch (errorNumber(r.error)) {
     case 6550:
-        if (r.error.find("PLS-00201") != std::string::npos || r.error.find("PLS-00302") != std::string::npos)
+        if (r.error.find("PLS-00201") != std::string::npos ||
+            r.error.find("PLS-00302") != std::string::npos)
             return kNoSuchObject;
         if (r.error.find("PLS-00363") != std::string::npos) return kIllegalValue;
         return nullValue ? kIllegalNull : kValueMalformed;
@@ -234,13 +240,16 @@ void setValue(Frame& f, Value* p, Value& result) {
         result = Value::ofInt(kValueMalformed);
         return;
     }
-    const std::string target = trimmed(statement.substr(0, assign)), value = statement.substr(assign + 2);
+    const std::string target = trimmed(statement.substr(0, assign)),
+                      value = statement.substr(assign + 2);
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[0], byHandle ? &p[0] : nullptr, user, f.session->user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[0], byHandle ? &p[0] : nullptr, user,
+                              f.session->user, rc);
         if (!fr) return;
         debug::VarRead current = debug::readVariable(*fr, target);
-        if (current.status != debug::VarStatus::Ok && current.status != debug::VarStatus::IllegalIndex) {
+        if (current.status != debug::VarStatus::Ok &&
+            current.status != debug::VarStatus::IllegalIndex) {
             rc = readStatus(current.status);
             return;
         }
@@ -257,7 +266,8 @@ void getIndexes(Frame& f, Value* p, Value& result) {
     int rc = byHandle ? kNoSuchObject : kBogusFrame;
     std::vector<int64_t> keys;
     runOnTarget(sd, [&](SessionState& s) {
-        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[2] : nullptr, user, f.session->user, rc);
+        Frame* fr = addressed(s, byHandle ? nullptr : &p[1], byHandle ? &p[2] : nullptr, user,
+                              f.session->user, rc);
         if (!fr) return;
         debug::VarRead r = debug::readVariable(*fr, name);
         if (r.status != debug::VarStatus::WholeCollection) {
@@ -283,7 +293,8 @@ std::string asBlock(const std::string& what) {
     std::string t = trimmed(what);
     std::string head;
     for (char c : t.substr(0, 8)) head += char(std::toupper(static_cast<unsigned char>(c)));
-    if (head.rfind("DECLARE", 0) == 0 || head.rfind("BEGIN", 0) == 0 || head.rfind("<<", 0) == 0) return what;
+    if (head.rfind("DECLARE", 0) == 0 || head.rfind("BEGIN", 0) == 0 || head.rfind("<<", 0) == 0)
+        return what;
     if (!t.empty() && t.back() == ';') t.pop_back();
     return "BEGIN " + t + "; END;";
 }

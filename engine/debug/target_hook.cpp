@@ -19,7 +19,8 @@ bool isNative(const Frame& f) { return f.routine && f.routine->native; }
 // body; the debugger passes over it rather than show a line of the wrong unit.
 bool isInstantiation(const Frame& f) {
     const UnitInfo& u = *f.routine->unit;
-    return f.routine->name.empty() && !u.anonymous && (u.type == UnitType::Package || u.type == UnitType::PackageBody);
+    return f.routine->name.empty() && !u.anonymous &&
+           (u.type == UnitType::Package || u.type == UnitType::PackageBody);
 }
 }  // namespace
 
@@ -87,8 +88,9 @@ int TargetHook::breakpointAt(const Frame& f) const {
         const Breakpoint& b = breakpoints_[k];
         if (!b.used || !b.enabled || b.line != f.line) continue;
         const UnitInfo& u = *f.routine->unit;
-        bool same = b.anonymous ? (u.anonymous && &u == b.unit && !b.unitRef.expired())
-                                : (!u.anonymous && u.ns == b.ns && u.name == b.name && u.owner == b.owner);
+        bool same = b.anonymous
+                        ? (u.anonymous && &u == b.unit && !b.unitRef.expired())
+                        : (!u.anonymous && u.ns == b.ns && u.name == b.name && u.owner == b.owner);
         if (same) return int(k) + 1;
     }
     return 0;
@@ -114,7 +116,8 @@ void TargetHook::onLine(Frame& frame) {
     if (isInstantiation(frame)) return;
     if (flags_ == 0 && breakpoints_.empty()) return;
     if (int bp = breakpointAt(frame)) return stopAt(frame, rules::kReasonBreakpoint, bp);
-    if (int reason = rules::lineStop(flags_, debug::stackDepth(*frame.session), pauseDepth_, &frame == fresh_))
+    if (int reason = rules::lineStop(flags_, debug::stackDepth(*frame.session), pauseDepth_,
+                                     &frame == fresh_))
         stopAt(frame, reason);
     if (&frame == fresh_) fresh_ = nullptr;
 }
@@ -170,13 +173,16 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
     ++t_->events;
     t_->resume = false;
     t_->cv.notify_all();
-    auto timeout = [&] { return Clock::now() + std::chrono::seconds(effectiveTimeout(t_->timeoutSeconds)); };
+    auto timeout = [&] {
+        return Clock::now() + std::chrono::seconds(effectiveTimeout(t_->timeoutSeconds));
+    };
     auto deadline = timeout();
     uint64_t pings = t_->pings;
     Outcome outcome = Outcome::Resume;
     while (true) {
         bool woken = t_->cv.wait_until(lock, deadline, [&] {
-            return t_->resume || !t_->requests.empty() || t_->targetInterrupted || t_->pings != pings;
+            return t_->resume || !t_->requests.empty() || t_->targetInterrupted ||
+                   t_->pings != pings;
         });
         if (t_->targetInterrupted) {
             outcome = Outcome::Abort;

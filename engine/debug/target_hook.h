@@ -44,10 +44,10 @@ private:
     [[noreturn]] void abortRun();
 
     std::shared_ptr<Target> t_;
-    bool armed_ = false;      // DEBUG_ON was called: top-level calls are debugged
-    bool startNow_ = false;   // DEBUG_ON immediate: the next event starts debugging
-    bool running_ = false;    // a debugged program runs
-    bool aborting_ = false;   // it is being aborted: every event throws
+    bool armed_ = false;     // DEBUG_ON was called: top-level calls are debugged
+    bool startNow_ = false;  // DEBUG_ON immediate: the next event starts debugging
+    bool running_ = false;   // a debugged program runs
+    bool aborting_ = false;  // it is being aborted: every event throws
     int flags_ = 0;
     int pauseDepth_ = 0;
     const Frame* fresh_ = nullptr;  // frame entered since the last stop, before its first line

@@ -29,7 +29,8 @@ int64_t intArg(const Value& v) {
 
 Value text(std::string s) { return Value::ofStr(std::move(s)); }
 Value num(const Number& n) {
-    if (auto i = n.toInt64(); i && *i >= INT32_MIN && *i <= INT32_MAX) return Value::ofInt(int32_t(*i));
+    if (auto i = n.toInt64(); i && *i >= INT32_MIN && *i <= INT32_MAX)
+        return Value::ofInt(int32_t(*i));
     return Value::ofNum(n);
 }
 
@@ -46,7 +47,11 @@ template <class F> auto procedural(F&& f) -> decltype(f()) {
 #define NULL_IN_NULL_OUT \
     if (anyNull(a, n)) return Value()
 
-Value fLength(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return Value::ofInt(int32_t(textLength(a[0].kind() == VKind::Str ? a[0].asStr() : strOf(a[0])))); }
+Value fLength(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return Value::ofInt(
+        int32_t(textLength(a[0].kind() == VKind::Str ? a[0].asStr() : strOf(a[0]))));
+}
 Value fSubstr(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
     std::string s = strOf(a[0]);
@@ -54,42 +59,83 @@ Value fSubstr(Frame&, const Value* a, int n) {
 }
 Value fInstr(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
-    return Value::ofInt(int32_t(instr(strOf(a[0]), strOf(a[1]), n > 2 ? intArg(a[2]) : 1, n > 3 ? intArg(a[3]) : 1)));
+    return Value::ofInt(int32_t(
+        instr(strOf(a[0]), strOf(a[1]), n > 2 ? intArg(a[2]) : 1, n > 3 ? intArg(a[3]) : 1)));
 }
-Value fUpper(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(upper(strOf(a[0]))); }
-Value fLower(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(lower(strOf(a[0]))); }
-Value fInitcap(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(initcap(strOf(a[0]))); }
-template <TrimSide Side>
-Value fTrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? trim(strOf(a[0]), Side, strOf(a[1])) : trim(strOf(a[0]), Side)); }
-Value fLtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? ltrim(strOf(a[0]), strOf(a[1])) : ltrim(strOf(a[0]))); }
-Value fRtrim(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 1 ? rtrim(strOf(a[0]), strOf(a[1])) : rtrim(strOf(a[0]))); }
+Value fUpper(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(upper(strOf(a[0])));
+}
+Value fLower(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(lower(strOf(a[0])));
+}
+Value fInitcap(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(initcap(strOf(a[0])));
+}
+template <TrimSide Side> Value fTrim(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(n > 1 ? trim(strOf(a[0]), Side, strOf(a[1])) : trim(strOf(a[0]), Side));
+}
+Value fLtrim(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(n > 1 ? ltrim(strOf(a[0]), strOf(a[1])) : ltrim(strOf(a[0])));
+}
+Value fRtrim(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(n > 1 ? rtrim(strOf(a[0]), strOf(a[1])) : rtrim(strOf(a[0])));
+}
 // A pad past the longest VARCHAR2 fails before anything is built.
 int64_t padLength(const Value& v) {
     const int64_t length = intArg(v);
     if (length > kMaxVarchar2Bytes) throw valueError("character string buffer too small");
     return length;
 }
-Value fLpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? lpad(strOf(a[0]), padLength(a[1]), strOf(a[2])) : lpad(strOf(a[0]), padLength(a[1]))); }
-Value fRpad(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(n > 2 ? rpad(strOf(a[0]), padLength(a[1]), strOf(a[2])) : rpad(strOf(a[0]), padLength(a[1]))); }
+Value fLpad(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(n > 2 ? lpad(strOf(a[0]), padLength(a[1]), strOf(a[2]))
+                      : lpad(strOf(a[0]), padLength(a[1])));
+}
+Value fRpad(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(n > 2 ? rpad(strOf(a[0]), padLength(a[1]), strOf(a[2]))
+                      : rpad(strOf(a[0]), padLength(a[1])));
+}
 Value fReplace(Frame&, const Value* a, int n) {
     if (a[0].isNull()) return Value();
     return text(replace(strOf(a[0]), strOf(a[1]), n > 2 ? strOf(a[2]) : std::string()));
 }
-Value fTranslate(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(translate(strOf(a[0]), strOf(a[1]), strOf(a[2]))); }
-Value fChr(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(chr(numOf(a[0]))); }
-Value fAscii(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(ascii(strOf(a[0]))); }
+Value fTranslate(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(translate(strOf(a[0]), strOf(a[1]), strOf(a[2])));
+}
+Value fChr(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(chr(numOf(a[0])));
+}
+Value fAscii(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(ascii(strOf(a[0])));
+}
 Value fConcat(Frame&, const Value* a, int) { return text(strOf(a[0]) + strOf(a[1])); }
-Value fReverse(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return text(reverse(strOf(a[0]))); }
+Value fReverse(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(reverse(strOf(a[0])));
+}
 
 Value fToChar(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
-    if (a[0].kind() == VKind::Date) return text(n > 1 ? toChar(a[0].asDate(), strOf(a[1])) : toChar(a[0].asDate()));
+    if (a[0].kind() == VKind::Date)
+        return text(n > 1 ? toChar(a[0].asDate(), strOf(a[1])) : toChar(a[0].asDate()));
     if (a[0].kind() == VKind::Str && n == 1) return a[0];
-    return procedural([&] { return text(n > 1 ? toChar(numOf(a[0]), strOf(a[1])) : numOf(a[0]).toString()); });
+    return procedural(
+        [&] { return text(n > 1 ? toChar(numOf(a[0]), strOf(a[1])) : numOf(a[0]).toString()); });
 }
 Value fToNumber(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
-    return procedural([&] { return num(n > 1 ? toNumber(strOf(a[0]), strOf(a[1])) : numOf(a[0])); });
+    return procedural(
+        [&] { return num(n > 1 ? toNumber(strOf(a[0]), strOf(a[1])) : numOf(a[0])); });
 }
 Value fToDate(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
@@ -99,13 +145,17 @@ Value fToDate(Frame&, const Value* a, int n) {
 
 Value fRound(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
-    if (a[0].kind() == VKind::Date) return Value::ofDate(n > 1 ? roundDate(a[0].asDate(), strOf(a[1])) : roundDate(a[0].asDate()));
+    if (a[0].kind() == VKind::Date)
+        return Value::ofDate(n > 1 ? roundDate(a[0].asDate(), strOf(a[1]))
+                                   : roundDate(a[0].asDate()));
     if (a[0].kind() == VKind::Int && n == 1) return a[0];
     return num(numOf(a[0]).round(n > 1 ? intArg(a[1]) : 0));
 }
 Value fTrunc(Frame&, const Value* a, int n) {
     NULL_IN_NULL_OUT;
-    if (a[0].kind() == VKind::Date) return Value::ofDate(n > 1 ? truncDate(a[0].asDate(), strOf(a[1])) : truncDate(a[0].asDate()));
+    if (a[0].kind() == VKind::Date)
+        return Value::ofDate(n > 1 ? truncDate(a[0].asDate(), strOf(a[1]))
+                                   : truncDate(a[0].asDate()));
     if (a[0].kind() == VKind::Int && n == 1) return a[0];
     return num(numOf(a[0]).trunc(n > 1 ? intArg(a[1]) : 0));
 }
@@ -117,23 +167,65 @@ Value fMod(Frame&, const Value* a, int n) {
     }
     return num(numOf(a[0]).mod(numOf(a[1])));
 }
-Value fRemainder(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(remainder(numOf(a[0]), numOf(a[1]))); }
-Value fAbs(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(numOf(a[0]).abs()); }
-Value fSign(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return Value::ofInt(numOf(a[0]).sign()); }
-Value fCeil(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(numOf(a[0]).ceil()); }
-Value fFloor(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(numOf(a[0]).floor()); }
-Value fPower(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(power(numOf(a[0]), numOf(a[1]))); }
-Value fSqrt(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(sqrt(numOf(a[0]))); }
-Value fExp(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(exp(numOf(a[0]))); }
-Value fLn(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(ln(numOf(a[0]))); }
-Value fLog(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(log(numOf(a[0]), numOf(a[1]))); }
+Value fRemainder(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(remainder(numOf(a[0]), numOf(a[1])));
+}
+Value fAbs(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(numOf(a[0]).abs());
+}
+Value fSign(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return Value::ofInt(numOf(a[0]).sign());
+}
+Value fCeil(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(numOf(a[0]).ceil());
+}
+Value fFloor(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(numOf(a[0]).floor());
+}
+Value fPower(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(power(numOf(a[0]), numOf(a[1])));
+}
+Value fSqrt(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(sqrt(numOf(a[0])));
+}
+Value fExp(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(exp(numOf(a[0])));
+}
+Value fLn(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(ln(numOf(a[0])));
+}
+Value fLog(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(log(numOf(a[0]), numOf(a[1])));
+}
 
 Value fSysdate(Frame&, const Value*, int) { return Value::ofDate(sysdate()); }
 Value fUser(Frame& f, const Value*, int) { return text(f.session->user); }
-Value fAddMonths(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return Value::ofDate(addMonths(dateOf(a[0]), intArg(a[1]))); }
-Value fLastDay(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return Value::ofDate(lastDay(dateOf(a[0]))); }
-Value fMonthsBetween(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return num(monthsBetween(dateOf(a[0]), dateOf(a[1]))); }
-Value fNextDay(Frame&, const Value* a, int n) { NULL_IN_NULL_OUT; return Value::ofDate(nextDay(dateOf(a[0]), strOf(a[1]))); }
+Value fAddMonths(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return Value::ofDate(addMonths(dateOf(a[0]), intArg(a[1])));
+}
+Value fLastDay(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return Value::ofDate(lastDay(dateOf(a[0])));
+}
+Value fMonthsBetween(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return num(monthsBetween(dateOf(a[0]), dateOf(a[1])));
+}
+Value fNextDay(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return Value::ofDate(nextDay(dateOf(a[0]), strOf(a[1])));
+}
 
 Value fNvl(Frame&, const Value* a, int) { return a[0].isNull() ? a[1] : a[0]; }
 Value fNvl2(Frame&, const Value* a, int) { return a[0].isNull() ? a[2] : a[1]; }
@@ -156,7 +248,8 @@ Value extreme(const Value* a, int n, int sign) {
 // DECODE: NULL matches NULL; an even argument count ends with the default.
 Value fDecode(Frame&, const Value* a, int n) {
     for (int i = 1; i + 1 < n; i += 2) {
-        bool match = a[0].isNull() ? a[i].isNull() : (!a[i].isNull() && compareValues(a[0], a[i]) == 0);
+        bool match =
+            a[0].isNull() ? a[i].isNull() : (!a[i].isNull() && compareValues(a[0], a[i]) == 0);
         if (match) return a[i + 1];
     }
     return n % 2 == 0 ? a[n - 1] : Value();
@@ -208,11 +301,13 @@ const char* unitKindName(const UnitInfo& u) {
 }
 
 Value fFormatCallStack(Frame& f, const Value*, int) {
-    std::string s = "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
+    std::string s =
+        "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
     for (Frame* fr = &f; fr; fr = fr->caller) {
         const UnitInfo& u = *fr->routine->unit;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "0x%llx%10d  ", (unsigned long long)(uintptr_t(&u) & 0xffffffffffULL), fr->line);
+        std::snprintf(buf, sizeof buf, "0x%llx%10d  ",
+                      (unsigned long long)(uintptr_t(&u) & 0xffffffffffULL), fr->line);
         s += buf;
         s += unitKindName(u);
         if (!u.anonymous) s += " " + u.owner + "." + u.name;
@@ -222,7 +317,10 @@ Value fFormatCallStack(Frame& f, const Value*, int) {
 }
 
 Value fGetTime(Frame&, const Value*, int) {
-    auto cs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() / 10;
+    auto cs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count() /
+              10;
     return Value::ofInt(int32_t(cs % 2147483647));
 }
 
@@ -319,10 +417,13 @@ void pGetLines(Frame& f, std::vector<Value>& a) {
 }
 
 void pRaiseApplicationError(Frame& f, std::vector<Value>& a) {
-    if (a[0].isNull()) throw OraError(21000, "error number argument to raise_application_error of  is out of range");
+    if (a[0].isNull())
+        throw OraError(21000,
+                       "error number argument to raise_application_error of  is out of range");
     int64_t code = numOf(a[0]).truncToInt64Clamped();
     if (code < -20999 || code > -20000)
-        throw OraError(21000, "error number argument to raise_application_error of " + std::to_string(code) + " is out of range");
+        throw OraError(21000, "error number argument to raise_application_error of " +
+                                  std::to_string(code) + " is out of range");
     std::string msg = strOf(a[1]);
     if (msg.size() > 2048) msg.resize(2048);
     bool keep = a.size() > 2 && a[2].kind() == VKind::Bool && a[2].asBool();
@@ -377,8 +478,8 @@ const BuiltinProcedure* findBuiltinProcedure(std::string_view name) {
 }
 
 bool isBuiltinPackage(std::string_view name) {
-    return name == "DBMS_OUTPUT" || name == "DBMS_UTILITY" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
-           name == "DBMS_STANDARD";
+    return name == "DBMS_OUTPUT" || name == "DBMS_UTILITY" || name == "DBMS_LOCK" ||
+           name == "DBMS_SESSION" || name == "DBMS_STANDARD";
 }
 
 }  // namespace ruvo::engine

@@ -1,8 +1,8 @@
 // The catalog of stored PL/SQL units as the runtime sees it: source text, status and compile
 // errors per owner/name/type. The SQL layer's SqliteCatalog implements it over the database's
-// own tables; InMemoryCatalog serves the runtime's unit tests. All methods are safe to call from several sessions
-// (threads) at once. `generation()` changes on every store or drop, so compiled callers can
-// notice cheaply that a unit they bound to was replaced.
+// own tables; InMemoryCatalog serves the runtime's unit tests. All methods are safe to call from
+// several sessions (threads) at once. `generation()` changes on every store or drop, so compiled
+// callers can notice cheaply that a unit they bound to was replaced.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,13 @@ public:
     virtual void recordCompilation(const StoredUnit& unit) { store(unit); }
     // Privileges by Oracle's names ("CREATE PROCEDURE"; "EXECUTE", "DEBUG" on OWNER.NAME). A
     // catalog without accounts allows everything.
-    virtual bool hasSystemPrivilege(const std::string& /*user*/, const std::string& /*privilege*/) const { return true; }
+    virtual bool hasSystemPrivilege(const std::string& /*user*/,
+                                    const std::string& /*privilege*/) const {
+        return true;
+    }
     virtual bool hasObjectPrivilege(const std::string& /*user*/, const std::string& /*owner*/,
-                                    const std::string& /*name*/, const std::string& /*privilege*/) const {
+                                    const std::string& /*name*/,
+                                    const std::string& /*privilege*/) const {
         return true;
     }
 };

@@ -32,9 +32,16 @@ Collection::Collection(TypePtr t)
       unboxed_(type->element && type->element->kind == TKind::Int && !type->stringKeys) {}
 
 Collection::Collection(const Collection& o)
-    : type(o.type), atomicNull(o.atomicNull), unboxed_(o.unboxed_),
-      count_(o.count_), sparse_(o.sparse_), base_(o.base_), live_(o.live_), dense_(o.dense_),
-      intMap_(o.intMap_), strMap_(o.strMap_) {
+    : type(o.type),
+      atomicNull(o.atomicNull),
+      unboxed_(o.unboxed_),
+      count_(o.count_),
+      sparse_(o.sparse_),
+      base_(o.base_),
+      live_(o.live_),
+      dense_(o.dense_),
+      intMap_(o.intMap_),
+      strMap_(o.strMap_) {
     if (o.ints_) {
         intsCap_ = o.live_.size();
         ints_ = static_cast<int32_t*>(std::malloc(std::max<size_t>(intsCap_, 1) * sizeof(int32_t)));
@@ -261,8 +268,14 @@ void Collection::deleteAll() {
 }
 
 void Collection::deleteKey(const CollKey& k) {
-    if (stringKeys()) { count_ -= int64_t(strMap_.erase(k.s)); return; }
-    if (sparse_) { count_ -= int64_t(intMap_.erase(k.i)); return; }
+    if (stringKeys()) {
+        count_ -= int64_t(strMap_.erase(k.s));
+        return;
+    }
+    if (sparse_) {
+        count_ -= int64_t(intMap_.erase(k.i));
+        return;
+    }
     int64_t j = denseIndex(k);
     if (j < 0) return;
     live_[size_t(j)] = kAbsent;
@@ -274,13 +287,19 @@ void Collection::deleteRange(const CollKey& lo, const CollKey& hi) {
     if (stringKeys()) {
         if (lo.s > hi.s) return;
         auto a = strMap_.lower_bound(lo.s), b = strMap_.upper_bound(hi.s);
-        for (auto it = a; it != b;) { it = strMap_.erase(it); --count_; }
+        for (auto it = a; it != b;) {
+            it = strMap_.erase(it);
+            --count_;
+        }
         return;
     }
     if (lo.i > hi.i) return;
     if (sparse_) {
         auto a = intMap_.lower_bound(lo.i), b = intMap_.upper_bound(hi.i);
-        for (auto it = a; it != b;) { it = intMap_.erase(it); --count_; }
+        for (auto it = a; it != b;) {
+            it = intMap_.erase(it);
+            --count_;
+        }
         return;
     }
     int64_t from = std::max<int64_t>(lo.i - base_, 0);
@@ -323,13 +342,16 @@ void Collection::append(Value v) {
     setDense(at, std::move(v));
 }
 
-Value makeEmptyCollection(const TypePtr& t) { return Value::ofColl(std::make_shared<Collection>(t)); }
+Value makeEmptyCollection(const TypePtr& t) {
+    return Value::ofColl(std::make_shared<Collection>(t));
+}
 
 Value makeRecord(const TypePtr& t) {
     auto r = std::make_shared<Record>();
     r->type = t;
     r->fields.reserve(t->fields.size());
-    for (auto& f : t->fields) r->fields.push_back(f.initial.isNull() ? initialValue(f.type) : f.initial);
+    for (auto& f : t->fields)
+        r->fields.push_back(f.initial.isNull() ? initialValue(f.type) : f.initial);
     return Value::ofRec(std::move(r));
 }
 
@@ -367,7 +389,8 @@ MultisetMatch matchMultisets(const Collection& a, const Collection& b) {
             ++m.nullsA;
             return;
         }
-        auto hit = std::find_if(rest.begin(), rest.end(), [&](const Value& r) { return compareValues(v, r) == 0; });
+        auto hit = std::find_if(rest.begin(), rest.end(),
+                                [&](const Value& r) { return compareValues(v, r) == 0; });
         if (hit == rest.end()) ++m.unpairedA;
         else rest.erase(hit);
     });
@@ -419,7 +442,8 @@ Collection& methodTarget(Value& c) {
 void collectionDelete(std::vector<Value>& a, size_t n) {
     Collection& col = methodTarget(a[0]);
     auto key = [&](const Value& k) {
-        return col.stringKeys() ? CollKey{true, 0, strOf(k)} : CollKey{false, numOf(k).truncToInt64Clamped(), {}};
+        return col.stringKeys() ? CollKey{true, 0, strOf(k)}
+                                : CollKey{false, numOf(k).truncToInt64Clamped(), {}};
     };
     if (n == 0) col.deleteAll();
     else if (n == 1) {

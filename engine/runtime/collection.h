@@ -84,21 +84,21 @@ private:
         if (!unboxed_) return dense_[j];
         return live_[j] == kNullInt ? Value() : Value::ofInt(ints_[j]);
     }
-    void checkBounds(const CollKey& k) const;   // nested tables and varrays: 06532/06533
+    void checkBounds(const CollKey& k) const;    // nested tables and varrays: 06532/06533
     int64_t denseIndex(const CollKey& k) const;  // -1 when not a live dense slot
     // Makes room for dense slot j (possibly growing); false when the key is too far away.
     bool growDense(int64_t j);
     void setDense(size_t j, Value&& v);
     void makeSparse();
 
-    bool unboxed_;    // PLS_INTEGER elements in the dense form live in ints_, not dense_
+    bool unboxed_;  // PLS_INTEGER elements in the dense form live in ints_, not dense_
     int64_t count_ = 0;
     // Integer keys, dense form: index base_ + j is slot j when live_[j] != kAbsent.
     bool sparse_ = false;
     int64_t base_ = 1;
     std::vector<uint8_t> live_;
-    std::vector<Value> dense_;     // boxed elements
-    int32_t* ints_ = nullptr;      // unboxed elements (realloc'd: growth needs no copy)
+    std::vector<Value> dense_;  // boxed elements
+    int32_t* ints_ = nullptr;   // unboxed elements (realloc'd: growth needs no copy)
     size_t intsCap_ = 0;
     std::map<int64_t, Value> intMap_;
     std::map<std::string, Value> strMap_;
@@ -118,9 +118,11 @@ int multisetMember(const Value& e, const Collection& c);
 // The collection methods called as statements: args[0] is the collection (written back),
 // then the `argCount` arguments given after the method's name. An atomically NULL collection
 // raises ORA-06531; NULL arguments change nothing.
-void collectionDelete(std::vector<Value>& args, size_t argCount);  // DELETE, DELETE(i), DELETE(i, j)
-void collectionExtend(std::vector<Value>& args, size_t argCount);  // EXTEND, EXTEND(n), EXTEND(n, i)
-void collectionTrim(std::vector<Value>& args, size_t argCount);    // TRIM, TRIM(n)
+void collectionDelete(std::vector<Value>& args,
+                      size_t argCount);  // DELETE, DELETE(i), DELETE(i, j)
+void collectionExtend(std::vector<Value>& args,
+                      size_t argCount);                          // EXTEND, EXTEND(n), EXTEND(n, i)
+void collectionTrim(std::vector<Value>& args, size_t argCount);  // TRIM, TRIM(n)
 
 // A new, empty (non-NULL) collection or a record with NULL fields (nested records built too).
 Value makeEmptyCollection(const TypePtr& t);

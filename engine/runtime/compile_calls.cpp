@@ -17,15 +17,15 @@ XStmtPtr Compiler::callStatement(const ast::CallStmt& s) {
         args = &c.as<ast::CallExpr>().args;
     }
     ast::QualifiedName q;
-    if (!qualified(*callee, q)) fail(c, pls(221, "'" + describe(*callee) + "' is not a procedure or is undefined"));
+    if (!qualified(*callee, q))
+        fail(c, pls(221, "'" + describe(*callee) + "' is not a procedure or is undefined"));
     // Collection methods used as statements.
     if (q.size() >= 2) {
         const std::string& m = q.back();
         if (m == "DELETE" || m == "EXTEND" || m == "TRIM") {
             ast::QualifiedName baseName(q.begin(), q.end() - 1);
             Found f = lookup(baseName[0]);
-            if (f.sym && f.sym->kind == Symbol::Kind::Var)
-                return collectionProc(*callee, m, *args);
+            if (f.sym && f.sym->kind == Symbol::Kind::Var) return collectionProc(*callee, m, *args);
         }
     }
     if (auto x = userCall(c, q, *args, false)) {
@@ -44,11 +44,13 @@ XStmtPtr Compiler::callStatement(const ast::CallStmt& s) {
         x->outArgs = bp->outArgs;
         for (auto& a : *args) {
             XExprPtr e = expr(*a.value);
-            if (e->type && e->type->kind == TKind::Bool && full.rfind("DBMS_OUTPUT.", 0) == 0) wrongArgs(c, q.back());
+            if (e->type && e->type->kind == TKind::Bool && full.rfind("DBMS_OUTPUT.", 0) == 0)
+                wrongArgs(c, q.back());
             x->args.push_back(std::move(e));
         }
         for (int i : bp->outArgs)
-            if (size_t(i) < x->args.size() && !x->args[size_t(i)]->assignable()) wrongArgs(c, q.back());
+            if (size_t(i) < x->args.size() && !x->args[size_t(i)]->assignable())
+                wrongArgs(c, q.back());
         return x;
     }
     if (q.size() == 1 && findBuiltinFunction(q[0]))
@@ -62,22 +64,27 @@ void Compiler::unresolvedCallee(const ast::Node& at, const ast::QualifiedName& q
     if (q.size() >= 2) {
         if (isBuiltinPackage(q[0])) noComponent(at, q, 1);
         Found f = lookup(q[0]);
-        CompiledUnitPtr u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : (f.sym ? nullptr : storedUnit(q[0]));
+        CompiledUnitPtr u = f.sym && f.sym->kind == Symbol::Kind::Package
+                                ? f.sym->unit
+                                : (f.sym ? nullptr : storedUnit(q[0]));
         if (u && u->publicScope) {
             checkValid(at, u);
             noComponent(at, q, 1);
         }
     }
     Found f = lookup(q[0]);
-    if (f.sym && q.size() == 1) fail(at, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
+    if (f.sym && q.size() == 1)
+        fail(at, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
     notDeclared(at, joinName(q));
 }
 
 // DELETE, EXTEND and TRIM of a collection variable, with the argument counts Oracle takes
 // for each kind: no DELETE(i) of a varray, no EXTEND or TRIM of an associative array.
-XStmtPtr Compiler::collectionProc(const ast::Expr& callee, const std::string& m, const std::vector<ast::Argument>& args) {
+XStmtPtr Compiler::collectionProc(const ast::Expr& callee, const std::string& m,
+                                  const std::vector<ast::Argument>& args) {
     XExprPtr base = expr(*callee.as<ast::MemberExpr>().object);
-    if (!base->type || base->type->kind != TKind::Coll) fail(callee, pls(302, "component '" + m + "' must be declared"));
+    if (!base->type || base->type->kind != TKind::Coll)
+        fail(callee, pls(302, "component '" + m + "' must be declared"));
     auto x = std::make_unique<BuiltinProcStmt>();
     const TypeInfo& ct = *base->type;
     const size_t n = args.size();
@@ -86,11 +93,13 @@ XStmtPtr Compiler::collectionProc(const ast::Expr& callee, const std::string& m,
         if (n > 2) wrongArgs(callee, "DELETE");
         x->fn = [n](Frame&, std::vector<Value>& a) { collectionDelete(a, n); };
     } else if (m == "EXTEND") {
-        if (ct.collKind == CollKind::Assoc) fail(callee, pls(306, "wrong number or types of arguments in call to 'EXTEND'"));
+        if (ct.collKind == CollKind::Assoc)
+            fail(callee, pls(306, "wrong number or types of arguments in call to 'EXTEND'"));
         if (n > 2) wrongArgs(callee, "EXTEND");
         x->fn = [n](Frame&, std::vector<Value>& a) { collectionExtend(a, n); };
     } else {
-        if (ct.collKind == CollKind::Assoc) fail(callee, pls(306, "wrong number or types of arguments in call to 'TRIM'"));
+        if (ct.collKind == CollKind::Assoc)
+            fail(callee, pls(306, "wrong number or types of arguments in call to 'TRIM'"));
         if (n > 1) wrongArgs(callee, "TRIM");
         x->fn = [n](Frame&, std::vector<Value>& a) { collectionTrim(a, n); };
     }
@@ -164,7 +173,8 @@ bool Compiler::findCallable(const ast::Node& at, const ast::QualifiedName& q, Ca
 // Overload resolution: the candidates of the wanted kind that take the arguments by position
 // and name, scored by type fit; no candidate is PLS-00306, a tie PLS-00307. Null when q names
 // no user subprogram.
-XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q, const std::vector<ast::Argument>& args, bool wantFunction) {
+XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
+                            const std::vector<ast::Argument>& args, bool wantFunction) {
     Callable c;
     if (!findCallable(at, q, c)) return nullptr;
     std::vector<XExprPtr> actual;
@@ -199,7 +209,8 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q, co
             }
             int fs = fitScore(actual[size_t(map[j])]->type, r->params[j].type);
             if (fs == 0) ok = false;
-            if (r->params[j].mode != ast::ParamMode::In && !actual[size_t(map[j])]->assignable()) ok = false;
+            if (r->params[j].mode != ast::ParamMode::In && !actual[size_t(map[j])]->assignable())
+                ok = false;
             score += fs;
         }
         if (!ok) continue;
@@ -217,7 +228,8 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q, co
         bool anyOther = false;
         for (auto& r : c.overloads) anyOther |= r->isFunction != wantFunction;
         if (anyOther && c.overloads.size() == 1) {
-            if (wantFunction) fail(at, pls(222, "no function with name '" + q.back() + "' exists in this scope"));
+            if (wantFunction)
+                fail(at, pls(222, "no function with name '" + q.back() + "' exists in this scope"));
             fail(at, pls(221, "'" + q.back() + "' is not a procedure or is undefined"));
         }
         wrongArgs(at, q.back());
@@ -239,7 +251,9 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q, co
             b.copyBack = best->params[j].mode != ast::ParamMode::In;
             b.targetType = b.value->type;
             if (b.copyBack && isConstantArg(args[size_t(bestMap[j])]))
-                fail(*args[size_t(bestMap[j])].value, pls(363, "expression '" + describe(*args[size_t(bestMap[j])].value) + "' cannot be used as an assignment target"));
+                fail(*args[size_t(bestMap[j])].value,
+                     pls(363, "expression '" + describe(*args[size_t(bestMap[j])].value) +
+                                  "' cannot be used as an assignment target"));
         }
         cs.args.push_back(std::move(b));
     }
@@ -268,8 +282,12 @@ XExprPtr Compiler::call(const ast::CallExpr& c) {
                 XExprPtr base = expr(*c.callee->as<ast::MemberExpr>().object);
                 if (base->type && base->type->kind == TKind::Coll) {
                     if (c.args.size() != 1) wrongArgs(c, q.back());
-                    CollMethod m = q.back() == "NEXT" ? CollMethod::Next : q.back() == "PRIOR" ? CollMethod::Prior : CollMethod::Exists;
-                    TypePtr rt = m == CollMethod::Exists ? types::boolean() : base->type->stringKeys ? types::varchar2() : types::plsInteger();
+                    CollMethod m = q.back() == "NEXT"    ? CollMethod::Next
+                                   : q.back() == "PRIOR" ? CollMethod::Prior
+                                                         : CollMethod::Exists;
+                    TypePtr rt = m == CollMethod::Exists  ? types::boolean()
+                                 : base->type->stringKeys ? types::varchar2()
+                                                          : types::plsInteger();
                     auto x = node<CollMethodExpr>(c, rt);
                     x->base = std::move(base);
                     x->method = m;
@@ -284,16 +302,20 @@ XExprPtr Compiler::call(const ast::CallExpr& c) {
             XExprPtr base = expr(*c.callee);
             return element(c, std::move(base));
         }
-        if (f.sym && f.sym->kind == Symbol::Kind::Type && q.size() == 1) return construct(c, f.sym->type, q[0]);
+        if (f.sym && f.sym->kind == Symbol::Kind::Type && q.size() == 1)
+            return construct(c, f.sym->type, q[0]);
         if (auto x = userCall(c, q, c.args, true)) return x;
         std::string full = joinName(q);
         if (q.size() == 3 && q[0] == "SYS") full = q[1] + "." + q[2];
-        if (full == "SYS.DBMS_DEBUG_VC2COLL" || full == "DBMS_DEBUG_VC2COLL") return construct(c, vc2coll(), "DBMS_DEBUG_VC2COLL");
+        if (full == "SYS.DBMS_DEBUG_VC2COLL" || full == "DBMS_DEBUG_VC2COLL")
+            return construct(c, vc2coll(), "DBMS_DEBUG_VC2COLL");
         if (q.size() == 2 && q[0] == "SYS") full = q[1];
         if (!f.sym) {
-            if (const BuiltinFunction* bf = findBuiltinFunction(full)) return builtinCall(c, *bf, q.back());
+            if (const BuiltinFunction* bf = findBuiltinFunction(full))
+                return builtinCall(c, *bf, q.back());
             if (q.size() == 1) {
-                if (auto u = storedUnit(q[0]); u && u->definedType) return construct(c, u->definedType, q[0]);
+                if (auto u = storedUnit(q[0]); u && u->definedType)
+                    return construct(c, u->definedType, q[0]);
             }
             if (q.size() == 2) {
                 Found pf = lookup(q[0]);
@@ -332,10 +354,12 @@ void Compiler::unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedNa
     if (q.size() == 1) {
         if (CompiledUnitPtr u = storedUnit(q[0])) {
             checkValid(c, u);
-            if (u->routine && !u->routine->isFunction) fail(c, pls(222, "no function with name '" + q[0] + "' exists in this scope"));
+            if (u->routine && !u->routine->isFunction)
+                fail(c, pls(222, "no function with name '" + q[0] + "' exists in this scope"));
             wrongArgs(c, q[0]);
         }
-        if (findBuiltinProcedure(q[0])) fail(c, pls(222, "no function with name '" + q[0] + "' exists in this scope"));
+        if (findBuiltinProcedure(q[0]))
+            fail(c, pls(222, "no function with name '" + q[0] + "' exists in this scope"));
     }
     notDeclared(c, joinName(q));
 }
@@ -344,7 +368,8 @@ void Compiler::unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedNa
 XExprPtr Compiler::element(const ast::CallExpr& c, XExprPtr base) {
     if (!base->type || base->type->kind != TKind::Coll) {
         if (auto* call = dynamic_cast<CallExpr*>(base.get()); call && c.args.empty()) return base;
-        fail(c, pls(222, "no function with name '" + describe(*c.callee) + "' exists in this scope"));
+        fail(c,
+             pls(222, "no function with name '" + describe(*c.callee) + "' exists in this scope"));
     }
     if (c.args.size() != 1) wrongArgs(c, describe(*c.callee));
     auto x = node<ElementExpr>(c, base->type->element);
@@ -356,8 +381,10 @@ XExprPtr Compiler::element(const ast::CallExpr& c, XExprPtr base) {
 // type(args) constructs objects, nested tables and varrays; records and associative arrays
 // have no constructor (PLS-00222).
 XExprPtr Compiler::construct(const ast::CallExpr& c, const TypePtr& t, const std::string& name) {
-    if (t->kind == TKind::Coll && t->collKind == CollKind::Assoc) fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
-    if (t->kind == TKind::Rec && !t->isObject) fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
+    if (t->kind == TKind::Coll && t->collKind == CollKind::Assoc)
+        fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
+    if (t->kind == TKind::Rec && !t->isObject)
+        fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
     if (t->kind == TKind::Rec && c.args.size() != t->fields.size()) wrongArgs(c, name);
     auto x = node<ConstructExpr>(c, t);
     x->made = t;
@@ -367,32 +394,44 @@ XExprPtr Compiler::construct(const ast::CallExpr& c, const TypePtr& t, const std
 
 // STANDARD's functions: argument count and family checked here; NVL, DECODE and friends yield
 // their operands' type; DECODE is SQL-only (PLS-00204).
-XExprPtr Compiler::builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf, const std::string& name) {
+XExprPtr Compiler::builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf,
+                               const std::string& name) {
     int n = int(c.args.size());
     if (n < bf.minArgs || n > bf.maxArgs) wrongArgs(c, name);
     std::vector<XExprPtr> args;
     for (auto& a : c.args) args.push_back(expr(*a.value));
     for (auto& a : args)
         if (a->type && (a->type->kind == TKind::Coll || a->type->kind == TKind::Rec ||
-                        (a->type->kind == TKind::Bool && name != "NVL" && name != "COALESCE" && name != "NVL2")))
+                        (a->type->kind == TKind::Bool && name != "NVL" && name != "COALESCE" &&
+                         name != "NVL2")))
             wrongArgs(c, name);
     TypePtr rt = makeType(bf.result, "");
     if (name == "MOD" && args[0]->type && args[1]->type && args[0]->type->kind == TKind::Int &&
         args[1]->type->kind == TKind::Int) {
-        return placed(c, makeIntArith(ArithOp::Mod, std::move(args[0]), std::move(args[1])), types::plsInteger());
+        return placed(c, makeIntArith(ArithOp::Mod, std::move(args[0]), std::move(args[1])),
+                      types::plsInteger());
     }
-    if ((name == "NVL" || name == "COALESCE" || name == "NVL2" || name == "GREATEST" || name == "LEAST" ||
-         name == "NULLIF" || name == "DECODE") && !args.empty()) {
-        const TypePtr& at = args[name == "NVL2" || name == "DECODE" ? std::min<size_t>(args.size() - 1, name == "DECODE" ? 2 : 1) : 0]->type;
+    if ((name == "NVL" || name == "COALESCE" || name == "NVL2" || name == "GREATEST" ||
+         name == "LEAST" || name == "NULLIF" || name == "DECODE") &&
+        !args.empty()) {
+        const TypePtr& at = args[name == "NVL2" || name == "DECODE"
+                                     ? std::min<size_t>(args.size() - 1, name == "DECODE" ? 2 : 1)
+                                     : 0]
+                                ->type;
         rt = at && at->kind != TKind::Null ? at : types::varchar2();
         if (rt->kind == TKind::Char) rt = types::varchar2();
         if (rt->kind == TKind::Int && name != "NVL") rt = types::number();
-        if (name == "NVL" && rt->kind == TKind::Int && !(args[1]->type && args[1]->type->kind == TKind::Int)) rt = types::number();
+        if (name == "NVL" && rt->kind == TKind::Int &&
+            !(args[1]->type && args[1]->type->kind == TKind::Int))
+            rt = types::number();
     }
     if (name == "ROUND" || name == "TRUNC") {
-        if (!args.empty() && args[0]->type && args[0]->type->kind == TKind::Date) rt = types::date();
+        if (!args.empty() && args[0]->type && args[0]->type->kind == TKind::Date)
+            rt = types::date();
     }
-    if (name == "DECODE" && !inSql_) fail(c, pls(204, "function or pseudo-column 'DECODE' may be used inside a SQL statement only"));
+    if (name == "DECODE" && !inSql_)
+        fail(c, pls(204,
+                    "function or pseudo-column 'DECODE' may be used inside a SQL statement only"));
     auto x = node<BuiltinExpr>(c, rt);
     x->fn = bf.fn;
     x->args = std::move(args);

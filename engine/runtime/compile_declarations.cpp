@@ -25,8 +25,8 @@ bool sameParameterNames(const Routine& r, const ast::SubprogramDecl& d) {
 
 // A declaration section: each item's error is its own ("Item ignored"); subprogram bodies are
 // compiled after all headings, so subprograms of one section may call each other.
-void Compiler::declarations(const ast::DeclList& decls, Scope& scope, BlockStmt& block, SubList* defined,
-                            SubList* declaredInSpec) {
+void Compiler::declarations(const ast::DeclList& decls, Scope& scope, BlockStmt& block,
+                            SubList* defined, SubList* declaredInSpec) {
     // Subprograms first get their symbols so that bodies may call each other.
     SubList local;
     for (auto& d : decls) {
@@ -34,10 +34,10 @@ void Compiler::declarations(const ast::DeclList& decls, Scope& scope, BlockStmt&
             declaration(*d, scope, block, defined ? *defined : local, declaredInSpec);
         } catch (const CompileFail& f) {
             errors_.push_back(CompileError{f.line, f.column, f.error});
-            if (d->kind == ast::DeclKind::Cursor && d->as<ast::CursorDecl>().query && f.error.message.rfind("PL/SQL: ORA-", 0) == 0)
+            if (d->kind == ast::DeclKind::Cursor && d->as<ast::CursorDecl>().query &&
+                f.error.message.rfind("PL/SQL: ORA-", 0) == 0)
                 ignored(*d->as<ast::CursorDecl>().query, "PL/SQL: SQL Statement ignored");
-            else
-                ignored(*d, "PL/SQL: Item ignored");
+            else ignored(*d, "PL/SQL: Item ignored");
         }
     }
     SubList& subs = defined ? *defined : local;
@@ -48,7 +48,8 @@ void Compiler::declarations(const ast::DeclList& decls, Scope& scope, BlockStmt&
 }
 
 // The overload a heading declares again (a forward declaration, or the specification's).
-RoutinePtr* Compiler::findRoutine(std::vector<RoutinePtr>& overloads, const ast::SubprogramDecl& d) {
+RoutinePtr* Compiler::findRoutine(std::vector<RoutinePtr>& overloads,
+                                  const ast::SubprogramDecl& d) {
     for (auto& r : overloads)
         if (sameParameterNames(*r, d)) return &r;
     return nullptr;
@@ -63,7 +64,8 @@ RoutinePtr Compiler::matchingDeclaration(Scope& pub, const ast::SubprogramDecl& 
 }
 
 // One function per kind of declaration; a kind without a case is named by -Wswitch.
-void Compiler::declaration(const ast::Decl& d, Scope& scope, BlockStmt& block, SubList& subs, SubList* inSpec) {
+void Compiler::declaration(const ast::Decl& d, Scope& scope, BlockStmt& block, SubList& subs,
+                           SubList* inSpec) {
     using K = ast::DeclKind;
     switch (d.kind) {
     case K::Variable: return variableDeclaration(d.as<ast::VariableDecl>(), scope, block);
@@ -73,7 +75,9 @@ void Compiler::declaration(const ast::Decl& d, Scope& scope, BlockStmt& block, S
     case K::Cursor: return cursorDeclaration(d.as<ast::CursorDecl>(), scope);
     case K::Pragma: return pragmaDeclaration(d.as<ast::PragmaDecl>(), scope);
     case K::Procedure:
-    case K::Function: return subprogramDeclaration(static_cast<const ast::SubprogramDecl&>(d), scope, subs, inSpec);
+    case K::Function:
+        return subprogramDeclaration(static_cast<const ast::SubprogramDecl&>(d), scope, subs,
+                                     inSpec);
     }
     unsupported(d, "declaration");
 }
@@ -87,13 +91,16 @@ void Compiler::variableDeclaration(const ast::VariableDecl& v, Scope& scope, Blo
         c->notNull = v.notNull;
         t = c;
     }
-    if (v.constant && !v.initial) fail(v, pls(322, "declaration of a constant '" + v.name + "' must contain an initialization assignment"));
+    if (v.constant && !v.initial)
+        fail(v, pls(322, "declaration of a constant '" + v.name +
+                             "' must contain an initialization assignment"));
     auto init = std::make_unique<InitVarStmt>();
     init->line = v.line;
     init->type = t;
     init->runsCode = v.initial != nullptr;
     if (v.initial) init->value = expr(*v.initial);
-    else if (t->notNull) fail(v, pls(218, "a variable declared NOT NULL must have an initialization assignment"));
+    else if (t->notNull)
+        fail(v, pls(218, "a variable declared NOT NULL must have an initialization assignment"));
     Symbol sym;
     sym.kind = Symbol::Kind::Var;
     sym.level = scope.level;
@@ -156,9 +163,11 @@ void Compiler::cursorDeclaration(const ast::CursorDecl& c, Scope& scope) {
 // stands for NO_DATA_FOUND's 1403); other pragmas change nothing here.
 void Compiler::pragmaDeclaration(const ast::PragmaDecl& p, Scope& scope) {
     if (p.pragma != "EXCEPTION_INIT") return;
-    if (p.args.size() != 2 || p.args[0]->kind != ast::ExprKind::Name) fail(p, pls(103, "invalid PRAGMA EXCEPTION_INIT"));
+    if (p.args.size() != 2 || p.args[0]->kind != ast::ExprKind::Name)
+        fail(p, pls(103, "invalid PRAGMA EXCEPTION_INIT"));
     Symbol* s = scope.find(p.args[0]->as<ast::NameExpr>().name);
-    if (!s || s->kind != Symbol::Kind::Exception) notDeclared(*p.args[0], p.args[0]->as<ast::NameExpr>().name);
+    if (!s || s->kind != Symbol::Kind::Exception)
+        notDeclared(*p.args[0], p.args[0]->as<ast::NameExpr>().name);
     long long code = 0;
     const ast::Expr* a = p.args[1].get();
     bool neg = false;
@@ -166,7 +175,8 @@ void Compiler::pragmaDeclaration(const ast::PragmaDecl& p, Scope& scope) {
         neg = true;
         a = a->as<ast::UnaryExpr>().operand.get();
     }
-    if (a->kind != ast::ExprKind::NumberLiteral) fail(p, pls(702, "second argument to PRAGMA EXCEPTION_INIT must be a numeric literal"));
+    if (a->kind != ast::ExprKind::NumberLiteral)
+        fail(p, pls(702, "second argument to PRAGMA EXCEPTION_INIT must be a numeric literal"));
     code = std::atoll(a->as<ast::NumberLiteral>().text.c_str());
     const_cast<ExceptionDef*>(s->exception)->code = int(neg ? code : -code);
     if (!neg && code == 100) const_cast<ExceptionDef*>(s->exception)->code = 1403;
@@ -174,14 +184,16 @@ void Compiler::pragmaDeclaration(const ast::PragmaDecl& p, Scope& scope) {
 
 // PROCEDURE / FUNCTION heading: one more overload under the name, or the declaration a
 // package body's definition completes (matched by parameter names).
-void Compiler::subprogramDeclaration(const ast::SubprogramDecl& sd, Scope& scope, SubList& subs, SubList* inSpec) {
+void Compiler::subprogramDeclaration(const ast::SubprogramDecl& sd, Scope& scope, SubList& subs,
+                                     SubList* inSpec) {
     Symbol& sym = scope.syms[sd.heading.name];
     if (sym.kind != Symbol::Kind::Subprograms) {
         sym = Symbol{};
         sym.kind = Symbol::Kind::Subprograms;
         // A package body sees the specification's overloads under the same name.
         if (inSpec && scope.parent)
-            if (Symbol* spec = scope.parent->find(sd.heading.name); spec && spec->kind == Symbol::Kind::Subprograms)
+            if (Symbol* spec = scope.parent->find(sd.heading.name);
+                spec && spec->kind == Symbol::Kind::Subprograms)
                 sym.overloads = spec->overloads;
     }
     RoutinePtr r;
@@ -301,10 +313,14 @@ void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit*
         handlers(body->block->handlers, *init);
         for (auto& [d, r] : specSubs)
             if (!r->defined)
-                error(*d, pls(323, "subprogram or cursor '" + d->heading.name +
-                                       "' is declared in a package specification and must be defined in the package body"));
+                error(
+                    *d,
+                    pls(323,
+                        "subprogram or cursor '" + d->heading.name +
+                            "' is declared in a package specification and must be defined in the package body"));
         code->hasBody = true;
-        if (errors_.size() > out_.specErrorCount) code->brokenBody = unit_->owner + "." + unit_->name;
+        if (errors_.size() > out_.specErrorCount)
+            code->brokenBody = unit_->owner + "." + unit_->name;
         scope_ = pub.get();
     }
     code->initialiser = std::move(init);

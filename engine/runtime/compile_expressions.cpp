@@ -37,10 +37,13 @@ XExprPtr Compiler::expr(const ast::Expr& e) {
     using K = ast::ExprKind;
     switch (e.kind) {
     case K::NumberLiteral: return numberLiteral(e.as<ast::NumberLiteral>());
-    case K::StringLiteral: return constant(e, Value::ofStr(e.as<ast::StringLiteral>().value), makeType(TKind::Char, "CHAR"));
+    case K::StringLiteral:
+        return constant(e, Value::ofStr(e.as<ast::StringLiteral>().value),
+                        makeType(TKind::Char, "CHAR"));
     case K::TypedLiteral: return typedLiteral(e.as<ast::TypedLiteral>());
     case K::Null: return constant(e, Value(), types::null());
-    case K::Boolean: return constant(e, Value::ofBool(e.as<ast::BooleanLiteral>().value), types::boolean());
+    case K::Boolean:
+        return constant(e, Value::ofBool(e.as<ast::BooleanLiteral>().value), types::boolean());
     case K::Name:
     case K::Member: return nameOrMember(e);
     case K::Bind: return bind(e);
@@ -64,7 +67,8 @@ XExprPtr Compiler::expr(const ast::Expr& e) {
 // suffixes of BINARY_DOUBLE / BINARY_FLOAT literals are read as NUMBER.
 XExprPtr Compiler::numberLiteral(const ast::NumberLiteral& e) {
     std::string text = e.text;
-    if (!text.empty() && (text.back() == 'd' || text.back() == 'D' || text.back() == 'f' || text.back() == 'F'))
+    if (!text.empty() &&
+        (text.back() == 'd' || text.back() == 'D' || text.back() == 'f' || text.back() == 'F'))
         text.pop_back();
     Number n = Number::parse(text);
     auto i = n.toInt64();
@@ -83,7 +87,8 @@ XExprPtr Compiler::typedLiteral(const ast::TypedLiteral& tl) {
         }
     }
     if (tl.typeName == "TIMESTAMP")
-        return constant(tl, Value::ofDate(toDate(tl.value.substr(0, 19), "YYYY-MM-DD HH24:MI:SS")), types::date());
+        return constant(tl, Value::ofDate(toDate(tl.value.substr(0, 19), "YYYY-MM-DD HH24:MI:SS")),
+                        types::date());
     fail(tl, pls(201, "identifier '" + tl.typeName + "' must be declared"));
 }
 
@@ -99,15 +104,20 @@ XExprPtr Compiler::nameOrMember(const ast::Expr& e) {
 // SQL%attribute of the last SQL statement, or cursor%FOUND / NOTFOUND / ISOPEN / ROWCOUNT.
 XExprPtr Compiler::attribute(const ast::AttributeExpr& a) {
     if (a.object->kind == ast::ExprKind::Name && a.object->as<ast::NameExpr>().name == "SQL") {
-        auto x = node<SqlAttrExpr>(a, a.attribute == "ROWCOUNT" ? types::number() : types::boolean());
+        auto x =
+            node<SqlAttrExpr>(a, a.attribute == "ROWCOUNT" ? types::number() : types::boolean());
         x->attr = a.attribute;
         return x;
     }
-    static const std::map<std::string, CursorAttr> attrs{{"FOUND", CursorAttr::Found}, {"NOTFOUND", CursorAttr::NotFound},
-                                                         {"ISOPEN", CursorAttr::IsOpen}, {"ROWCOUNT", CursorAttr::RowCount}};
+    static const std::map<std::string, CursorAttr> attrs{{"FOUND", CursorAttr::Found},
+                                                         {"NOTFOUND", CursorAttr::NotFound},
+                                                         {"ISOPEN", CursorAttr::IsOpen},
+                                                         {"ROWCOUNT", CursorAttr::RowCount}};
     auto it = attrs.find(a.attribute);
-    if (it == attrs.end()) fail(a, pls(201, "identifier '" + describe(*a.object) + "' must be declared"));
-    auto x = node<CursorAttrExpr>(a, it->second == CursorAttr::RowCount ? types::number() : types::boolean());
+    if (it == attrs.end())
+        fail(a, pls(201, "identifier '" + describe(*a.object) + "' must be declared"));
+    auto x = node<CursorAttrExpr>(a, it->second == CursorAttr::RowCount ? types::number()
+                                                                        : types::boolean());
     const std::vector<ast::Argument>* args = nullptr;
     cursorRef(*a.object, x->cursor, args);
     x->attr = it->second;
@@ -118,14 +128,18 @@ XExprPtr Compiler::attribute(const ast::AttributeExpr& a) {
 XExprPtr Compiler::unary(const ast::UnaryExpr& u) {
     XExprPtr a = expr(*u.operand);
     if (u.op == ast::UnaryOp::Not) {
-        if (a->type && a->type->kind != TKind::Bool && a->type->kind != TKind::Null) wrongArgs(u, "NOT");
+        if (a->type && a->type->kind != TKind::Bool && a->type->kind != TKind::Null)
+            wrongArgs(u, "NOT");
         auto x = node<NotExpr>(u, types::boolean());
         x->a = std::move(a);
         return x;
     }
     if (u.op == ast::UnaryOp::Plus) return a;
-    if (a->type && (a->type->kind == TKind::Bool || a->type->kind == TKind::Coll || a->type->kind == TKind::Rec)) wrongArgs(u, "-");
-    if (auto* c = dynamic_cast<ConstExpr*>(a.get()); c && c->v.kind() == VKind::Int && c->v.asInt() != INT32_MIN) {
+    if (a->type && (a->type->kind == TKind::Bool || a->type->kind == TKind::Coll ||
+                    a->type->kind == TKind::Rec))
+        wrongArgs(u, "-");
+    if (auto* c = dynamic_cast<ConstExpr*>(a.get());
+        c && c->v.kind() == VKind::Int && c->v.asInt() != INT32_MIN) {
         c->v = Value::ofInt(-c->v.asInt());
         return a;
     }
@@ -133,7 +147,8 @@ XExprPtr Compiler::unary(const ast::UnaryExpr& u) {
         c->v = Value::ofNum(-c->v.asNum());
         return a;
     }
-    auto x = node<NegExpr>(u, a->type && a->type->kind == TKind::Int ? types::plsInteger() : types::number());
+    auto x = node<NegExpr>(u, a->type && a->type->kind == TKind::Int ? types::plsInteger()
+                                                                     : types::number());
     x->a = std::move(a);
     return x;
 }
@@ -153,9 +168,11 @@ XExprPtr Compiler::multisetCondition(const ast::MultisetConditionExpr& m) {
         {ast::MultisetTest::MemberOf, {MultisetOp::Member, "MEMBER OF"}},
         {ast::MultisetTest::SubmultisetOf, {MultisetOp::Included, "SUBMULTISET OF"}},
     };
-    const auto& [op, name] = std::find_if(std::begin(kTests), std::end(kTests),
-                                          [&](const auto& t) { return t.first == m.test; })->second;
-    return multiset(m, op, m.negated, expr(*m.operand), m.collection ? expr(*m.collection) : nullptr, name);
+    const auto& [op, name] = std::find_if(std::begin(kTests), std::end(kTests), [&](const auto& t) {
+                                 return t.first == m.test;
+                             })->second;
+    return multiset(m, op, m.negated, expr(*m.operand),
+                    m.collection ? expr(*m.collection) : nullptr, name);
 }
 
 // x [NOT] LIKE pattern [ESCAPE c].
@@ -203,7 +220,8 @@ XExprPtr Compiler::caseExpression(const ast::CaseExpr& c) {
     return x;
 }
 
-// A :bind names one of the binds the client supplied (PLS-00049 otherwise); its type is the value's.
+// A :bind names one of the binds the client supplied (PLS-00049 otherwise); its type is the
+// value's.
 XExprPtr Compiler::bind(const ast::Expr& e) {
     const std::string& n = e.as<ast::BindExpr>().name;
     if (!s_.binds) fail(e, pls(49, "bad bind variable '" + n + "'"));
@@ -228,13 +246,16 @@ XExprPtr Compiler::member(const ast::Node& at, XExprPtr base, const std::string&
         return x;
     }
     if (t && t->kind == TKind::Coll) {
-        static const std::map<std::string, CollMethod> methods{
-            {"COUNT", CollMethod::Count}, {"FIRST", CollMethod::First}, {"LAST", CollMethod::Last},
-            {"LIMIT", CollMethod::Limit}};
+        static const std::map<std::string, CollMethod> methods{{"COUNT", CollMethod::Count},
+                                                               {"FIRST", CollMethod::First},
+                                                               {"LAST", CollMethod::Last},
+                                                               {"LIMIT", CollMethod::Limit}};
         auto it = methods.find(m);
         if (it == methods.end()) fail(at, pls(302, "component '" + m + "' must be declared"));
-        TypePtr rt = (it->second == CollMethod::First || it->second == CollMethod::Last) && t->stringKeys
-                         ? types::varchar2() : types::plsInteger();
+        TypePtr rt =
+            (it->second == CollMethod::First || it->second == CollMethod::Last) && t->stringKeys
+                ? types::varchar2()
+                : types::plsInteger();
         auto x = node<CollMethodExpr>(at, rt);
         x->base = std::move(base);
         x->method = it->second;
@@ -244,11 +265,12 @@ XExprPtr Compiler::member(const ast::Node& at, XExprPtr base, const std::string&
 }
 
 // Multiset conditions take nested tables; two multisets must be of one type.
-XExprPtr Compiler::multiset(const ast::Node& at, MultisetOp op, bool negated, XExprPtr a, XExprPtr b, const char* name) {
+XExprPtr Compiler::multiset(const ast::Node& at, MultisetOp op, bool negated, XExprPtr a,
+                            XExprPtr b, const char* name) {
     auto nested = [](const XExprPtr& x) {
         return x->type && x->type->kind == TKind::Coll && x->type->collKind == CollKind::Nested;
     };
-    const bool ok = op == MultisetOp::Member ? nested(b)
+    const bool ok = op == MultisetOp::Member    ? nested(b)
                     : op == MultisetOp::IsEmpty ? nested(a)
                                                 : nested(a) && nested(b) && a->type == b->type;
     if (!ok) wrongArgs(at, name);
@@ -289,14 +311,26 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
         x->b = std::move(r);
         return x;
     }
-    case Op::Equal: case Op::NotEqual: case Op::Less: case Op::LessEqual: case Op::Greater: case Op::GreaterEqual: {
+    case Op::Equal:
+    case Op::NotEqual:
+    case Op::Less:
+    case Op::LessEqual:
+    case Op::Greater:
+    case Op::GreaterEqual: {
         static const char* names[] = {"=", "!=", "<", "<=", ">", ">="};
-        CmpOp op = b.op == Op::Equal ? CmpOp::Eq : b.op == Op::NotEqual ? CmpOp::Ne : b.op == Op::Less ? CmpOp::Lt
-                 : b.op == Op::LessEqual ? CmpOp::Le : b.op == Op::Greater ? CmpOp::Gt : CmpOp::Ge;
-        if ((lk == TKind::Bool) != (rk == TKind::Bool) && lk != TKind::Null && rk != TKind::Null) wrongArgs(b, names[int(op)]);
+        CmpOp op = b.op == Op::Equal       ? CmpOp::Eq
+                   : b.op == Op::NotEqual  ? CmpOp::Ne
+                   : b.op == Op::Less      ? CmpOp::Lt
+                   : b.op == Op::LessEqual ? CmpOp::Le
+                   : b.op == Op::Greater   ? CmpOp::Gt
+                                           : CmpOp::Ge;
+        if ((lk == TKind::Bool) != (rk == TKind::Bool) && lk != TKind::Null && rk != TKind::Null)
+            wrongArgs(b, names[int(op)]);
         if (lk == TKind::Coll && rk == TKind::Coll && (op == CmpOp::Eq || op == CmpOp::Ne))
-            return multiset(b, MultisetOp::Equal, op == CmpOp::Ne, std::move(l), std::move(r), names[int(op)]);
-        if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll) wrongArgs(b, names[int(op)]);
+            return multiset(b, MultisetOp::Equal, op == CmpOp::Ne, std::move(l), std::move(r),
+                            names[int(op)]);
+        if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll)
+            wrongArgs(b, names[int(op)]);
         if (lk == TKind::Int && rk == TKind::Int)
             return placed(b, makeIntCompare(op, std::move(l), std::move(r)), types::boolean());
         auto x = node<CompareExpr>(b, types::boolean());
@@ -311,11 +345,18 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
     }
     static const char* opNames[] = {"+", "-", "*", "/", "**", "||", "MOD", "REM"};
     badOperand(opNames[int(b.op)]);
-    ArithOp op = b.op == Op::Add ? ArithOp::Add : b.op == Op::Subtract ? ArithOp::Sub : b.op == Op::Multiply ? ArithOp::Mul
-               : b.op == Op::Divide ? ArithOp::Div : b.op == Op::Power ? ArithOp::Pow : b.op == Op::Mod ? ArithOp::Mod : ArithOp::Rem;
-    if (lk == TKind::Int && rk == TKind::Int && (op == ArithOp::Add || op == ArithOp::Sub || op == ArithOp::Mul || op == ArithOp::Mod)) {
+    ArithOp op = b.op == Op::Add        ? ArithOp::Add
+                 : b.op == Op::Subtract ? ArithOp::Sub
+                 : b.op == Op::Multiply ? ArithOp::Mul
+                 : b.op == Op::Divide   ? ArithOp::Div
+                 : b.op == Op::Power    ? ArithOp::Pow
+                 : b.op == Op::Mod      ? ArithOp::Mod
+                                        : ArithOp::Rem;
+    if (lk == TKind::Int && rk == TKind::Int &&
+        (op == ArithOp::Add || op == ArithOp::Sub || op == ArithOp::Mul || op == ArithOp::Mod)) {
         bool wraps = l->type->wraps || r->type->wraps;
-        if (!wraps) return placed(b, makeIntArith(op, std::move(l), std::move(r)), types::plsInteger());
+        if (!wraps)
+            return placed(b, makeIntArith(op, std::move(l), std::move(r)), types::plsInteger());
         auto x = node<IntArithExpr>(b, l->type->wraps ? l->type : r->type);
         x->op = op;
         x->wraps = wraps;
@@ -324,7 +365,8 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
         return x;
     }
     TypePtr rt = types::number();
-    if ((lk == TKind::Date) != (rk == TKind::Date) && (op == ArithOp::Add || op == ArithOp::Sub)) rt = types::date();
+    if ((lk == TKind::Date) != (rk == TKind::Date) && (op == ArithOp::Add || op == ArithOp::Sub))
+        rt = types::date();
     auto x = node<ArithExpr>(b, rt);
     x->op = op;
     x->a = std::move(l);
@@ -336,7 +378,8 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
 std::string Compiler::describe(const ast::Expr& e) {
     switch (e.kind) {
     case ast::ExprKind::Name: return e.as<ast::NameExpr>().name;
-    case ast::ExprKind::Member: return describe(*e.as<ast::MemberExpr>().object) + "." + e.as<ast::MemberExpr>().member;
+    case ast::ExprKind::Member:
+        return describe(*e.as<ast::MemberExpr>().object) + "." + e.as<ast::MemberExpr>().member;
     case ast::ExprKind::NumberLiteral: return e.as<ast::NumberLiteral>().text;
     default: return "";
     }

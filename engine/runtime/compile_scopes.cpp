@@ -60,7 +60,9 @@ Scope* Compiler::findLabelScope(const std::string& label) {
 }
 
 // A compile error recorded without ending the pass.
-void Compiler::error(const ast::Node& n, OraError e) { errors_.push_back(CompileError{n.line, n.column, std::move(e)}); }
+void Compiler::error(const ast::Node& n, OraError e) {
+    errors_.push_back(CompileError{n.line, n.column, std::move(e)});
+}
 
 // "PL/SQL: Statement ignored" and friends carry no number of their own.
 void Compiler::ignored(const ast::Node& n, const char* what) {
@@ -68,7 +70,9 @@ void Compiler::ignored(const ast::Node& n, const char* what) {
 }
 
 // A stored unit of the current schema, compiled on first use.
-CompiledUnitPtr Compiler::storedUnit(const std::string& name) { return storedUnitOf(s_.currentUser, name); }
+CompiledUnitPtr Compiler::storedUnit(const std::string& name) {
+    return storedUnitOf(s_.currentUser, name);
+}
 
 // Another schema's unit is there for this one only with EXECUTE on it.
 CompiledUnitPtr Compiler::storedUnitOf(const std::string& owner, const std::string& name) {
@@ -87,7 +91,9 @@ void Compiler::checkValid(const ast::Node& n, const CompiledUnitPtr& u) {
 }
 
 // A stored unit may qualify its own items with its name.
-bool Compiler::isOwnName(const std::string& n) const { return !unit_->anonymous && unit_->name == n; }
+bool Compiler::isOwnName(const std::string& n) const {
+    return !unit_->anonymous && unit_->name == n;
+}
 
 // Only plain and dotted names resolve as a whole; anything else is an expression.
 bool Compiler::qualified(const ast::Expr& e, ast::QualifiedName& q) {
@@ -105,7 +111,8 @@ bool Compiler::qualified(const ast::Expr& e, ast::QualifiedName& q) {
 
 // name, a.b, a.b.c: variables, fields, package members, zero-argument functions.
 XExprPtr Compiler::nameChain(const ast::Node& at, const ast::QualifiedName& q) {
-    if (inSql_ && ((q.size() == 1 && q[0] == "DUMMY") || (q.size() == 2 && q[0] == "DUAL" && q[1] == "DUMMY")))
+    if (inSql_ && ((q.size() == 1 && q[0] == "DUMMY") ||
+                   (q.size() == 2 && q[0] == "DUAL" && q[1] == "DUMMY")))
         return constant(at, Value::ofStr("X"), types::varchar2());
     Found f = lookup(q[0]);
     if (!f.sym && q.size() >= 2 && isOwnName(q[0])) {
@@ -154,7 +161,8 @@ XExprPtr Compiler::varExpr(const ast::Node& at, const Symbol& s) {
 }
 
 // What a declared symbol stands for in an expression; exceptions are not values (PLS-00321).
-XExprPtr Compiler::symbolExpr(const ast::Node& at, const ast::QualifiedName& q, Found f, size_t& used) {
+XExprPtr Compiler::symbolExpr(const ast::Node& at, const ast::QualifiedName& q, Found f,
+                              size_t& used) {
     Symbol& s = *f.sym;
     switch (s.kind) {
     case Symbol::Kind::Var: return varExpr(at, s);
@@ -163,16 +171,21 @@ XExprPtr Compiler::symbolExpr(const ast::Node& at, const ast::QualifiedName& q, 
         wrongArgs(at, q[0]);
     }
     case Symbol::Kind::Package: return packageMember(at, s.unit, q, used);
-    case Symbol::Kind::Exception: fail(at, pls(321, "expression '" + q[0] + "' is inappropriate as the left hand side of an assignment statement"));
+    case Symbol::Kind::Exception:
+        fail(at,
+             pls(321, "expression '" + q[0] +
+                          "' is inappropriate as the left hand side of an assignment statement"));
     default: break;
     }
     fail(at, pls(382, "expression is of wrong type"));
 }
 
 // pkg.variable or pkg.function of a valid package specification.
-XExprPtr Compiler::packageMember(const ast::Node& at, const CompiledUnitPtr& u, const ast::QualifiedName& q, size_t& used) {
+XExprPtr Compiler::packageMember(const ast::Node& at, const CompiledUnitPtr& u,
+                                 const ast::QualifiedName& q, size_t& used) {
     checkValid(at, u);
-    if (q.size() < used + 1) fail(at, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
+    if (q.size() < used + 1)
+        fail(at, pls(221, "'" + q[0] + "' is not a procedure or is undefined"));
     Symbol* s = u->publicScope->find(q[used]);
     if (!s) noComponent(at, q, used);
     if (s->kind == Symbol::Kind::Var) {
@@ -199,7 +212,8 @@ XExprPtr Compiler::globalName(const ast::Node& at, const ast::QualifiedName& q, 
         if (const BuiltinFunction* bf = findBuiltinFunction(n); bf && bf->minArgs == 0) {
             auto x = node<BuiltinExpr>(at, makeType(bf->result, ""));
             x->fn = bf->fn;
-            if (n == "SQLCODE" || n == "SQLERRM") x->type = n == "SQLCODE" ? types::plsInteger() : types::varchar2();
+            if (n == "SQLCODE" || n == "SQLERRM")
+                x->type = n == "SQLCODE" ? types::plsInteger() : types::varchar2();
             return x;
         }
     }
@@ -241,7 +255,8 @@ XExprPtr Compiler::globalName(const ast::Node& at, const ast::QualifiedName& q, 
 }
 
 // An exception name: declared, predefined in STANDARD, or a package's public exception.
-void Compiler::resolveException(const ast::Node& at, const ast::QualifiedName& name, const ExceptionDef*& def, int& code) {
+void Compiler::resolveException(const ast::Node& at, const ast::QualifiedName& name,
+                                const ExceptionDef*& def, int& code) {
     if (name.size() == 1) {
         Found f = lookup(name[0]);
         if (f.sym && f.sym->kind == Symbol::Kind::Exception) {
@@ -252,7 +267,8 @@ void Compiler::resolveException(const ast::Node& at, const ast::QualifiedName& n
     } else if (name.size() == 2) {
         if (name[0] == "STANDARD" && (code = predefinedExceptionCode(name[1]))) return;
         Found f = lookup(name[0]);
-        CompiledUnitPtr u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : storedUnit(name[0]);
+        CompiledUnitPtr u =
+            f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : storedUnit(name[0]);
         if (u && u->publicScope) {
             Symbol* s = u->publicScope->find(name[1]);
             if (s && s->kind == Symbol::Kind::Exception) {

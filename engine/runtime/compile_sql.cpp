@@ -62,7 +62,8 @@ ast::Node Compiler::identifierNode(const ast::SqlStatement& sql, const std::stri
     for (size_t i = 0; !parts.empty() && i < t.size(); ++i) {
         bool match = true;
         for (size_t k = 0; k < parts.size() && match; ++k)
-            match = i + 2 * k < t.size() && t[i + 2 * k].text == parts[k] && (k == 0 || t[i + 2 * k - 1].isSymbol("."));
+            match = i + 2 * k < t.size() && t[i + 2 * k].text == parts[k] &&
+                    (k == 0 || t[i + 2 * k - 1].isSymbol("."));
         if (match) return tokenNode(t[i]);
     }
     return static_cast<const ast::Node&>(sql);
@@ -73,8 +74,9 @@ std::vector<SqlColumn> Compiler::describeSql(const ast::SqlStatement& sql, const
     try {
         return s_.sql->describe(sql, binds.buffer);
     } catch (const OraError& e) {
-        ast::Node at = e.code == 942 ? tableTokenNode(sql) : e.code == 904 ? identifierNode(sql, e.message)
-                                                                            : static_cast<const ast::Node&>(sql);
+        ast::Node at = e.code == 942   ? tableTokenNode(sql)
+                       : e.code == 904 ? identifierNode(sql, e.message)
+                                       : static_cast<const ast::Node&>(sql);
         fail(at, OraError(e.code, "PL/SQL: " + e.formatted()));
     }
 }
@@ -85,7 +87,8 @@ std::vector<SqlColumn> Compiler::describeSql(const ast::SqlStatement& sql, const
 void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     const auto& t = sql.tokens;
     auto isWord = [&](size_t i) {
-        return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::QuotedIdentifier);
+        return i < t.size() &&
+               (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::QuotedIdentifier);
     };
     std::set<std::string> seen;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -130,7 +133,8 @@ XStmtPtr Compiler::executedSql(const ast::SqlStatement& sql) {
     collectBinds(sql, x->binds);
     std::vector<SqlColumn> columns = describeSql(sql, x->binds);
     if (!sql.into.empty()) {
-        if (!x->query && !sql.returning) fail(sql, OraError(933, "PL/SQL: ORA-00933: SQL command not properly ended"));
+        if (!x->query && !sql.returning)
+            fail(sql, OraError(933, "PL/SQL: ORA-00933: SQL command not properly ended"));
         x->into = rowTargets(sql, sql.into, sql.bulkCollect, int(columns.size()));
     } else if (x->query) {
         fail(sql, pls(428, "an INTO clause is expected in this SELECT statement"));
@@ -140,15 +144,19 @@ XStmtPtr Compiler::executedSql(const ast::SqlStatement& sql) {
 
 // INTO targets of a SELECT, FETCH, RETURNING or EXECUTE IMMEDIATE; `columns` is the row's
 // width when known (-1 when not).
-RowTargets Compiler::rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk, int columns) {
+RowTargets Compiler::rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into,
+                                bool bulk, int columns) {
     RowTargets rt;
     rt.bulk = bulk;
     for (auto& i : into) {
         XExprPtr target = expr(*i);
         if (!target->assignable())
-            fail(*i, pls(403, "expression '" + describe(*i) + "' cannot be used as an INTO-target of a SELECT/FETCH statement"));
+            fail(*i,
+                 pls(403, "expression '" + describe(*i) +
+                              "' cannot be used as an INTO-target of a SELECT/FETCH statement"));
         TypePtr type = target->type ? target->type : types::null();
-        if (bulk && type->kind != TKind::Coll) fail(*i, pls(497, "cannot mix between single row and multi-row (BULK) in INTO list"));
+        if (bulk && type->kind != TKind::Coll)
+            fail(*i, pls(497, "cannot mix between single row and multi-row (BULK) in INTO list"));
         rt.types.push_back(type);
         rt.targets.push_back(std::move(target));
     }
@@ -156,9 +164,11 @@ RowTargets Compiler::rowTargets(const ast::Node& at, const std::vector<ast::Expr
         const TypePtr& t = rt.types[0];
         rt.record = bulk ? t->element && t->element->kind == TKind::Rec : t->kind == TKind::Rec;
     }
-    int width = rt.record ? int((bulk ? rt.types[0]->element : rt.types[0])->fields.size()) : int(rt.targets.size());
+    int width = rt.record ? int((bulk ? rt.types[0]->element : rt.types[0])->fields.size())
+                          : int(rt.targets.size());
     if (columns >= 0 && width != columns)
-        fail(at, width < columns ? OraError(913, "PL/SQL: ORA-00913: too many values") : OraError(947, "PL/SQL: ORA-00947: not enough values"));
+        fail(at, width < columns ? OraError(913, "PL/SQL: ORA-00913: too many values")
+                                 : OraError(947, "PL/SQL: ORA-00947: not enough values"));
     return rt;
 }
 
@@ -196,7 +206,9 @@ std::shared_ptr<CursorQuery> Compiler::cursorQuery(const ast::CursorDecl& c, Sco
         q->params.push_back(std::move(pi));
     }
     if (c.query) {
-        if (!s_.sql) fail(tableTokenNode(*c.query), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+        if (!s_.sql)
+            fail(tableTokenNode(*c.query),
+                 OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
         Scope* saved = scope_;
         scope_ = &params;
         struct Restore {
@@ -215,7 +227,8 @@ std::shared_ptr<CursorQuery> Compiler::cursorQuery(const ast::CursorDecl& c, Sco
 
 // An inline query of a FOR loop or OPEN … FOR, compiled in the current scope.
 std::shared_ptr<CursorQuery> Compiler::inlineQuery(const ast::SqlStatement& sql) {
-    if (!s_.sql) fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
+    if (!s_.sql)
+        fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
     auto q = std::make_shared<CursorQuery>();
     q->sql = &sql;
     q->level = level_;
@@ -226,7 +239,8 @@ std::shared_ptr<CursorQuery> Compiler::inlineQuery(const ast::SqlStatement& sql)
 
 // The cursor an OPEN, FETCH, CLOSE or attribute names: an explicit cursor (its query
 // returned, its arguments in `args`) or a cursor variable.
-std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& ref, const std::vector<ast::Argument>*& args) {
+std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& ref,
+                                                 const std::vector<ast::Argument>*& args) {
     const ast::Expr* name = &e;
     if (e.kind == ast::ExprKind::Call) {
         name = e.as<ast::CallExpr>().callee.get();
@@ -240,22 +254,28 @@ std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& 
         }
     }
     XExprPtr x = expr(*name);
-    if (!x->type || x->type->kind != TKind::Cursor || !x->assignable()) fail(e, pls(456, "item '" + describe(*name) + "' is not a cursor"));
-    if (args && !args->empty()) fail(e, pls(306, "wrong number or types of arguments in call to '" + describe(*name) + "'"));
+    if (!x->type || x->type->kind != TKind::Cursor || !x->assignable())
+        fail(e, pls(456, "item '" + describe(*name) + "' is not a cursor"));
+    if (args && !args->empty())
+        fail(e,
+             pls(306, "wrong number or types of arguments in call to '" + describe(*name) + "'"));
     ref.slot = std::move(x);
     ref.variable = true;
     return nullptr;
 }
 
 // OPEN c(args) / FOR r IN c(args): the arguments matched to the cursor's parameters.
-CursorSource Compiler::namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q, const std::vector<ast::Argument>* args) {
+CursorSource Compiler::namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
+                                   const std::vector<ast::Argument>* args) {
     CursorSource src;
-    if (!q || !q->sql) fail(at, pls(201, "identifier '" + (q ? q->name : std::string()) + "' must be declared"));
+    if (!q || !q->sql)
+        fail(at, pls(201, "identifier '" + (q ? q->name : std::string()) + "' must be declared"));
     src.cursor = q;
     src.hops = level_ - q->level;
     src.args.resize(q->params.size());
     size_t n = args ? args->size() : 0;
-    if (n > q->params.size()) fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+    if (n > q->params.size())
+        fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
     for (size_t i = 0; i < n; ++i) {
         const ast::Argument& a = (*args)[i];
         size_t k = i;
@@ -263,12 +283,15 @@ CursorSource Compiler::namedSource(const ast::Node& at, const std::shared_ptr<Cu
             k = q->params.size();
             for (size_t j = 0; j < q->params.size(); ++j)
                 if (q->params[j].name == a.name) k = j;
-            if (k == q->params.size()) fail(a, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+            if (k == q->params.size())
+                fail(a,
+                     pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
         }
         src.args[k] = expr(*a.value);
     }
     for (size_t i = 0; i < q->params.size(); ++i)
-        if (!src.args[i] && !q->params[i].defaultValue) fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
+        if (!src.args[i] && !q->params[i].defaultValue)
+            fail(at, pls(306, "wrong number or types of arguments in call to '" + q->name + "'"));
     return src;
 }
 
@@ -280,7 +303,9 @@ XStmtPtr Compiler::cursorFor(const ast::ForCursorStmt& s) {
     } else {
         const std::vector<ast::Argument>* args = nullptr;
         auto q = cursorRef(*s.cursor, x->cursor, args);
-        if (x->cursor.variable) fail(*s.cursor, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
+        if (x->cursor.variable)
+            fail(*s.cursor,
+                 pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
         x->source = namedSource(s, q, args);
     }
     x->recordType = x->source.cursor->rowType;
@@ -303,12 +328,17 @@ XStmtPtr Compiler::dualSelect(const ast::SqlStatement& sql) {
     for (auto& e : sql.dualSelectList) x->selectList.push_back(expr(*e));
     for (auto& i : sql.into) {
         XExprPtr target = expr(*i);
-        if (!target->assignable()) fail(*i, pls(403, "expression cannot be used as an INTO-target of a SELECT/FETCH statement"));
+        if (!target->assignable())
+            fail(*i,
+                 pls(403,
+                     "expression cannot be used as an INTO-target of a SELECT/FETCH statement"));
         x->intoTypes.push_back(target->type ? target->type : types::null());
         x->into.push_back(std::move(target));
     }
     if (x->into.size() != x->selectList.size())
-        fail(sql, OraError(913, sql.into.size() < x->selectList.size() ? "PL/SQL: ORA-00913: too many values" : "PL/SQL: ORA-00947: not enough values"));
+        fail(sql, OraError(913, sql.into.size() < x->selectList.size()
+                                    ? "PL/SQL: ORA-00913: too many values"
+                                    : "PL/SQL: ORA-00947: not enough values"));
     return x;
 }
 
@@ -317,7 +347,8 @@ XStmtPtr Compiler::openStatement(const ast::OpenStmt& s) {
     auto x = std::make_unique<OpenCursorStmt>();
     const std::vector<ast::Argument>* args = nullptr;
     auto q = cursorRef(*s.cursor, x->cursor, args);
-    if (x->cursor.variable) fail(s, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
+    if (x->cursor.variable)
+        fail(s, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
     x->source = namedSource(s, q, args);
     return x;
 }

@@ -11,7 +11,9 @@ RoutinePtr Compiler::topRoutine(const ast::Block& block, const std::vector<std::
     Scope scope;
     scope.level = 0;
     // The label names the block's own scope, so label.name reaches its declarations.
-    enterRoutine(*r, [&] { r->body = compileBlock(block, scope, labels.empty() ? std::string() : labels.front()); });
+    enterRoutine(*r, [&] {
+        r->body = compileBlock(block, scope, labels.empty() ? std::string() : labels.front());
+    });
     r->defined = true;
     return r;
 }
@@ -35,7 +37,8 @@ XStmtPtr Compiler::compileBlock(const ast::Block& b, Scope& outer, std::string l
     return block;
 }
 
-// WHEN e1 OR e2 THEN …: each exception name is resolved apart; RAISE without a name is allowed inside.
+// WHEN e1 OR e2 THEN …: each exception name is resolved apart; RAISE without a name is allowed
+// inside.
 void Compiler::handlers(const std::vector<ast::ExceptionHandler>& hs, BlockStmt& block) {
     for (auto& h : hs) {
         Handler out;
@@ -59,8 +62,8 @@ void Compiler::handlers(const std::vector<ast::ExceptionHandler>& hs, BlockStmt&
 }
 
 // A handler catches user exceptions by identity unless EXCEPTION_INIT gave them a code.
-void Compiler::exceptionRef(const ast::Node& at, const ast::QualifiedName& name, std::vector<int>& codes,
-                            std::vector<const ExceptionDef*>& users) {
+void Compiler::exceptionRef(const ast::Node& at, const ast::QualifiedName& name,
+                            std::vector<int>& codes, std::vector<const ExceptionDef*>& users) {
     const ExceptionDef* def = nullptr;
     int code = 0;
     resolveException(at, name, def, code);
@@ -80,7 +83,8 @@ void Compiler::compileList(const ast::StmtList& in, XStmtList& out) {
             }
         } catch (const CompileFail& f) {
             errors_.push_back(CompileError{f.line, f.column, f.error});
-            ignored(*st, st->kind == ast::StmtKind::Sql ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored");
+            ignored(*st, st->kind == ast::StmtKind::Sql ? "PL/SQL: SQL Statement ignored"
+                                                        : "PL/SQL: Statement ignored");
         }
     }
 }
@@ -94,7 +98,9 @@ int Compiler::loopLabel(const ast::Stmt& s) {
 }
 
 // Leaving the loop hides its labels again.
-void Compiler::endLoop(const ast::Stmt& s) { loopLabels_.resize(loopLabels_.size() - 1 - s.labels.size()); }
+void Compiler::endLoop(const ast::Stmt& s) {
+    loopLabels_.resize(loopLabels_.size() - 1 - s.labels.size());
+}
 
 // One function per kind of statement; a kind without a case is named by -Wswitch.
 XStmtPtr Compiler::statement(const ast::Stmt& st) {
@@ -109,8 +115,11 @@ XStmtPtr Compiler::statement(const ast::Stmt& st) {
     case K::While: return whileStatement(st.as<ast::WhileStmt>());
     case K::ForNumeric: return forNumeric(st.as<ast::ForNumericStmt>());
     case K::ForCursor: return cursorFor(st.as<ast::ForCursorStmt>());
-    case K::Exit: return exitOrContinue(st, st.as<ast::ExitStmt>().label, st.as<ast::ExitStmt>().when);
-    case K::Continue: return exitOrContinue(st, st.as<ast::ContinueStmt>().label, st.as<ast::ContinueStmt>().when);
+    case K::Exit:
+        return exitOrContinue(st, st.as<ast::ExitStmt>().label, st.as<ast::ExitStmt>().when);
+    case K::Continue:
+        return exitOrContinue(st, st.as<ast::ContinueStmt>().label,
+                              st.as<ast::ContinueStmt>().when);
     case K::Return: return returnStatement(st.as<ast::ReturnStmt>());
     case K::Raise: return raiseStatement(st.as<ast::RaiseStmt>());
     case K::Goto: unsupported(st, "GOTO");
@@ -185,10 +194,12 @@ XStmtPtr Compiler::forNumeric(const ast::ForNumericStmt& s) {
 }
 
 // EXIT / CONTINUE [label] [WHEN c]: only inside a loop, and a label must name an enclosing loop.
-XStmtPtr Compiler::exitOrContinue(const ast::Stmt& st, const std::string& label, const ast::ExprPtr& when) {
+XStmtPtr Compiler::exitOrContinue(const ast::Stmt& st, const std::string& label,
+                                  const ast::ExprPtr& when) {
     auto x = std::make_unique<ExitStmt>();
     x->isContinue = st.kind == ast::StmtKind::Continue;
-    if (loopLabels_.empty()) fail(st, pls(376, "illegal EXIT/CONTINUE statement; it must appear inside a loop"));
+    if (loopLabels_.empty())
+        fail(st, pls(376, "illegal EXIT/CONTINUE statement; it must appear inside a loop"));
     if (!label.empty()) {
         bool found = false;
         for (auto it = loopLabels_.rbegin(); it != loopLabels_.rend(); ++it)
@@ -207,7 +218,8 @@ XStmtPtr Compiler::exitOrContinue(const ast::Stmt& st, const std::string& label,
 XStmtPtr Compiler::returnStatement(const ast::ReturnStmt& s) {
     auto x = std::make_unique<ReturnStmt>();
     if (s.value) {
-        if (!routine_->isFunction) fail(s, pls(372, "In a procedure, RETURN statement cannot contain an expression"));
+        if (!routine_->isFunction)
+            fail(s, pls(372, "In a procedure, RETURN statement cannot contain an expression"));
         x->value = expr(*s.value);
         x->resultType = routine_->returnType;
     } else if (routine_->isFunction) {
@@ -219,7 +231,11 @@ XStmtPtr Compiler::returnStatement(const ast::ReturnStmt& s) {
 // RAISE name, or a bare RAISE that re-raises inside a handler.
 XStmtPtr Compiler::raiseStatement(const ast::RaiseStmt& s) {
     if (s.exception.empty()) {
-        if (!inHandler_) fail(s, pls(367, "a RAISE statement with no exception name must be inside an exception handler"));
+        if (!inHandler_)
+            fail(
+                s,
+                pls(367,
+                    "a RAISE statement with no exception name must be inside an exception handler"));
         return std::make_unique<ReraiseStmt>();
     }
     auto x = std::make_unique<RaiseStmt>();
@@ -236,34 +252,43 @@ XStmtPtr Compiler::blockStatement(const ast::BlockStmt& s) {
 // appends in place, and PLS_INTEGER assignments skip the conversion.
 XStmtPtr Compiler::assignment(const ast::AssignStmt& s) {
     XExprPtr target = expr(*s.target);
-    if (!target->assignable()) fail(*s.target, pls(363, "expression '" + describe(*s.target) + "' cannot be used as an assignment target"));
-    if (isConstantTarget(*s.target)) fail(*s.target, pls(363, "expression '" + describe(*s.target) + "' cannot be used as an assignment target"));
+    if (!target->assignable())
+        fail(*s.target, pls(363, "expression '" + describe(*s.target) +
+                                     "' cannot be used as an assignment target"));
+    if (isConstantTarget(*s.target))
+        fail(*s.target, pls(363, "expression '" + describe(*s.target) +
+                                     "' cannot be used as an assignment target"));
     XExprPtr value = expr(*s.value);
     TypePtr tt = target->type ? target->type : types::null();
     checkAssignable(*s.value, value->type, tt);
     auto* var = dynamic_cast<VarExpr*>(target.get());
     if (var && var->hops == 0) {
         // s := s || ... appends in place.
-        if (isCharacter(tt->kind) && tt->kind == TKind::Str && s.value->kind == ast::ExprKind::Binary) {
+        if (isCharacter(tt->kind) && tt->kind == TKind::Str &&
+            s.value->kind == ast::ExprKind::Binary) {
             std::vector<const ast::Expr*> parts;
             const ast::Expr* e = s.value.get();
-            while (e->kind == ast::ExprKind::Binary && e->as<ast::BinaryExpr>().op == ast::BinaryOp::Concat) {
+            while (e->kind == ast::ExprKind::Binary &&
+                   e->as<ast::BinaryExpr>().op == ast::BinaryOp::Concat) {
                 parts.push_back(e->as<ast::BinaryExpr>().right.get());
                 e = e->as<ast::BinaryExpr>().left.get();
             }
-            if (!parts.empty() && e->kind == ast::ExprKind::Name && !e->as<ast::NameExpr>().quoted == true) {
+            if (!parts.empty() && e->kind == ast::ExprKind::Name &&
+                !e->as<ast::NameExpr>().quoted == true) {
                 XExprPtr leftmost = expr(*e);
                 auto* lv = dynamic_cast<VarExpr*>(leftmost.get());
                 if (lv && lv->hops == 0 && lv->slot == var->slot) {
                     auto x = std::make_unique<AppendStmt>();
                     x->slot = var->slot;
                     x->maxLen = tt->maxLen;
-                    for (auto it = parts.rbegin(); it != parts.rend(); ++it) x->parts.push_back(expr(**it));
+                    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                        x->parts.push_back(expr(**it));
                     return x;
                 }
             }
         }
-        if (tt->kind == TKind::Int && !tt->notNull && !tt->hasRange && value->type && value->type->kind == TKind::Int) {
+        if (tt->kind == TKind::Int && !tt->notNull && !tt->hasRange && value->type &&
+            value->type->kind == TKind::Int) {
             auto x = std::make_unique<IntAssignStmt>();
             x->slot = var->slot;
             x->value = std::move(value);
@@ -286,8 +311,8 @@ bool Compiler::isConstantTarget(const ast::Expr& e) {
 
 // The body of a FOR loop in a scope of its own that declares the loop's index or record
 // (read-only, a slot of the routine); returns that slot.
-int Compiler::loopBody(const ast::Stmt& st, const std::string& variable, const TypePtr& type, int endLine,
-                       const ast::StmtList& body, LoopBase& loop) {
+int Compiler::loopBody(const ast::Stmt& st, const std::string& variable, const TypePtr& type,
+                       int endLine, const ast::StmtList& body, LoopBase& loop) {
     Scope loopScope;
     loopScope.parent = scope_;
     loopScope.level = scope_->level;

@@ -18,7 +18,8 @@ int fitScore(const TypePtr& a, const TypePtr& p) {
     if (!a || !p) return 1;
     if (a->kind == TKind::Null) return 1;
     if (a->kind == p->kind) {
-        if (a->kind == TKind::Rec || a->kind == TKind::Coll) return a.get() == p.get() || a->name == p->name ? 3 : 0;
+        if (a->kind == TKind::Rec || a->kind == TKind::Coll)
+            return a.get() == p.get() || a->name == p->name ? 3 : 0;
         return 3;
     }
     if (isNumeric(a->kind) && isNumeric(p->kind)) return 2;
@@ -80,11 +81,15 @@ TypePtr Compiler::builtinType(const ast::TypeRef& t, bool sized) {
     if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "STRING" || n == "CHAR" ||
         n == "NCHAR" || n == "CHARACTER" || n == "RAW") {
         bool isChar = n == "CHAR" || n == "NCHAR" || n == "CHARACTER";
-        auto ty = makeType(isChar ? TKind::Char : TKind::Str, n == "NVARCHAR2" ? "NVARCHAR2" : isChar ? "CHAR" : "VARCHAR2");
+        auto ty = makeType(isChar ? TKind::Char : TKind::Str, n == "NVARCHAR2" ? "NVARCHAR2"
+                                                              : isChar         ? "CHAR"
+                                                                               : "VARCHAR2");
         if (t.params.empty() && !sized) return ty;  // parameters take any length
         ty->maxLen = param(0, isChar ? 1 : 0);
-        if (!isChar && t.params.empty()) fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
-        if (ty->maxLen < 1 || ty->maxLen > 32767) fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
+        if (!isChar && t.params.empty())
+            fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
+        if (ty->maxLen < 1 || ty->maxLen > 32767)
+            fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
         return ty;
     }
     if (n == "CLOB" || n == "NCLOB" || n == "LONG" || n == "BLOB") return makeType(TKind::Str, n);
@@ -116,7 +121,8 @@ TypePtr Compiler::resolveType(const ast::TypeRef& t, bool sized) {
     if (q.size() == 2) {
         if (q[0] == "DBMS_OUTPUT" && q[1] == "CHARARR") return charArr();
         Found f = lookup(q[0]);
-        CompiledUnitPtr u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : storedUnit(q[0]);
+        CompiledUnitPtr u =
+            f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit : storedUnit(q[0]);
         if (u && u->publicScope) {
             Symbol* s = u->publicScope->find(q[1]);
             if (s && s->kind == Symbol::Kind::Type) return s->type;
@@ -130,7 +136,8 @@ TypePtr Compiler::resolveType(const ast::TypeRef& t, bool sized) {
 // table.column%TYPE, owner.table.column%TYPE (a PL/SQL item of the name wins).
 TypePtr Compiler::tableColumnType(const ast::TypeRef& t) {
     const ast::QualifiedName& q = t.name;
-    if (!s_.sql || q.size() < 2 || q.size() > 3 || lookup(q[0]).sym || findLabelScope(q[0])) return nullptr;
+    if (!s_.sql || q.size() < 2 || q.size() > 3 || lookup(q[0]).sym || findLabelScope(q[0]))
+        return nullptr;
     auto columns = s_.sql->tableColumns(q.size() == 3 ? q[0] : s_.currentUser, q[q.size() - 2]);
     if (!columns) return nullptr;
     for (auto& c : *columns)
@@ -143,7 +150,8 @@ TypePtr Compiler::rowType(const ast::TypeRef& t) {
     const ast::QualifiedName& q = t.name;
     if (q.size() == 1) {
         Found f = lookup(q[0]);
-        if (f.sym && f.sym->kind == Symbol::Kind::Cursor && f.sym->cursor && f.sym->cursor->rowType) return f.sym->cursor->rowType;
+        if (f.sym && f.sym->kind == Symbol::Kind::Cursor && f.sym->cursor && f.sym->cursor->rowType)
+            return f.sym->cursor->rowType;
     }
     if (s_.sql && q.size() <= 2) {
         auto columns = s_.sql->tableColumns(q.size() == 2 ? q[0] : s_.currentUser, q.back());
@@ -168,7 +176,8 @@ TypePtr Compiler::charArr() {
     return t;
 }
 
-// TYPE … IS RECORD / OBJECT / TABLE OF / VARRAY / REF CURSOR; field defaults are folded when constant.
+// TYPE … IS RECORD / OBJECT / TABLE OF / VARRAY / REF CURSOR; field defaults are folded when
+// constant.
 TypePtr Compiler::typeDef(const std::string& name, const ast::TypeDef& d) {
     auto t = makeType(TKind::Rec, name);
     switch (d.kind) {
@@ -188,7 +197,8 @@ TypePtr Compiler::typeDef(const std::string& name, const ast::TypeDef& d) {
                 if (auto* c = dynamic_cast<ConstExpr*>(init.get())) fi.initial = coerce(c->v, *ft);
                 // An empty constructor, e.g. members names_t := names_t()
                 if (auto* k = dynamic_cast<ConstructExpr*>(init.get()); k && k->args.empty())
-                    fi.initial = k->made->kind == TKind::Coll ? makeEmptyCollection(k->made) : makeRecord(k->made);
+                    fi.initial = k->made->kind == TKind::Coll ? makeEmptyCollection(k->made)
+                                                              : makeRecord(k->made);
             }
             t->fields.push_back(std::move(fi));
         }
@@ -244,7 +254,8 @@ void Compiler::checkAssignable(const ast::Node& at, const TypePtr& from, const T
     if (!from || !to || from->kind == TKind::Null) return;
     bool bf = from->kind == TKind::Bool, bt = to->kind == TKind::Bool;
     if (bf != bt) fail(at, pls(382, "expression is of wrong type"));
-    if ((from->kind == TKind::Coll || from->kind == TKind::Rec || to->kind == TKind::Coll || to->kind == TKind::Rec) &&
+    if ((from->kind == TKind::Coll || from->kind == TKind::Rec || to->kind == TKind::Coll ||
+         to->kind == TKind::Rec) &&
         from.get() != to.get() && from->name != to->name)
         fail(at, pls(382, "expression is of wrong type"));
 }

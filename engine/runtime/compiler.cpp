@@ -12,8 +12,8 @@ using compile::Compiler;
 namespace {
 
 // What backtraces, the debugger and invoker's rights need to know of the unit code runs in.
-UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType type, bool anonymous,
-                    std::string source, bool invokerRights = false) {
+UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType type,
+                    bool anonymous, std::string source, bool invokerRights = false) {
     auto u = std::make_shared<UnitInfo>();
     u->anonymous = anonymous;
     u->invokerRights = invokerRights;
@@ -21,16 +21,17 @@ UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType 
     u->name = name;
     u->type = type;
     u->source = std::move(source);
-    u->ns = anonymous ? CodeNamespace::AnonymousBlock
-          : type == UnitType::PackageBody ? CodeNamespace::PackageBody
-          : type == UnitType::Trigger ? CodeNamespace::Trigger : CodeNamespace::PackageSpecOrTopLevel;
+    u->ns = anonymous                       ? CodeNamespace::AnonymousBlock
+            : type == UnitType::PackageBody ? CodeNamespace::PackageBody
+            : type == UnitType::Trigger     ? CodeNamespace::Trigger
+                                            : CodeNamespace::PackageSpecOrTopLevel;
     return u;
 }
 
 // An anonymous block compiled by `compileTop` (at top level or inside a paused frame).
 template <class CompileTop>
-CompiledUnitPtr compileBlockUnit(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
-                                 CompileTop&& compileTop) {
+CompiledUnitPtr compileBlockUnit(SessionState& s, std::shared_ptr<ast::Unit> tree,
+                                 std::string source, CompileTop&& compileTop) {
     auto out = std::make_shared<CompiledUnit>();
     out->anonymous = true;
     out->trees.push_back(tree);
@@ -45,8 +46,10 @@ CompiledUnitPtr compileBlockUnit(SessionState& s, std::shared_ptr<ast::Unit> tre
 // AUTHID CURRENT_USER of a procedure, function or package; a package body follows its spec.
 bool invokerRightsOf(const ast::Unit& tree) {
     switch (tree.kind) {
-    case ast::UnitKind::Procedure: return tree.as<ast::ProcedureUnit>().subprogram->heading.authid == "CURRENT_USER";
-    case ast::UnitKind::Function: return tree.as<ast::FunctionUnit>().subprogram->heading.authid == "CURRENT_USER";
+    case ast::UnitKind::Procedure:
+        return tree.as<ast::ProcedureUnit>().subprogram->heading.authid == "CURRENT_USER";
+    case ast::UnitKind::Function:
+        return tree.as<ast::FunctionUnit>().subprogram->heading.authid == "CURRENT_USER";
     case ast::UnitKind::Package: return tree.as<ast::PackageUnit>().authid == "CURRENT_USER";
     default: return false;
     }
@@ -57,7 +60,8 @@ void compilePackageWithBody(SessionState& s, CompiledUnit& out, const ast::Packa
                             std::shared_ptr<ast::Unit> bodyTree, const StoredUnit& unit,
                             const StoredUnit& body, bool invokerRights) {
     out.trees.push_back(bodyTree);
-    UnitPtr binfo = unitInfoFor(unit.owner, unit.name, UnitType::PackageBody, false, body.source, invokerRights);
+    UnitPtr binfo = unitInfoFor(unit.owner, unit.name, UnitType::PackageBody, false, body.source,
+                                invokerRights);
     Compiler cb(s, out, binfo);
     try {
         cb.package(spec, &bodyTree->as<ast::PackageBodyUnit>());
@@ -82,25 +86,29 @@ std::string formatDiagnostics(const std::vector<CompileError>& errors) {
     std::string out;
     for (auto& e : errors) {
         if (!out.empty()) out += '\n';
-        out += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ":\n";
+        out += "ORA-06550: line " + std::to_string(e.line) + ", column " +
+               std::to_string(e.column) + ":\n";
         out += diagnosticText(e.error);
     }
     return out;
 }
 
 // An anonymous block runs as a routine at level 0.
-CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source) {
-    return compileBlockUnit(s, std::move(tree), std::move(source), [](Compiler& c, const ast::AnonymousBlockUnit& ab) {
-        return c.topRoutine(*ab.block, ab.labels);
-    });
+CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit> tree,
+                                      std::string source) {
+    return compileBlockUnit(s, std::move(tree), std::move(source),
+                            [](Compiler& c, const ast::AnonymousBlockUnit& ab) {
+                                return c.topRoutine(*ab.block, ab.labels);
+                            });
 }
 
 // The debugger's EXECUTE sees the paused frame's variables.
-CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
-                                    const Frame& frame) {
-    return compileBlockUnit(s, std::move(tree), std::move(source), [&](Compiler& c, const ast::AnonymousBlockUnit& ab) {
-        return c.blockInFrame(*ab.block, frame);
-    });
+CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree,
+                                    std::string source, const Frame& frame) {
+    return compileBlockUnit(s, std::move(tree), std::move(source),
+                            [&](Compiler& c, const ast::AnonymousBlockUnit& ab) {
+                                return c.blockInFrame(*ab.block, frame);
+                            });
 }
 
 // The catalog keeps a unit's source from its object keyword on; it is parsed as such, so every
@@ -116,7 +124,9 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
     ParseResult pr = parseStoredUnit(unit.source);
     if (!pr.ok()) {
         out->errors = std::move(pr.errors);
-        if (out->errors.empty()) out->errors.push_back(CompileError{1, 1, OraError(103, "unsupported unit", OraError::Facility::PLS)});
+        if (out->errors.empty())
+            out->errors.push_back(
+                CompileError{1, 1, OraError(103, "unsupported unit", OraError::Facility::PLS)});
         return out;
     }
     std::shared_ptr<ast::Unit> tree(std::move(pr.unit));
@@ -125,8 +135,9 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
     if (tree->kind == ast::UnitKind::Package && body) {
         ParseResult br = parseStoredUnit(body->source);
         if (br.ok() && br.unit->kind == ast::UnitKind::PackageBody) {
-            compilePackageWithBody(s, *out, tree->as<ast::PackageUnit>(), std::shared_ptr<ast::Unit>(std::move(br.unit)),
-                                   unit, *body, invokerRights);
+            compilePackageWithBody(s, *out, tree->as<ast::PackageUnit>(),
+                                   std::shared_ptr<ast::Unit>(std::move(br.unit)), unit, *body,
+                                   invokerRights);
             return out;
         }
     }
@@ -134,10 +145,16 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
     Compiler c(s, *out, info);
     try {
         switch (tree->kind) {
-        case ast::UnitKind::Procedure: out->routine = c.topSubprogram(*tree->as<ast::ProcedureUnit>().subprogram); break;
-        case ast::UnitKind::Function: out->routine = c.topSubprogram(*tree->as<ast::FunctionUnit>().subprogram); break;
+        case ast::UnitKind::Procedure:
+            out->routine = c.topSubprogram(*tree->as<ast::ProcedureUnit>().subprogram);
+            break;
+        case ast::UnitKind::Function:
+            out->routine = c.topSubprogram(*tree->as<ast::FunctionUnit>().subprogram);
+            break;
         case ast::UnitKind::Package: c.package(tree->as<ast::PackageUnit>(), nullptr); break;
-        case ast::UnitKind::Type: out->definedType = c.namedType(unit.name, tree->as<ast::TypeUnit>().def); break;
+        case ast::UnitKind::Type:
+            out->definedType = c.namedType(unit.name, tree->as<ast::TypeUnit>().def);
+            break;
         case ast::UnitKind::PackageBody:
         case ast::UnitKind::Trigger:
         case ast::UnitKind::AnonymousBlock:

@@ -27,10 +27,12 @@ struct CompiledUnit {
     bool valid() const { return errors.empty(); }
     // Callers compile against the specification: a package whose body alone has errors fails
     // at run time (ORA-04063), not in its callers' compilation.
-    bool specValid() const { return type == UnitType::Package ? specErrorCount == 0 : errors.empty(); }
+    bool specValid() const {
+        return type == UnitType::Package ? specErrorCount == 0 : errors.empty();
+    }
 
     std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
-    RoutinePtr routine;                              // block / standalone subprogram
+    RoutinePtr routine;                             // block / standalone subprogram
     std::shared_ptr<PackageCode> package;
     std::shared_ptr<Scope> publicScope;  // package specification's declarations
     std::vector<RoutinePtr> routines;    // every routine, so the tree stays alive
@@ -52,8 +54,8 @@ CompiledUnitPtr compileAnonymousBlock(SessionState& s, std::shared_ptr<ast::Unit
 
 // Compiles an anonymous block to run in the scope of a paused frame (the debugger's EXECUTE):
 // its routine sits one level below the frame's routine and runs with the frame as static parent.
-CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree, std::string source,
-                                    const Frame& frame);
+CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> tree,
+                                    std::string source, const Frame& frame);
 
 // Compiles a stored unit from its catalog entry; for a package, `body` is its body entry or null.
 CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body);

@@ -58,8 +58,12 @@ struct CompileFail {
     OraError error;
 };
 
-[[noreturn]] inline void fail(const ast::Node& n, OraError e) { throw CompileFail{n.line, n.column, std::move(e)}; }
-inline OraError pls(int code, std::string text) { return OraError(code, std::move(text), OraError::Facility::PLS); }
+[[noreturn]] inline void fail(const ast::Node& n, OraError e) {
+    throw CompileFail{n.line, n.column, std::move(e)};
+}
+inline OraError pls(int code, std::string text) {
+    return OraError(code, std::move(text), OraError::Facility::PLS);
+}
 [[noreturn]] inline void notDeclared(const ast::Node& n, const std::string& name) {
     fail(n, pls(201, "identifier '" + name + "' must be declared"));
 }
@@ -85,7 +89,8 @@ ast::Node tokenNode(const Token& t);
 
 class Compiler {
 public:
-    Compiler(SessionState& s, CompiledUnit& out, UnitPtr unit) : s_(s), out_(out), unit_(std::move(unit)) {}
+    Compiler(SessionState& s, CompiledUnit& out, UnitPtr unit)
+        : s_(s), out_(out), unit_(std::move(unit)) {}
 
     // Entry points, one per kind of unit.
     RoutinePtr topRoutine(const ast::Block& block, const std::vector<std::string>& labels);
@@ -133,9 +138,11 @@ private:
     XExprPtr nameChain(const ast::Node& at, const ast::QualifiedName& q);
     XExprPtr varExpr(const ast::Node& at, const Symbol& s);
     XExprPtr symbolExpr(const ast::Node& at, const ast::QualifiedName& q, Found f, size_t& used);
-    XExprPtr packageMember(const ast::Node& at, const CompiledUnitPtr& u, const ast::QualifiedName& q, size_t& used);
+    XExprPtr packageMember(const ast::Node& at, const CompiledUnitPtr& u,
+                           const ast::QualifiedName& q, size_t& used);
     XExprPtr globalName(const ast::Node& at, const ast::QualifiedName& q, size_t& used);
-    void resolveException(const ast::Node& at, const ast::QualifiedName& name, const ExceptionDef*& def, int& code);
+    void resolveException(const ast::Node& at, const ast::QualifiedName& name,
+                          const ExceptionDef*& def, int& code);
 
     // ---- types (compile_types.cpp)
     TypePtr builtinType(const ast::TypeRef& t, bool sized);
@@ -153,14 +160,16 @@ private:
                       SubList* declaredInSpec = nullptr);
     RoutinePtr* findRoutine(std::vector<RoutinePtr>& overloads, const ast::SubprogramDecl& d);
     RoutinePtr matchingDeclaration(Scope& pub, const ast::SubprogramDecl& d);
-    void declaration(const ast::Decl& d, Scope& scope, BlockStmt& block, SubList& subs, SubList* inSpec);
+    void declaration(const ast::Decl& d, Scope& scope, BlockStmt& block, SubList& subs,
+                     SubList* inSpec);
     void variableDeclaration(const ast::VariableDecl& v, Scope& scope, BlockStmt& block);
     void exceptionDeclaration(const ast::Decl& d, Scope& scope, BlockStmt& block);
     void typeDeclaration(const ast::TypeDecl& d, Scope& scope);
     void subtypeDeclaration(const ast::SubtypeDecl& st, Scope& scope);
     void cursorDeclaration(const ast::CursorDecl& c, Scope& scope);
     void pragmaDeclaration(const ast::PragmaDecl& p, Scope& scope);
-    void subprogramDeclaration(const ast::SubprogramDecl& sd, Scope& scope, SubList& subs, SubList* inSpec);
+    void subprogramDeclaration(const ast::SubprogramDecl& sd, Scope& scope, SubList& subs,
+                               SubList* inSpec);
     RoutinePtr declareSubprogram(const ast::SubprogramDecl& d, Scope& scope, int level);
     void defineSubprogram(const ast::SubprogramDecl& d, Routine& r, Scope& scope);
 
@@ -179,7 +188,8 @@ private:
     XStmtPtr loopStatement(const ast::LoopStmt& s);
     XStmtPtr whileStatement(const ast::WhileStmt& s);
     XStmtPtr forNumeric(const ast::ForNumericStmt& s);
-    XStmtPtr exitOrContinue(const ast::Stmt& st, const std::string& label, const ast::ExprPtr& when);
+    XStmtPtr exitOrContinue(const ast::Stmt& st, const std::string& label,
+                            const ast::ExprPtr& when);
     XStmtPtr returnStatement(const ast::ReturnStmt& s);
     XStmtPtr raiseStatement(const ast::RaiseStmt& s);
     XStmtPtr blockStatement(const ast::BlockStmt& s);
@@ -195,12 +205,15 @@ private:
     void collectBinds(const ast::SqlStatement& sql, SqlBinds& out);
     bool mayNameVariable(const ast::QualifiedName& q);
     XStmtPtr executedSql(const ast::SqlStatement& sql);
-    RowTargets rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk, int columns);
+    RowTargets rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk,
+                          int columns);
     std::vector<XExprPtr> usingValues(const std::vector<ast::UsingBind>& binds);
     std::shared_ptr<CursorQuery> cursorQuery(const ast::CursorDecl& c, Scope& scope);
     std::shared_ptr<CursorQuery> inlineQuery(const ast::SqlStatement& sql);
-    std::shared_ptr<CursorQuery> cursorRef(const ast::Expr& e, CursorRef& ref, const std::vector<ast::Argument>*& args);
-    CursorSource namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q, const std::vector<ast::Argument>* args);
+    std::shared_ptr<CursorQuery> cursorRef(const ast::Expr& e, CursorRef& ref,
+                                           const std::vector<ast::Argument>*& args);
+    CursorSource namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
+                             const std::vector<ast::Argument>* args);
     XStmtPtr cursorFor(const ast::ForCursorStmt& s);
     XStmtPtr openStatement(const ast::OpenStmt& s);
     XStmtPtr openForStatement(const ast::OpenForStmt& s);
@@ -212,15 +225,18 @@ private:
     // ---- calls (compile_calls.cpp)
     XStmtPtr callStatement(const ast::CallStmt& s);
     [[noreturn]] void unresolvedCallee(const ast::Node& at, const ast::QualifiedName& q);
-    XStmtPtr collectionProc(const ast::Expr& callee, const std::string& m, const std::vector<ast::Argument>& args);
+    XStmtPtr collectionProc(const ast::Expr& callee, const std::string& m,
+                            const std::vector<ast::Argument>& args);
     bool findCallable(const ast::Node& at, const ast::QualifiedName& q, Callable& out);
-    XExprPtr userCall(const ast::Node& at, const ast::QualifiedName& q, const std::vector<ast::Argument>& args, bool wantFunction);
+    XExprPtr userCall(const ast::Node& at, const ast::QualifiedName& q,
+                      const std::vector<ast::Argument>& args, bool wantFunction);
     bool isConstantArg(const ast::Argument& a);
     XExprPtr call(const ast::CallExpr& c);
     [[noreturn]] void unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedName& q);
     XExprPtr element(const ast::CallExpr& c, XExprPtr base);
     XExprPtr construct(const ast::CallExpr& c, const TypePtr& t, const std::string& name);
-    XExprPtr builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf, const std::string& name);
+    XExprPtr builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf,
+                         const std::string& name);
 
     // ---- expressions (compile_expressions.cpp)
     template <class T> std::unique_ptr<T> node(const ast::Node& at, TypePtr t) {
@@ -247,7 +263,8 @@ private:
     XExprPtr inList(const ast::InExpr& in);
     XExprPtr caseExpression(const ast::CaseExpr& c);
     XExprPtr member(const ast::Node& at, XExprPtr base, const std::string& m);
-    XExprPtr multiset(const ast::Node& at, MultisetOp op, bool negated, XExprPtr a, XExprPtr b, const char* name);
+    XExprPtr multiset(const ast::Node& at, MultisetOp op, bool negated, XExprPtr a, XExprPtr b,
+                      const char* name);
     XExprPtr binary(const ast::BinaryExpr& b);
     std::string describe(const ast::Expr& e);
 

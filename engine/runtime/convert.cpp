@@ -9,7 +9,7 @@ namespace ruvo::engine {
 
 namespace {
 [[noreturn]] void wrongType() { throw valueError(); }
-}
+}  // namespace
 
 int32_t checkedInt(int64_t v) {
     if (v < INT32_MIN || v > INT32_MAX) throw oraError(1426);
@@ -58,7 +58,8 @@ int32_t intOf(const Value& v) {
 
 int compareValues(const Value& a, const Value& b, bool padded) {
     VKind ka = a.kind(), kb = b.kind();
-    if (ka == VKind::Int && kb == VKind::Int) return (a.asInt() > b.asInt()) - (a.asInt() < b.asInt());
+    if (ka == VKind::Int && kb == VKind::Int)
+        return (a.asInt() > b.asInt()) - (a.asInt() < b.asInt());
     if (ka == VKind::Int || ka == VKind::Num || kb == VKind::Int || kb == VKind::Num) {
         Number x = numOf(a), y = numOf(b);
         auto c = x <=> y;
@@ -82,7 +83,8 @@ void checkIntConstraints(int32_t v, const TypeInfo& t) {
 Value coerce(Value v, const TypeInfo& t) {
     if (v.isNull()) {
         if (t.notNull) throw valueError();
-        if (t.kind == TKind::Coll || t.kind == TKind::Rec) return initialValue(std::make_shared<TypeInfo>(t));
+        if (t.kind == TKind::Coll || t.kind == TKind::Rec)
+            return initialValue(std::make_shared<TypeInfo>(t));
         return v;
     }
     switch (t.kind) {

@@ -48,7 +48,9 @@ struct Step {
 
 bool parsePath(std::string_view p, std::string& head, std::vector<Step>& steps) {
     size_t i = 0;
-    auto skipBlanks = [&] { while (i < p.size() && std::isspace(static_cast<unsigned char>(p[i]))) ++i; };
+    auto skipBlanks = [&] {
+        while (i < p.size() && std::isspace(static_cast<unsigned char>(p[i]))) ++i;
+    };
     auto ident = [&](std::string& out) {
         skipBlanks();
         if (i < p.size() && p[i] == '"') {
@@ -59,10 +61,13 @@ bool parsePath(std::string_view p, std::string& head, std::vector<Step>& steps) 
             return !out.empty();
         }
         size_t start = i;
-        while (i < p.size() && (std::isalnum(static_cast<unsigned char>(p[i])) || p[i] == '_' || p[i] == '$' || p[i] == '#')) ++i;
+        while (i < p.size() && (std::isalnum(static_cast<unsigned char>(p[i])) || p[i] == '_' ||
+                                p[i] == '$' || p[i] == '#'))
+            ++i;
         if (i == start) return false;
         out.clear();
-        for (size_t k = start; k < i; ++k) out += char(std::toupper(static_cast<unsigned char>(p[k])));
+        for (size_t k = start; k < i; ++k)
+            out += char(std::toupper(static_cast<unsigned char>(p[k])));
         return true;
     };
     if (!ident(head)) return false;
@@ -82,7 +87,11 @@ bool parsePath(std::string_view p, std::string& head, std::vector<Step>& steps) 
                 ++i;
                 while (i < p.size()) {
                     if (p[i] == '\'') {
-                        if (i + 1 < p.size() && p[i + 1] == '\'') { st.key += '\''; i += 2; continue; }
+                        if (i + 1 < p.size() && p[i + 1] == '\'') {
+                            st.key += '\'';
+                            i += 2;
+                            continue;
+                        }
                         break;
                     }
                     st.key += p[i++];
@@ -123,7 +132,7 @@ Value* findVariable(Frame& f, const std::string& name, TypePtr& type) {
 
 struct Target {
     VarStatus status = VarStatus::Ok;
-    Value* value = nullptr;  // record field or variable
+    Value* value = nullptr;      // record field or variable
     Collection* coll = nullptr;  // element access: the collection and the key
     CollKey key;
     TypePtr type;
@@ -134,36 +143,60 @@ Target resolve(Frame& f, std::string_view path, bool forWrite) {
     Target t;
     std::string head;
     std::vector<Step> steps;
-    if (!parsePath(path, head, steps)) { t.status = VarStatus::UnknownName; return t; }
+    if (!parsePath(path, head, steps)) {
+        t.status = VarStatus::UnknownName;
+        return t;
+    }
     t.value = findVariable(f, head, t.type);
-    if (!t.value) { t.status = VarStatus::UnknownName; return t; }
+    if (!t.value) {
+        t.status = VarStatus::UnknownName;
+        return t;
+    }
     for (const Step& st : steps) {
         if (t.coll) {
             // Stepping into an element that is itself a record or collection.
             Value* inner = t.coll->slot(t.key, false);
-            if (!inner) { t.status = VarStatus::UnknownName; return t; }
+            if (!inner) {
+                t.status = VarStatus::UnknownName;
+                return t;
+            }
             t.value = inner;
             t.coll = nullptr;
         }
         Value& v = *t.value;
         if (st.kind == Step::Field) {
-            if (v.kind() != VKind::Rec) { t.status = VarStatus::UnknownName; return t; }
+            if (v.kind() != VKind::Rec) {
+                t.status = VarStatus::UnknownName;
+                return t;
+            }
             int idx = v.rec().type->fieldIndex(st.name);
-            if (idx < 0) { t.status = VarStatus::UnknownName; return t; }
+            if (idx < 0) {
+                t.status = VarStatus::UnknownName;
+                return t;
+            }
             Record& r = forWrite ? v.mutableRec() : const_cast<Record&>(v.rec());
             t.type = r.type->fields[size_t(idx)].type;
             t.value = &r.fields[size_t(idx)];
             continue;
         }
-        if (v.kind() != VKind::Coll) { t.status = VarStatus::UnknownName; return t; }
-        if (v.coll().atomicNull) { t.status = VarStatus::NullCollection; return t; }
+        if (v.kind() != VKind::Coll) {
+            t.status = VarStatus::UnknownName;
+            return t;
+        }
+        if (v.coll().atomicNull) {
+            t.status = VarStatus::NullCollection;
+            return t;
+        }
         Collection& c = forWrite ? v.mutableColl() : const_cast<Collection&>(v.coll());
         CollKey k;
         if (c.stringKeys()) {
             k.isStr = true;
             k.s = st.key;
         } else {
-            if (st.strKey) { t.status = VarStatus::IllegalIndex; return t; }
+            if (st.strKey) {
+                t.status = VarStatus::IllegalIndex;
+                return t;
+            }
             k.i = std::atoll(st.key.c_str());
         }
         t.coll = &c;
@@ -181,7 +214,10 @@ VarRead readVariable(Frame& f, std::string_view path) {
     r.status = t.status;
     if (t.status != VarStatus::Ok) return r;
     if (t.coll) {
-        if (!t.coll->exists(t.key)) { r.status = VarStatus::IllegalIndex; return r; }
+        if (!t.coll->exists(t.key)) {
+            r.status = VarStatus::IllegalIndex;
+            return r;
+        }
         r.value = t.coll->get(t.key);
     } else {
         r.value = *t.value;
@@ -197,7 +233,8 @@ VarStatus assignVariable(Frame& f, std::string_view path, const Value& value) {
     try {
         Value v = t.type ? coerce(value, *t.type) : value;
         if (t.coll) {
-            if (t.coll->kind() != CollKind::Assoc && !t.coll->exists(t.key)) return VarStatus::IllegalIndex;
+            if (t.coll->kind() != CollKind::Assoc && !t.coll->exists(t.key))
+                return VarStatus::IllegalIndex;
             t.coll->set(t.key, std::move(v));
         } else {
             *t.value = std::move(v);
@@ -214,8 +251,9 @@ RunResult executeInFrame(Frame& f, std::string_view blockText) {
     ParseResult pr = parseUnit(blockText);
     if (!pr.ok() || pr.unit->kind != ast::UnitKind::AnonymousBlock) {
         res.ok = false;
-        res.error = pr.errors.empty() ? "ORA-06550: line 1, column 1:\nPLS-00103: not an anonymous block"
-                                      : formatDiagnostics(pr.errors);
+        res.error = pr.errors.empty()
+                        ? "ORA-06550: line 1, column 1:\nPLS-00103: not an anonymous block"
+                        : formatDiagnostics(pr.errors);
         return res;
     }
     std::shared_ptr<ast::Unit> tree(std::move(pr.unit));

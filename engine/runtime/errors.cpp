@@ -55,17 +55,28 @@ struct Predefined {
 };
 
 constexpr std::array kPredefined{
-    Predefined{"ACCESS_INTO_NULL", 6530},     Predefined{"CASE_NOT_FOUND", 6592},
-    Predefined{"COLLECTION_IS_NULL", 6531},   Predefined{"CURSOR_ALREADY_OPEN", 6511},
-    Predefined{"DUP_VAL_ON_INDEX", 1},        Predefined{"INVALID_CURSOR", 1001},
-    Predefined{"INVALID_NUMBER", 1722},       Predefined{"LOGIN_DENIED", 1017},
-    Predefined{"NO_DATA_FOUND", 1403},        Predefined{"NO_DATA_NEEDED", 6548},
-    Predefined{"NOT_LOGGED_ON", 1012},        Predefined{"PROGRAM_ERROR", 6501},
-    Predefined{"ROWTYPE_MISMATCH", 6504},     Predefined{"SELF_IS_NULL", 30625},
-    Predefined{"STORAGE_ERROR", 6500},        Predefined{"SUBSCRIPT_BEYOND_COUNT", 6533},
-    Predefined{"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, Predefined{"SYS_INVALID_ROWID", 1410},
-    Predefined{"TIMEOUT_ON_RESOURCE", 51},    Predefined{"TOO_MANY_ROWS", 1422},
-    Predefined{"VALUE_ERROR", 6502},          Predefined{"ZERO_DIVIDE", 1476},
+    Predefined{"ACCESS_INTO_NULL", 6530},
+    Predefined{"CASE_NOT_FOUND", 6592},
+    Predefined{"COLLECTION_IS_NULL", 6531},
+    Predefined{"CURSOR_ALREADY_OPEN", 6511},
+    Predefined{"DUP_VAL_ON_INDEX", 1},
+    Predefined{"INVALID_CURSOR", 1001},
+    Predefined{"INVALID_NUMBER", 1722},
+    Predefined{"LOGIN_DENIED", 1017},
+    Predefined{"NO_DATA_FOUND", 1403},
+    Predefined{"NO_DATA_NEEDED", 6548},
+    Predefined{"NOT_LOGGED_ON", 1012},
+    Predefined{"PROGRAM_ERROR", 6501},
+    Predefined{"ROWTYPE_MISMATCH", 6504},
+    Predefined{"SELF_IS_NULL", 30625},
+    Predefined{"STORAGE_ERROR", 6500},
+    Predefined{"SUBSCRIPT_BEYOND_COUNT", 6533},
+    Predefined{"SUBSCRIPT_OUTSIDE_LIMIT", 6532},
+    Predefined{"SYS_INVALID_ROWID", 1410},
+    Predefined{"TIMEOUT_ON_RESOURCE", 51},
+    Predefined{"TOO_MANY_ROWS", 1422},
+    Predefined{"VALUE_ERROR", 6502},
+    Predefined{"ZERO_DIVIDE", 1476},
 };
 
 std::string padded(int code) {
@@ -104,7 +115,8 @@ RaisedException RaisedException::fromError(const OraError& e) {
     size_t start = 0;
     while (true) {
         size_t nl = all.find('\n', start);
-        r.lines.push_back(all.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        r.lines.push_back(
+            all.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -151,8 +163,9 @@ std::string sqlerrmFor(long long code) {
     if (code == 0) return "ORA-0000: normal, successful completion";
     if (code == 100) return "ORA-01403: no data found";
     if (code > 0) return "-" + std::to_string(code) + ": non-ORACLE exception";
-    if (code < -99999) return "ORA" + std::to_string(code) + ": Message " + std::to_string(-code) +
-                               " not found;  product=RDBMS; facility=ORA";
+    if (code < -99999)
+        return "ORA" + std::to_string(code) + ": Message " + std::to_string(-code) +
+               " not found;  product=RDBMS; facility=ORA";
     int c = int(-code);
     std::string_view text = oraMessageText(c);
     if (text.empty() && !(c >= 20000 && c <= 20999))

@@ -29,9 +29,9 @@ struct ExceptionDef {
 
 // A raised exception in flight.
 struct RaisedException {
-    int code = 0;                      // Oracle number (1403, 20001 ...), 0 for plain user exceptions
+    int code = 0;  // Oracle number (1403, 20001 ...), 0 for plain user exceptions
     const ExceptionDef* user = nullptr;
-    std::vector<std::string> lines;    // error lines, most specific first ("ORA-01476: ...")
+    std::vector<std::string> lines;      // error lines, most specific first ("ORA-01476: ...")
     std::vector<std::string> backtrace;  // "ORA-06512: at ..." lines, deepest frame first
 
     static RaisedException fromError(const OraError& e);

@@ -9,8 +9,7 @@
 namespace ruvo::engine {
 
 // One PLS_INTEGER operation; ORA-01426 on overflow as Oracle raises it.
-template <ArithOp OP>
-inline void intOp(int32_t x, int32_t y, int32_t& out) {
+template <ArithOp OP> inline void intOp(int32_t x, int32_t y, int32_t& out) {
     if constexpr (OP == ArithOp::Add) {
         if (__builtin_add_overflow(x, y, &out)) throw oraError(1426);
     } else if constexpr (OP == ArithOp::Sub) {
@@ -37,8 +36,7 @@ struct LocalIntExpr : VarExpr {
     }
 };
 
-template <ArithOp OP>
-struct IntOpExpr : XExpr {
+template <ArithOp OP> struct IntOpExpr : XExpr {
     XExprPtr a, b;
     bool evalInt(Frame& f, int32_t& out) const override {
         int32_t x, y;
@@ -52,8 +50,7 @@ struct IntOpExpr : XExpr {
     }
 };
 
-template <ArithOp OP>
-struct IntOpConstExpr : XExpr {
+template <ArithOp OP> struct IntOpConstExpr : XExpr {
     XExprPtr a;
     int32_t k = 0;
     bool evalInt(Frame& f, int32_t& out) const override {
@@ -68,8 +65,7 @@ struct IntOpConstExpr : XExpr {
     }
 };
 
-template <CmpOp OP>
-inline bool intCmp(int32_t x, int32_t y) {
+template <CmpOp OP> inline bool intCmp(int32_t x, int32_t y) {
     if constexpr (OP == CmpOp::Eq) return x == y;
     else if constexpr (OP == CmpOp::Ne) return x != y;
     else if constexpr (OP == CmpOp::Lt) return x < y;
@@ -78,8 +74,7 @@ inline bool intCmp(int32_t x, int32_t y) {
     else return x >= y;
 }
 
-template <CmpOp OP>
-struct IntCmpExpr : XExpr {
+template <CmpOp OP> struct IntCmpExpr : XExpr {
     XExprPtr a, b;
     int evalCond(Frame& f) const override {
         int32_t x, y;
@@ -92,8 +87,7 @@ struct IntCmpExpr : XExpr {
     }
 };
 
-template <CmpOp OP>
-struct IntCmpConstExpr : XExpr {
+template <CmpOp OP> struct IntCmpConstExpr : XExpr {
     XExprPtr a;
     int32_t k = 0;
     int evalCond(Frame& f) const override {

@@ -120,7 +120,8 @@ namespace {
 
 // A definer's-rights stored unit runs with its owner's rights and schema.
 void actAsDefiner(std::optional<ActingAs>& scope, SessionState& s, const UnitInfo& u) {
-    if (!u.anonymous && !u.invokerRights && u.owner != "SYS" && u.owner != s.currentUser) scope.emplace(s, u.owner);
+    if (!u.anonymous && !u.invokerRights && u.owner != "SYS" && u.owner != s.currentUser)
+        scope.emplace(s, u.owner);
 }
 
 }  // namespace
@@ -132,8 +133,9 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     auto& inst = packages[size_t(code.id)];
     if (inst && inst->initialised) return &inst->frame;
     if (!code.brokenBody.empty())
-        throw OraError(4063, "package body \"" + code.brokenBody + "\" has errors\nORA-06508: " +
-                                 std::string(oraMessageText(6508)) + ": \"" + code.brokenBody + "\"");
+        throw OraError(4063, "package body \"" + code.brokenBody +
+                                 "\" has errors\nORA-06508: " + std::string(oraMessageText(6508)) +
+                                 ": \"" + code.brokenBody + "\"");
     if (!inst) {
         inst = std::make_unique<PackageInstance>();
         inst->slots = std::make_unique<Value[]>(size_t(std::max(code.instanceRoutine->nslots, 1)));
@@ -288,8 +290,14 @@ Value CollMethodExpr::eval(Frame& f) const {
     case CollMethod::Count: return Value::ofInt(int32_t(c.count()));
     case CollMethod::Limit:
         return c.kind() == CollKind::Varray ? Value::ofInt(int32_t(c.type->limit)) : Value();
-    case CollMethod::First: { auto k = c.first(); return k ? keyToValue(*k) : Value(); }
-    case CollMethod::Last: { auto k = c.last(); return k ? keyToValue(*k) : Value(); }
+    case CollMethod::First: {
+        auto k = c.first();
+        return k ? keyToValue(*k) : Value();
+    }
+    case CollMethod::Last: {
+        auto k = c.last();
+        return k ? keyToValue(*k) : Value();
+    }
     case CollMethod::Next:
     case CollMethod::Prior: {
         Value t2;
@@ -324,7 +332,9 @@ bool IntArithExpr::evalInt(Frame& f, int32_t& out) const {
     int32_t x, y;
     if (!a->evalInt(f, x) || !b->evalInt(f, y)) return false;
     if (wraps) {
-        int64_t r = op == ArithOp::Add ? int64_t(x) + y : op == ArithOp::Sub ? int64_t(x) - y : int64_t(x) * y;
+        int64_t r = op == ArithOp::Add   ? int64_t(x) + y
+                    : op == ArithOp::Sub ? int64_t(x) - y
+                                         : int64_t(x) * y;
         out = int32_t(uint32_t(uint64_t(r)));
         if (op == ArithOp::Mod) out = y == 0 ? x : (y == -1 ? 0 : x % y);
         return true;
@@ -348,16 +358,18 @@ Value ArithExpr::eval(Frame& f) const {
     if (y.isNull()) return Value();
     if (x.kind() == VKind::Date || y.kind() == VKind::Date) {
         if (op == ArithOp::Add) {
-            if (x.kind() == VKind::Date && y.kind() != VKind::Date) return Value::ofDate(x.asDate() + numOf(y));
-            if (y.kind() == VKind::Date && x.kind() != VKind::Date) return Value::ofDate(y.asDate() + numOf(x));
+            if (x.kind() == VKind::Date && y.kind() != VKind::Date)
+                return Value::ofDate(x.asDate() + numOf(y));
+            if (y.kind() == VKind::Date && x.kind() != VKind::Date)
+                return Value::ofDate(y.asDate() + numOf(x));
         } else if (op == ArithOp::Sub && x.kind() == VKind::Date) {
             if (y.kind() == VKind::Date) return Value::ofNum(x.asDate() - y.asDate());
             return Value::ofDate(x.asDate() - numOf(y));
         }
         throw valueError();
     }
-    if (x.kind() == VKind::Int && y.kind() == VKind::Int && op != ArithOp::Div && op != ArithOp::Pow &&
-        op != ArithOp::Rem) {
+    if (x.kind() == VKind::Int && y.kind() == VKind::Int && op != ArithOp::Div &&
+        op != ArithOp::Pow && op != ArithOp::Rem) {
         int64_t i = x.asInt(), j = y.asInt(), r = 0;
         switch (op) {
         case ArithOp::Add: r = i + j; break;
@@ -457,7 +469,9 @@ int MultisetExpr::evalCond(Frame& f) const {
     } else {
         const Value& y = b->evalRef(f, t2);
         if (y.isNull()) c = -1;
-        else c = op == MultisetOp::Equal ? multisetEqual(x.coll(), y.coll()) : multisetIncluded(x.coll(), y.coll());
+        else
+            c = op == MultisetOp::Equal ? multisetEqual(x.coll(), y.coll())
+                                        : multisetIncluded(x.coll(), y.coll());
     }
     return c < 0 || !negated ? c : 1 - c;
 }
@@ -532,8 +546,14 @@ int InExpr::evalCond(Frame& f) const {
     else {
         for (auto& e : list) {
             Value w = e->eval(f);
-            if (w.isNull()) { r = -1; continue; }
-            if (compareValues(v, w) == 0) { r = 1; break; }
+            if (w.isNull()) {
+                r = -1;
+                continue;
+            }
+            if (compareValues(v, w) == 0) {
+                r = 1;
+                break;
+            }
         }
     }
     return (r < 0 || !negated) ? r : 1 - r;
@@ -580,7 +600,9 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     if (!r.body && !r.native) {
         // Declared in a package specification but not defined (no body, or it failed).
         const UnitInfo& u = *r.unit;
-        s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." + u.name + "\""), caller);
+        s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." +
+                                     u.name + "\""),
+                  caller);
         return Ctl::Raise;
     }
     // The depth limit, or the thread's stack where a call level takes more of it than usual
@@ -636,7 +658,8 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
         return c;
     }
     for (int i = 0; i < nargs; ++i)
-        if (r.params[size_t(i)].mode != ast::ParamMode::In) args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
+        if (r.params[size_t(i)].mode != ast::ParamMode::In)
+            args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
     if (r.isFunction) args[nargs] = std::move(fr.result);
     return Ctl::Normal;
 }
@@ -676,7 +699,8 @@ bool CallSpec::invoke(Frame& f, Value* result) const {
     for (size_t i = 0; i < n; ++i) {
         const ArgBinding& a = args[i];
         if (!a.copyBack) continue;
-        a.value->store(f, a.targetType ? coerce(std::move(argv[i]), *a.targetType) : std::move(argv[i]));
+        a.value->store(f, a.targetType ? coerce(std::move(argv[i]), *a.targetType)
+                                       : std::move(argv[i]));
     }
     if (result) *result = std::move(argv[n]);
     return true;
@@ -842,7 +866,8 @@ Ctl BlockStmt::exec(Frame& f) const {
     for (auto& h : handlers) {
         if (!h.matches(s.pending)) continue;
         s.handling.push_back(std::move(s.pending));
-        if (DebugHook* hk = s.hook.load(std::memory_order_relaxed)) hk->onHandler(f, s.handling.back());
+        if (DebugHook* hk = s.hook.load(std::memory_order_relaxed))
+            hk->onHandler(f, s.handling.back());
         struct Pop {
             SessionState& s;
             ~Pop() { s.handling.pop_back(); }
@@ -882,7 +907,8 @@ Ctl SqlStmt::exec(Frame& f) const {
 Value SqlAttrExpr::eval(Frame& f) const {
     SessionState& s = *f.session;
     if (attr == "ISOPEN") return Value::ofBool(false);
-    if (attr == "ROWCOUNT") return s.sqlRowCount < 0 ? Value() : Value::ofNum(Number(int64_t(s.sqlRowCount)));
+    if (attr == "ROWCOUNT")
+        return s.sqlRowCount < 0 ? Value() : Value::ofNum(Number(int64_t(s.sqlRowCount)));
     if (s.sqlFound < 0) return Value();
     bool found = s.sqlFound == 1;
     return Value::ofBool(attr == "FOUND" ? found : !found);

@@ -32,7 +32,10 @@ struct VarExpr : XExpr {
     Value eval(Frame& f) const override { return at(f); }
     bool evalInt(Frame& f, int32_t& out) const override {
         const Value& v = at(f);
-        if (v.kind() == VKind::Int) { out = v.asInt(); return true; }
+        if (v.kind() == VKind::Int) {
+            out = v.asInt();
+            return true;
+        }
         if (v.isNull()) return false;
         out = intOf(v);
         return true;
@@ -56,7 +59,9 @@ struct PackageVarExpr : XExpr {
 struct BindExpr : XExpr {
     int index = 0;
     Value eval(Frame& f) const override { return (*f.session->binds)[size_t(index)].value; }
-    Value* locate(Frame& f, bool) const override { return &(*f.session->binds)[size_t(index)].value; }
+    Value* locate(Frame& f, bool) const override {
+        return &(*f.session->binds)[size_t(index)].value;
+    }
     bool assignable() const override { return true; }
 };
 
@@ -214,15 +219,15 @@ struct BuiltinExpr : XExpr {
 
 // How an actual argument maps to a formal parameter of a user subprogram.
 struct ArgBinding {
-    XExprPtr value;        // null: use the parameter's default
-    bool copyBack = false; // OUT / IN OUT: assign the result back to `value`'s storage
-    TypePtr targetType;    // type of the actual's storage for the copy-back
+    XExprPtr value;         // null: use the parameter's default
+    bool copyBack = false;  // OUT / IN OUT: assign the result back to `value`'s storage
+    TypePtr targetType;     // type of the actual's storage for the copy-back
 };
 
 struct CallSpec {
     const Routine* routine = nullptr;
-    RoutinePtr keep;       // keeps the callee alive (stored units)
-    int hops = -1;         // static parent: caller frame hops; -1 = none / package
+    RoutinePtr keep;  // keeps the callee alive (stored units)
+    int hops = -1;    // static parent: caller frame hops; -1 = none / package
     const PackageCode* package = nullptr;
     std::vector<ArgBinding> args;
     // Runs the call; result in `result` for functions. Returns false when it raised (pending).
@@ -312,7 +317,8 @@ struct LoopBase : XStmt {
     // After a body run: true to leave the loop with `out`.
     bool leave(Frame& f, Ctl c, Ctl& out) const {
         if (c == Ctl::Normal) return false;
-        if ((c == Ctl::Exit || c == Ctl::Continue) && (f.exitLabel == 0 || f.exitLabel == labelId)) {
+        if ((c == Ctl::Exit || c == Ctl::Continue) &&
+            (f.exitLabel == 0 || f.exitLabel == labelId)) {
             f.exitLabel = 0;
             out = Ctl::Normal;
             return c == Ctl::Exit;
@@ -378,7 +384,7 @@ struct BlockStmt : XStmt {
     XStmtList body;
     std::vector<Handler> handlers;
     std::vector<std::unique_ptr<ExceptionDef>> exceptions;  // owned declarations
-    std::vector<RoutinePtr> routines;                         // local subprograms
+    std::vector<RoutinePtr> routines;                       // local subprograms
     Ctl exec(Frame& f) const override;
 };
 

@@ -42,7 +42,7 @@ struct UnitInfo {
     std::string name;
     UnitType type = UnitType::Procedure;
     CodeNamespace ns = CodeNamespace::AnonymousBlock;
-    std::string source;  // the text lines are counted in
+    std::string source;          // the text lines are counted in
     bool invokerRights = false;  // AUTHID CURRENT_USER: runs with its caller's rights
 
     // "at line 3" / "at \"SCOTT.P\", line 3"
@@ -146,7 +146,7 @@ struct PackageCode {
     int id = 0;  // index of the per-session instance
     UnitPtr specUnit, bodyUnit;
     std::shared_ptr<Routine> instanceRoutine;  // slots of all package variables, init section
-    XStmtPtr initialiser;  // declarations then the BEGIN section of the body
+    XStmtPtr initialiser;                      // declarations then the BEGIN section of the body
     bool hasBody = false;
     std::string brokenBody;  // "OWNER.NAME" when the body has compile errors
 };

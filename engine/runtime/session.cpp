@@ -65,7 +65,9 @@ const char* creationPrivilege(UnitType t, bool own) {
 void keepPasswordSpelling(std::vector<Token>& tokens, std::string_view text) {
     for (size_t i = 2; i < tokens.size(); ++i) {
         Token& t = tokens[i];
-        if (t.kind != TokenKind::Identifier || !tokens[i - 1].isWord("BY") || !tokens[i - 2].isWord("IDENTIFIED")) continue;
+        if (t.kind != TokenKind::Identifier || !tokens[i - 1].isWord("BY") ||
+            !tokens[i - 2].isWord("IDENTIFIED"))
+            continue;
         if (t.offset + t.length > text.size()) continue;
         t.kind = TokenKind::QuotedIdentifier;
         t.text = std::string(text.substr(t.offset, t.length));
@@ -104,7 +106,8 @@ void revalidate(SessionState& s) {
                 auto body = s.catalog->find(u->owner, u->name, UnitType::PackageBody);
                 if (body) {
                     now += "\n/\n" + body->source;
-                    invalidated = invalidated || (!body->valid && u->package && u->package->hasBody);
+                    invalidated =
+                        invalidated || (!body->valid && u->package && u->package->hasBody);
                 }
             }
         }
@@ -165,19 +168,24 @@ namespace {
 bool sameErrors(const std::vector<StoredError>& a, const std::vector<StoredError>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].line != b[i].line || a[i].column != b[i].column || a[i].text != b[i].text) return false;
+        if (a[i].line != b[i].line || a[i].column != b[i].column || a[i].text != b[i].text)
+            return false;
     return true;
 }
 
 // What compiling a stored unit on use came to, for ALL_OBJECTS and ALL_ERRORS: a unit that was
 // INVALID turns VALID, or keeps its new errors. A package's specification and body are told apart.
-void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit* body, const CompiledUnit& u) {
-    const size_t specErrors = u.type == UnitType::Package ? std::min(u.specErrorCount, u.errors.size()) : u.errors.size();
+void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit* body,
+                       const CompiledUnit& u) {
+    const size_t specErrors =
+        u.type == UnitType::Package ? std::min(u.specErrorCount, u.errors.size()) : u.errors.size();
     auto record = [&](const StoredUnit& unit, size_t from, size_t to) {
         StoredUnit outcome = unit;
-        outcome.errors = storedErrors(std::vector<CompileError>(u.errors.begin() + long(from), u.errors.begin() + long(to)));
+        outcome.errors = storedErrors(
+            std::vector<CompileError>(u.errors.begin() + long(from), u.errors.begin() + long(to)));
         outcome.valid = outcome.errors.empty();
-        if (outcome.valid != unit.valid || !sameErrors(outcome.errors, unit.errors)) s.catalog->recordCompilation(outcome);
+        if (outcome.valid != unit.valid || !sameErrors(outcome.errors, unit.errors))
+            s.catalog->recordCompilation(outcome);
     };
     record(spec, 0, specErrors);
     if (body && u.package && u.package->hasBody) record(*body, specErrors, u.errors.size());
@@ -188,10 +196,13 @@ void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
     revalidate(s);
     if (owner == s.currentUser || owner == "SYS")
-        if (CompiledUnitPtr n = s.catalog->find(owner, name, UnitType::Package) ? nullptr : nativePackageUnit(s, name))
+        if (CompiledUnitPtr n = s.catalog->find(owner, name, UnitType::Package)
+                                    ? nullptr
+                                    : nativePackageUnit(s, name))
             return n;
     static thread_local std::set<std::tuple<std::string, std::string>> compiling;
-    for (UnitType t : {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type}) {
+    for (UnitType t :
+         {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type}) {
         auto key = std::make_tuple(owner, name, t);
         if (auto it = s.units.find(key); it != s.units.end()) return it->second;
         auto stored = s.catalog->find(owner, name, t);
@@ -230,7 +241,8 @@ ActingAs::~ActingAs() {
     if (s_.sql) s_.sql->setCurrentUser(saved_);
 }
 
-Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql) : state_(std::make_unique<SessionState>()) {
+Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql)
+    : state_(std::make_unique<SessionState>()) {
     state_->user = std::move(user);
     state_->currentUser = state_->user;
     state_->catalog = &catalog;
@@ -308,7 +320,8 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         ~ClearBinds() { s.binds = nullptr; }
     } clear{s};
     ParseResult pr = parseUnit(unitText);
-    std::optional<UnitType> created = pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
+    std::optional<UnitType> created =
+        pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
     if (created && pr.header.name.empty()) {
         // Nothing can be stored under no name: the statement is refused, not stored with errors.
         res.ok = false;
@@ -327,7 +340,8 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         }
         size_t end = std::min(pr.header.sourceEndOffset, unitText.size());
         if (end <= pr.header.sourceOffset) end = unitText.size();
-        u.source = std::string(unitText.substr(pr.header.sourceOffset, end - pr.header.sourceOffset));
+        u.source =
+            std::string(unitText.substr(pr.header.sourceOffset, end - pr.header.sourceOffset));
         s.catalog->store(u);
         // Validate now: compile it (a package body is compiled with its specification).
         std::vector<CompileError> errors;
@@ -336,7 +350,11 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         } else if (u.type == UnitType::PackageBody) {
             auto spec = s.catalog->find(u.owner, u.name, UnitType::Package);
             if (!spec) {
-                errors.push_back(CompileError{1, 1, OraError(304, "cannot compile body of '" + u.name + "' without its specification", OraError::Facility::PLS)});
+                errors.push_back(CompileError{1, 1,
+                                              OraError(304,
+                                                       "cannot compile body of '" + u.name +
+                                                           "' without its specification",
+                                                       OraError::Facility::PLS)});
             } else {
                 auto cu = compileStoredUnit(s, *spec, &u);
                 errors = cu->errors;

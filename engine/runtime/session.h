@@ -29,7 +29,7 @@ struct Bind {
 
 struct RunResult {
     bool ok = true;
-    std::string error;             // the client's error text (lines joined by LF) when !ok
+    std::string error;  // the client's error text (lines joined by LF) when !ok
     long long rowsAffected = 0;
     // CREATE of a PL/SQL unit: its kind as SQL*Plus names it ("Procedure", "Package Body" ...)
     // and, when it compiled with errors, those errors (ORA-24344, success with info).

@@ -46,11 +46,14 @@ public:
     virtual SqlResult execute(const ast::SqlStatement& statement, const SqlBindValues& binds) = 0;
     // Checks a statement without running it, `binds.names` being the PL/SQL names it may use;
     // the result columns of a query. Errors come back as OraError (ORA-00942, ORA-00904 …).
-    virtual std::vector<SqlColumn> describe(const ast::SqlStatement&, const SqlBindValues&) { return {}; }
+    virtual std::vector<SqlColumn> describe(const ast::SqlStatement&, const SqlBindValues&) {
+        return {};
+    }
     // Statements from now on resolve names and check privileges as this user.
     virtual void setCurrentUser(const std::string&) {}
     // Columns of the table or view OWNER.NAME, none when there is no such relation.
-    virtual std::optional<std::vector<SqlColumn>> tableColumns(const std::string&, const std::string&) {
+    virtual std::optional<std::vector<SqlColumn>> tableColumns(const std::string&,
+                                                               const std::string&) {
         return std::nullopt;
     }
 };

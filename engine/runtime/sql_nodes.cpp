@@ -91,10 +91,12 @@ void RowTargets::assign(Frame& f, const std::vector<Value>& row) const {
         targets[0]->store(f, rowRecord(types[0], row));
         return;
     }
-    for (size_t i = 0; i < targets.size() && i < row.size(); ++i) targets[i]->store(f, coerce(row[i], *types[i]));
+    for (size_t i = 0; i < targets.size() && i < row.size(); ++i)
+        targets[i]->store(f, coerce(row[i], *types[i]));
 }
 
-void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from, size_t to) const {
+void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,
+                            size_t to) const {
     for (size_t t = 0; t < targets.size(); ++t) {
         const TypePtr& collType = types[t];
         Value coll = makeEmptyCollection(collType);
@@ -145,13 +147,16 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         auto parsed = parseDynamicSql(text.isNull() ? std::string() : strOf(text));
         SqlBindValues binds = parsed->binds;
         for (auto& u : usingValues) binds.values.push_back(u->eval(f));
-        if (binds.values.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
+        if (binds.values.size() < binds.names.size())
+            throw OraError(1008, "not all variables bound");
         state->rows = executor.execute(parsed->unit->as<ast::SqlUnit>().sql, binds).rows;
     } else {
         Frame& home = *f.atLevel(hops);
         for (size_t i = 0; i < cursor->params.size(); ++i) {
             const ParamInfo& p = cursor->params[i];
-            Value v = i < args.size() && args[i] ? args[i]->eval(f) : p.defaultValue ? p.defaultValue->eval(home) : Value();
+            Value v = i < args.size() && args[i] ? args[i]->eval(f)
+                      : p.defaultValue           ? p.defaultValue->eval(home)
+                                                 : Value();
             home.slots[p.slot] = coerce(std::move(v), *p.type);
         }
         SqlBinds::Lease lease(cursor->binds);
@@ -271,13 +276,15 @@ std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string&
     auto parsed = std::make_shared<ExecuteImmediateStmt::Parsed>();
     parsed->text = text;
     ParseResult pr = parseUnit(text);
-    if (!pr.unit || pr.unit->kind != ast::UnitKind::Sql || pr.unit->as<ast::SqlUnit>().sql.tokens.empty())
+    if (!pr.unit || pr.unit->kind != ast::UnitKind::Sql ||
+        pr.unit->as<ast::SqlUnit>().sql.tokens.empty())
         throw OraError(900, "invalid SQL statement");
     for (auto& t : pr.unit->as<ast::SqlUnit>().sql.tokens) {
         if (t.isSymbol(";")) throw OraError(911, "invalid character");
         if (t.kind != TokenKind::Bind) continue;
         std::string name = ":" + t.text;
-        if (std::find(parsed->binds.names.begin(), parsed->binds.names.end(), name) == parsed->binds.names.end())
+        if (std::find(parsed->binds.names.begin(), parsed->binds.names.end(), name) ==
+            parsed->binds.names.end())
             parsed->binds.names.push_back(name);
     }
     parsed->unit = std::shared_ptr<ast::Unit>(std::move(pr.unit));
@@ -290,14 +297,17 @@ Ctl ExecuteImmediateStmt::exec(Frame& f) const {
     Value t = text->eval(f);
     std::string sqlText = t.isNull() ? std::string() : strOf(t);
     // Trailing blanks and a final newline are harmless; a trailing ';' is not (ORA-00911).
-    while (!sqlText.empty() && (sqlText.back() == ' ' || sqlText.back() == '\n' || sqlText.back() == '\r' || sqlText.back() == '\t'))
+    while (!sqlText.empty() && (sqlText.back() == ' ' || sqlText.back() == '\n' ||
+                                sqlText.back() == '\r' || sqlText.back() == '\t'))
         sqlText.pop_back();
-    std::shared_ptr<Parsed> parsed = last && last->text == sqlText ? last : parseDynamicSql(sqlText);
+    std::shared_ptr<Parsed> parsed =
+        last && last->text == sqlText ? last : parseDynamicSql(sqlText);
     last = parsed;
     SqlBindValues binds;
     binds.names = parsed->binds.names;
     if (usingValues.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
-    if (usingValues.size() > binds.names.size()) throw OraError(1006, "bind variable does not exist");
+    if (usingValues.size() > binds.names.size())
+        throw OraError(1006, "bind variable does not exist");
     for (auto& u : usingValues) binds.values.push_back(u->eval(f));
     const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
     SqlResult r = executor.execute(sql, binds);
@@ -320,7 +330,8 @@ Ctl ExecuteImmediateStmt::exec(Frame& f) const {
     }
     if (!into.record && r.rows.front().size() != into.targets.size())
         throw OraError(into.targets.size() < r.rows.front().size() ? 913 : 947,
-                       into.targets.size() < r.rows.front().size() ? "too many values" : "not enough values");
+                       into.targets.size() < r.rows.front().size() ? "too many values"
+                                                                   : "not enough values");
     into.assign(f, r.rows.front());
     return Ctl::Normal;
 }

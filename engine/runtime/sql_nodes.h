@@ -67,7 +67,8 @@ struct RowTargets {
     bool empty() const { return targets.empty(); }
     void assign(Frame& f, const std::vector<Value>& row) const;
     // Bulk: rows [from, to) replace the collections' contents.
-    void assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from, size_t to) const;
+    void assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,
+                    size_t to) const;
 };
 
 // SELECT … INTO, INSERT/UPDATE/DELETE [RETURNING … INTO], COMMIT, ROLLBACK, SAVEPOINT …

@@ -12,13 +12,34 @@ TypePtr make(TKind k, const char* name) {
 }
 }  // namespace
 
-const TypePtr& null() { static const TypePtr t = make(TKind::Null, "NULL"); return t; }
-const TypePtr& plsInteger() { static const TypePtr t = make(TKind::Int, "PLS_INTEGER"); return t; }
-const TypePtr& number() { static const TypePtr t = make(TKind::Num, "NUMBER"); return t; }
-const TypePtr& varchar2() { static const TypePtr t = make(TKind::Str, "VARCHAR2"); return t; }
-const TypePtr& date() { static const TypePtr t = make(TKind::Date, "DATE"); return t; }
-const TypePtr& boolean() { static const TypePtr t = make(TKind::Bool, "BOOLEAN"); return t; }
-const TypePtr& refCursor() { static const TypePtr t = make(TKind::Cursor, "SYS_REFCURSOR"); return t; }
+const TypePtr& null() {
+    static const TypePtr t = make(TKind::Null, "NULL");
+    return t;
+}
+const TypePtr& plsInteger() {
+    static const TypePtr t = make(TKind::Int, "PLS_INTEGER");
+    return t;
+}
+const TypePtr& number() {
+    static const TypePtr t = make(TKind::Num, "NUMBER");
+    return t;
+}
+const TypePtr& varchar2() {
+    static const TypePtr t = make(TKind::Str, "VARCHAR2");
+    return t;
+}
+const TypePtr& date() {
+    static const TypePtr t = make(TKind::Date, "DATE");
+    return t;
+}
+const TypePtr& boolean() {
+    static const TypePtr t = make(TKind::Bool, "BOOLEAN");
+    return t;
+}
+const TypePtr& refCursor() {
+    static const TypePtr t = make(TKind::Cursor, "SYS_REFCURSOR");
+    return t;
+}
 
 const TypePtr& dbmsDebugVc2Coll() {
     static const TypePtr t = [] {

@@ -32,36 +32,70 @@ public:
     Value(const Value& o) { copyFrom(o); }
     Value(Value&& o) noexcept { moveFrom(std::move(o)); }
     Value& operator=(const Value& o) {
-        if (this != &o) { reset(); copyFrom(o); }
+        if (this != &o) {
+            reset();
+            copyFrom(o);
+        }
         return *this;
     }
     Value& operator=(Value&& o) noexcept {
-        if (this != &o) { reset(); moveFrom(std::move(o)); }
+        if (this != &o) {
+            reset();
+            moveFrom(std::move(o));
+        }
         return *this;
     }
 
-    static Value ofInt(int32_t v) noexcept { Value r; r.kind_ = VKind::Int; r.i_ = v; return r; }
-    static Value ofNum(const Number& n) noexcept {
-        Value r; r.kind_ = VKind::Num; new (&r.n_) Number(n); return r;
+    static Value ofInt(int32_t v) noexcept {
+        Value r;
+        r.kind_ = VKind::Int;
+        r.i_ = v;
+        return r;
     }
-    static Value ofBool(bool b) noexcept { Value r; r.kind_ = VKind::Bool; r.b_ = b; return r; }
+    static Value ofNum(const Number& n) noexcept {
+        Value r;
+        r.kind_ = VKind::Num;
+        new (&r.n_) Number(n);
+        return r;
+    }
+    static Value ofBool(bool b) noexcept {
+        Value r;
+        r.kind_ = VKind::Bool;
+        r.b_ = b;
+        return r;
+    }
     static Value ofDate(const Date& d) noexcept {
-        Value r; r.kind_ = VKind::Date; new (&r.d_) Date(d); return r;
+        Value r;
+        r.kind_ = VKind::Date;
+        new (&r.d_) Date(d);
+        return r;
     }
     // The empty string is NULL in Oracle; every producer of text goes through here.
     static Value ofStr(std::string s) {
         Value r;
-        if (!s.empty()) { r.kind_ = VKind::Str; new (&r.s_) std::string(std::move(s)); }
+        if (!s.empty()) {
+            r.kind_ = VKind::Str;
+            new (&r.s_) std::string(std::move(s));
+        }
         return r;
     }
     static Value ofRec(std::shared_ptr<Record> rec) {
-        Value r; r.kind_ = VKind::Rec; new (&r.p_) std::shared_ptr<void>(std::move(rec)); return r;
+        Value r;
+        r.kind_ = VKind::Rec;
+        new (&r.p_) std::shared_ptr<void>(std::move(rec));
+        return r;
     }
     static Value ofColl(std::shared_ptr<Collection> c) {
-        Value r; r.kind_ = VKind::Coll; new (&r.p_) std::shared_ptr<void>(std::move(c)); return r;
+        Value r;
+        r.kind_ = VKind::Coll;
+        new (&r.p_) std::shared_ptr<void>(std::move(c));
+        return r;
     }
     static Value ofCursor(std::shared_ptr<CursorState> c) {
-        Value r; r.kind_ = VKind::Cursor; new (&r.p_) std::shared_ptr<void>(std::move(c)); return r;
+        Value r;
+        r.kind_ = VKind::Cursor;
+        new (&r.p_) std::shared_ptr<void>(std::move(c));
+        return r;
     }
 
     // Stores a PLS_INTEGER in place (loop counters, integer assignments).
@@ -96,14 +130,19 @@ public:
     // Appends text in place (NULL || x = x); the caller checks length limits.
     void appendStr(std::string_view t) {
         if (t.empty()) return;
-        if (kind_ != VKind::Str) { *this = ofStr(std::string(t)); return; }
+        if (kind_ != VKind::Str) {
+            *this = ofStr(std::string(t));
+            return;
+        }
         s_.append(t);
     }
 
     void reset() noexcept {
         switch (kind_) {
         case VKind::Str: s_.~basic_string(); break;
-        case VKind::Rec: case VKind::Coll: case VKind::Cursor: p_.~shared_ptr(); break;
+        case VKind::Rec:
+        case VKind::Coll:
+        case VKind::Cursor: p_.~shared_ptr(); break;
         default: break;
         }
         kind_ = VKind::Null;
@@ -119,8 +158,9 @@ private:
         case VKind::Num: new (&n_) Number(o.n_); break;
         case VKind::Date: new (&d_) Date(o.d_); break;
         case VKind::Str: new (&s_) std::string(o.s_); break;
-        case VKind::Rec: case VKind::Coll: case VKind::Cursor:
-            new (&p_) std::shared_ptr<void>(o.p_); break;
+        case VKind::Rec:
+        case VKind::Coll:
+        case VKind::Cursor: new (&p_) std::shared_ptr<void>(o.p_); break;
         }
     }
     void moveFrom(Value&& o) noexcept {
@@ -131,9 +171,16 @@ private:
         case VKind::Bool: b_ = o.b_; break;
         case VKind::Num: new (&n_) Number(o.n_); break;
         case VKind::Date: new (&d_) Date(o.d_); break;
-        case VKind::Str: new (&s_) std::string(std::move(o.s_)); o.reset(); break;
-        case VKind::Rec: case VKind::Coll: case VKind::Cursor:
-            new (&p_) std::shared_ptr<void>(std::move(o.p_)); o.reset(); break;
+        case VKind::Str:
+            new (&s_) std::string(std::move(o.s_));
+            o.reset();
+            break;
+        case VKind::Rec:
+        case VKind::Coll:
+        case VKind::Cursor:
+            new (&p_) std::shared_ptr<void>(std::move(o.p_));
+            o.reset();
+            break;
         }
     }
 

@@ -34,7 +34,8 @@ const std::string& decoyHash() {
 std::optional<std::string> canonicalUserName(std::string_view name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         std::string_view inner = name.substr(1, name.size() - 2);
-        if (inner.empty() || inner.find('"') != std::string_view::npos || inner.size() > 128) return std::nullopt;
+        if (inner.empty() || inner.find('"') != std::string_view::npos || inner.size() > 128)
+            return std::nullopt;
         return std::string(inner);
     }
     if (name.empty() || name.size() > 128) return std::nullopt;
@@ -53,10 +54,11 @@ Accounts::Accounts(SqliteDb& db) : db_(db) {
 }
 
 void Accounts::createTable(SqliteDb& db) {
-    db.exec("CREATE TABLE ruvo_users ("
-            " username TEXT PRIMARY KEY,"
-            " password_hash TEXT NOT NULL,"
-            " created TEXT NOT NULL DEFAULT (datetime('now')))");
+    db.exec(
+        "CREATE TABLE ruvo_users ("
+        " username TEXT PRIMARY KEY,"
+        " password_hash TEXT NOT NULL,"
+        " created TEXT NOT NULL DEFAULT (datetime('now')))");
 }
 
 void Accounts::createUser(std::string_view name, std::string_view password) {
@@ -64,7 +66,8 @@ void Accounts::createUser(std::string_view name, std::string_view password) {
     if (!user) throw dbwire::oraFailure(1935, "missing user or role name");
     if (password.empty()) throw dbwire::oraFailure(988, "missing or invalid password(s)");
     auto conflict = [&] {
-        return dbwire::oraFailure(1920, "user name '" + *user + "' conflicts with another user or role name");
+        return dbwire::oraFailure(1920, "user name '" + *user +
+                                            "' conflicts with another user or role name");
     };
     if (storedHash(*user)) throw conflict();  // spares the hashing; the insert below still decides
     const std::string hash = hashPassword(password);
@@ -87,7 +90,8 @@ std::optional<std::string> Accounts::storedHash(const std::string& user) {
     return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
 }
 
-std::optional<std::string> Accounts::authenticate(std::string_view user, std::string_view password) {
+std::optional<std::string> Accounts::authenticate(std::string_view user,
+                                                  std::string_view password) {
     std::optional<std::string> name = canonicalUserName(user);
     std::optional<std::string> hash = name ? storedHash(*name) : std::nullopt;
     const std::string& against = hash ? *hash : decoyHash();

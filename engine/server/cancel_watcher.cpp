@@ -12,7 +12,8 @@
 namespace ruvo::server {
 
 CancelWatcher::CancelWatcher() {
-    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("cannot create a pipe");
     thread_ = std::thread([this] { run(); });
 }
 

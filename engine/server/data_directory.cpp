@@ -29,7 +29,8 @@ std::string DataDirectory::databasePath(const std::string& dir) { return dir + "
 void DataDirectory::create(const std::string& dir, std::string_view systemPassword) {
     if (systemPassword.empty()) throw std::runtime_error("the SYSTEM password must not be empty");
     if (::mkdir(dir.c_str(), 0700) != 0) {
-        if (errno == EEXIST) throw std::runtime_error(dir + " already exists; choose a new data directory");
+        if (errno == EEXIST)
+            throw std::runtime_error(dir + " already exists; choose a new data directory");
         throw systemError("cannot create " + dir);
     }
     try {
@@ -67,8 +68,8 @@ DataDirectory::DataDirectory(const std::string& dir) : dir_(dir) {
         db_->check(sqlite3_step(stmt.get()), SQLITE_ROW);
         int version = sqlite3_column_int(stmt.get(), 0);
         if (version != kLayoutVersion)
-            throw std::runtime_error(dir + " has data layout " + std::to_string(version) + ", this ruvodb reads " +
-                                     std::to_string(kLayoutVersion));
+            throw std::runtime_error(dir + " has data layout " + std::to_string(version) +
+                                     ", this ruvodb reads " + std::to_string(kLayoutVersion));
     } catch (...) {
         db_.reset();
         ::close(lockFd_);

@@ -35,7 +35,8 @@ std::string upper(std::string s) {
     return s;
 }
 
-engine::TypePtr collectionType(const char* name, engine::CollKind kind, const engine::TypePtr& scalar, int32_t maxLen) {
+engine::TypePtr collectionType(const char* name, engine::CollKind kind,
+                               const engine::TypePtr& scalar, int32_t maxLen) {
     auto element = std::make_shared<engine::TypeInfo>(*scalar);
     if (element->kind == engine::TKind::Str) element->maxLen = maxLen;
     auto type = std::make_shared<engine::TypeInfo>();
@@ -48,7 +49,8 @@ engine::TypePtr collectionType(const char* name, engine::CollKind kind, const en
 
 const engine::TypePtr& vc2collType() {
     static const engine::TypePtr type =
-        collectionType("DBMS_DEBUG_VC2COLL", engine::CollKind::Nested, engine::types::varchar2(), 1000);
+        collectionType("DBMS_DEBUG_VC2COLL", engine::CollKind::Nested, engine::types::varchar2(),
+                       1000);
     return type;
 }
 
@@ -67,13 +69,13 @@ dbwire::Text textOf(const Value& v) {
 
 Value bindValue(const dbwire::Bind& b) {
     switch (b.shape) {
-    case dbwire::BindShape::Scalar:
-        return scalarValue(b.value, b.type);
+    case dbwire::BindShape::Scalar: return scalarValue(b.value, b.type);
     case dbwire::BindShape::Array: {
         const bool number = b.type == dbwire::ServerType::Number;
-        auto type = collectionType(number ? "NUMBER_TABLE" : "VARCHAR2_TABLE", engine::CollKind::Assoc,
-                                   number ? engine::types::number() : engine::types::varchar2(),
-                                   b.elementSize ? int32_t(b.elementSize) : 0);
+        auto type =
+            collectionType(number ? "NUMBER_TABLE" : "VARCHAR2_TABLE", engine::CollKind::Assoc,
+                           number ? engine::types::number() : engine::types::varchar2(),
+                           b.elementSize ? int32_t(b.elementSize) : 0);
         auto coll = std::make_shared<engine::Collection>(type);
         for (const dbwire::Text& t : b.elements) coll->append(scalarValue(t, b.type));
         return Value::ofColl(std::move(coll));
@@ -81,7 +83,8 @@ Value bindValue(const dbwire::Bind& b) {
     case dbwire::BindShape::Collection: {
         auto coll = std::make_shared<engine::Collection>(vc2collType());
         coll->atomicNull = b.collectionNull;
-        for (const dbwire::Text& t : b.elements) coll->append(scalarValue(t, dbwire::ServerType::Varchar2));
+        for (const dbwire::Text& t : b.elements)
+            coll->append(scalarValue(t, dbwire::ServerType::Varchar2));
         return Value::ofColl(std::move(coll));
     }
     }
@@ -101,13 +104,15 @@ void readBack(dbwire::Bind& b, const Value& v) {
     const engine::Collection& coll = v.coll();
     if (b.shape == dbwire::BindShape::Collection) {
         b.collectionNull = coll.atomicNull;
-        coll.forEach([&](const engine::CollKey&, const Value& e) { b.elements.push_back(textOf(e)); });
+        coll.forEach(
+            [&](const engine::CollKey&, const Value& e) { b.elements.push_back(textOf(e)); });
         return;
     }
     // Array: element k of the client's array is index k + 1 of the PL/SQL table.
     coll.forEach([&](const engine::CollKey& key, const Value& e) {
         if (key.isStr || key.i < 1 || key.i > int64_t(b.arraySize))
-            throw dbwire::oraFailure(6513, "PL/SQL: index for PL/SQL table out of range for host language array");
+            throw dbwire::oraFailure(
+                6513, "PL/SQL: index for PL/SQL table out of range for host language array");
         if (b.elements.size() < std::size_t(key.i)) b.elements.resize(std::size_t(key.i));
         b.elements[std::size_t(key.i - 1)] = textOf(e);
     });
@@ -135,7 +140,8 @@ int32_t errorPosition(const std::string& message, const std::string& text) {
 // The engine reports a failure as the text a client prints; its first line names the number.
 dbwire::OraFailure failureOf(const std::string& error, const std::string& text) {
     int32_t code = 0;
-    if (error.size() > 4 && error.compare(0, 4, "ORA-") == 0) std::from_chars(error.data() + 4, error.data() + error.size(), code);
+    if (error.size() > 4 && error.compare(0, 4, "ORA-") == 0)
+        std::from_chars(error.data() + 4, error.data() + error.size(), code);
     const int32_t position = code == 6550 ? errorPosition(error, text) : 0;
     return dbwire::OraFailure(code ? code : 600, error, position);
 }
@@ -175,10 +181,12 @@ void matchBinds(const std::string& text, const std::vector<dbwire::Bind>& binds)
     for (engine::Token t = first; t.kind != engine::TokenKind::EndOfInput; t = lexer.next())
         if (t.kind == engine::TokenKind::Bind) placeholders.push_back(upper(t.text));
     auto bound = [&](const std::string& name) {
-        return std::any_of(binds.begin(), binds.end(), [&](const dbwire::Bind& b) { return upper(b.name) == name; });
+        return std::any_of(binds.begin(), binds.end(),
+                           [&](const dbwire::Bind& b) { return upper(b.name) == name; });
     };
     for (const dbwire::Bind& b : binds)
-        if (std::find(placeholders.begin(), placeholders.end(), upper(b.name)) == placeholders.end())
+        if (std::find(placeholders.begin(), placeholders.end(), upper(b.name)) ==
+            placeholders.end())
             throw dbwire::oraFailure(1036, "illegal variable name/number");
     if (!ddl && !std::all_of(placeholders.begin(), placeholders.end(), bound))
         throw dbwire::oraFailure(1008, "not all variables bound");
@@ -199,7 +207,9 @@ public:
     void onHandler(engine::Frame&, const engine::RaisedException&) override { abort(); }
 
 private:
-    [[noreturn]] static void abort() { throw engine::OraError(1013, "user requested cancel of current operation"); }
+    [[noreturn]] static void abort() {
+        throw engine::OraError(1013, "user requested cancel of current operation");
+    }
 };
 
 class EngineExecutor final : public StatementExecutor {
@@ -207,19 +217,23 @@ public:
     EngineExecutor(const std::string& databasePath, const std::string& user, Accounts& accounts)
         : session_(databasePath, user) {
         engine::Privileges(session_.database()).requireLogon(user);
-        session_.hooks().createUser = [&accounts](const std::string& name, const std::string& password) {
+        session_.hooks().createUser = [&accounts](const std::string& name,
+                                                  const std::string& password) {
             try {
                 // The SQL layer hands over the name already resolved (upper-cased unless quoted).
                 accounts.createUser('"' + name + '"', password);
             } catch (const dbwire::OraFailure& f) {
                 // The engine wants the text after "ORA-nnnnn: ".
                 const auto colon = f.message.find(": ");
-                throw engine::OraError(f.code, colon == std::string::npos ? f.message : f.message.substr(colon + 2));
+                throw engine::OraError(f.code, colon == std::string::npos
+                                                   ? f.message
+                                                   : f.message.substr(colon + 2));
             }
         };
     }
 
-    ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds, CancelSignal& cancel) override {
+    ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds,
+                            CancelSignal& cancel) override {
         matchBinds(text, binds);
         std::vector<engine::Bind> values;
         values.reserve(binds.size());
@@ -251,7 +265,8 @@ public:
         if (!result.ok) throw failureOf(result.error, text);
         translated([&] {
             for (std::size_t k = 0; k < binds.size(); ++k)
-                if (binds[k].direction != dbwire::Direction::In) readBack(binds[k], values[k].value);
+                if (binds[k].direction != dbwire::Direction::In)
+                    readBack(binds[k], values[k].value);
         });
         ExecutionResult done{uint64_t(result.rowsAffected < 0 ? 0 : result.rowsAffected), nullptr};
         if (isQuery(text)) done.cursor = std::make_unique<QueryRows>(session_.lastQuery());
@@ -270,8 +285,7 @@ public:
 
 private:
     // Engine errors that escape as exceptions (bind conversions) become the client's errors.
-    template <typename F>
-    static auto translated(F&& f) -> decltype(f()) {
+    template <typename F> static auto translated(F&& f) -> decltype(f()) {
         try {
             return f();
         } catch (const engine::OraError& e) {
@@ -310,8 +324,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory& data, Accounts& accounts) {
-    return std::make_unique<EngineExecutorFactory>(DataDirectory::databasePath(data.path()), accounts);
+std::unique_ptr<ExecutorFactory> makeEngineExecutorFactory(DataDirectory& data,
+                                                           Accounts& accounts) {
+    return std::make_unique<EngineExecutorFactory>(DataDirectory::databasePath(data.path()),
+                                                   accounts);
 }
 
 }  // namespace ruvo::server

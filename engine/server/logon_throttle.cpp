@@ -21,20 +21,25 @@ LogonThrottle::Check::~Check() {
     owner_->changed_.notify_all();
 }
 
-LogonThrottle::Check LogonThrottle::admit(const std::string& account, uint32_t client, Clock::time_point deadline,
+LogonThrottle::Check LogonThrottle::admit(const std::string& account, uint32_t client,
+                                          Clock::time_point deadline,
                                           const std::atomic<bool>& stopping) {
     std::unique_lock lock(mutex_);
     // After the free failures each attempt moves the next allowed time on, so parallel
     // connections queue behind each other instead of trying at once. An attempt whose turn would
     // come after its deadline is refused at once and takes no turn.
-    if (auto it = records_.find({account, client}); it != records_.end() && it->second.failures >= kFreeFailures) {
+    if (auto it = records_.find({account, client});
+        it != records_.end() && it->second.failures >= kFreeFailures) {
         Record& r = it->second;
         const Clock::time_point turn = std::max(Clock::now(), r.notBefore);
         if (turn > deadline) return Check(nullptr);
-        r.notBefore = turn + std::min<Clock::duration>(std::chrono::seconds(r.failures - kFreeFailures + 1), kMaxDelay);
+        r.notBefore =
+            turn + std::min<Clock::duration>(std::chrono::seconds(r.failures - kFreeFailures + 1),
+                                             kMaxDelay);
         changed_.wait_until(lock, turn, [&] { return stopping.load(); });
     }
-    if (!changed_.wait_until(lock, deadline, [&] { return stopping || freeChecks_ > 0; }) || stopping)
+    if (!changed_.wait_until(lock, deadline, [&] { return stopping || freeChecks_ > 0; }) ||
+        stopping)
         return Check(nullptr);
     --freeChecks_;
     return Check(this);
@@ -52,7 +57,8 @@ void LogonThrottle::failed(const std::string& account, uint32_t client) {
     Record& r = records_[{account, client}];
     ++r.failures;
     r.lastSeen = now;
-    if (r.failures >= kFreeFailures) r.notBefore = std::max(r.notBefore, now + std::chrono::seconds(1));
+    if (r.failures >= kFreeFailures)
+        r.notBefore = std::max(r.notBefore, now + std::chrono::seconds(1));
 }
 
 void LogonThrottle::succeeded(const std::string& account, uint32_t client) {
@@ -62,12 +68,14 @@ void LogonThrottle::succeeded(const std::string& account, uint32_t client) {
 
 void LogonThrottle::forgetOld(Clock::time_point now) {
     if (records_.size() < kMaxRecords) return;
-    std::erase_if(records_, [&](const auto& entry) { return now - entry.second.lastSeen > kForgetAfter; });
+    std::erase_if(records_,
+                  [&](const auto& entry) { return now - entry.second.lastSeen > kForgetAfter; });
     // Still full: the oldest go, so memory stays bounded whatever the clients do.
     while (records_.size() >= kMaxRecords) {
-        auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastSeen < b.second.lastSeen;
-        });
+        auto oldest =
+            std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
+                return a.second.lastSeen < b.second.lastSeen;
+            });
         records_.erase(oldest);
     }
 }

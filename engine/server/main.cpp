@@ -44,7 +44,12 @@ int serve(const Options& options) {
     std::unique_ptr<ExecutorFactory> executors = makeEngineExecutorFactory(data, accounts);
     CancelWatcher watcher;
     LogonThrottle throttle;
-    ServerContext context{options.service, accounts, *executors, watcher, throttle, options.logonTimeout,
+    ServerContext context{options.service,
+                          accounts,
+                          *executors,
+                          watcher,
+                          throttle,
+                          options.logonTimeout,
                           options.sessionMemoryMiB << 20};
     Server server(context);
     std::printf("ruvodb: serving %s on %s\n", options.service.c_str(), server.socketPath().c_str());
@@ -60,23 +65,18 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     ::umask(077);  // the data files and the socket are for this user alone
     std::string error;
-    std::optional<Options> options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::optional<Options> options =
+        parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "ruvodb: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     try {
         switch (options->mode) {
-        case Options::Mode::Help:
-            std::fputs(kUsage, stdout);
-            return 0;
-        case Options::Mode::Version:
-            std::puts("ruvodb 1.0.0");
-            return 0;
-        case Options::Mode::Init:
-            return initDataDirectory(*options);
-        case Options::Mode::Serve:
-            return serve(*options);
+        case Options::Mode::Help: std::fputs(kUsage, stdout); return 0;
+        case Options::Mode::Version: std::puts("ruvodb 1.0.0"); return 0;
+        case Options::Mode::Init: return initDataDirectory(*options);
+        case Options::Mode::Serve: return serve(*options);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ruvodb: %s\n", e.what());

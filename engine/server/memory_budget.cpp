@@ -15,7 +15,8 @@ thread_local std::size_t tBudget = 0;  // 0: not counting
 thread_local std::ptrdiff_t tUsed = 0;
 
 void* allocate(std::size_t size) {
-    if (tBudget != 0 && (size > tBudget || tUsed > static_cast<std::ptrdiff_t>(tBudget - size))) throw std::bad_alloc();
+    if (tBudget != 0 && (size > tBudget || tUsed > static_cast<std::ptrdiff_t>(tBudget - size)))
+        throw std::bad_alloc();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block) throw std::bad_alloc();
     if (tBudget != 0) tUsed += static_cast<std::ptrdiff_t>(malloc_usable_size(block));

@@ -19,7 +19,8 @@ namespace {
 std::optional<long> positiveNumber(const std::string& text, long max) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+        return std::nullopt;
     return value;
 }
 

@@ -28,7 +28,8 @@ sockaddr_un socketAddress(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
-        throw std::runtime_error("socket path " + path + " is too long; choose a shorter RUVODB_RUNTIME_DIR");
+        throw std::runtime_error("socket path " + path +
+                                 " is too long; choose a shorter RUVODB_RUNTIME_DIR");
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return address;
 }
@@ -45,7 +46,8 @@ bool answered(const sockaddr_un& address) {
 }  // namespace
 
 void prepareSocketDirectory(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw systemError("cannot create " + dir);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        throw systemError("cannot create " + dir);
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) throw systemError("cannot inspect " + dir);
     if (!S_ISDIR(st.st_mode)) throw std::runtime_error(dir + " is not a directory");
@@ -59,7 +61,9 @@ Server::Server(ServerContext& context) : context_(context) {
     prepareSocketDirectory(dir);
     socketPath_ = dbwire::socketPath(context.service);
     const sockaddr_un address = socketAddress(socketPath_);
-    if (answered(address)) throw std::runtime_error("service " + context.service + " is already served on " + socketPath_);
+    if (answered(address))
+        throw std::runtime_error("service " + context.service + " is already served on " +
+                                 socketPath_);
     ::unlink(socketPath_.c_str());  // left by a server that was killed
 
     listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -120,7 +124,8 @@ void Server::accept() {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;  // the client gave up already, or a transient shortage; keep serving
     reapFinished();
-    if (sessions_.size() >= kMaxSessions || pendingLogonsOf(peerUserOf(fd)) >= kMaxPendingLogonsPerUser)
+    if (sessions_.size() >= kMaxSessions ||
+        pendingLogonsOf(peerUserOf(fd)) >= kMaxPendingLogonsPerUser)
         return refuse(fd);
     Running& running = sessions_.emplace_back();
     running.session = std::make_unique<Session>(fd, nextSessionId_++, context_);
@@ -142,7 +147,8 @@ void Server::refuse(int fd) {
 std::size_t Server::pendingLogonsOf(std::optional<uint32_t> user) const {
     std::size_t n = 0;
     for (const Running& running : sessions_)
-        if (!running.done && !running.session->loggedOn() && running.session->peerUser() == user) ++n;
+        if (!running.done && !running.session->loggedOn() && running.session->peerUser() == user)
+            ++n;
     return n;
 }
 

@@ -36,7 +36,8 @@ void drainInput(int fd) {
 }
 
 dbwire::OraFailure internalError(const std::exception& e) {
-    return dbwire::oraFailure(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    return dbwire::oraFailure(600,
+                              std::string("internal error code, arguments: [") + e.what() + "]");
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ void Session::closeSocket() noexcept {
 void Session::reply(const dbwire::Message& message) { dbwire::writeMessage(fd_, message); }
 
 void Session::replyError(const dbwire::OraFailure& failure) {
-    reply(dbwire::ErrorReply{failure.code, failure.message.substr(0, dbwire::kMaxMessageBytes), failure.position});
+    reply(dbwire::ErrorReply{failure.code, failure.message.substr(0, dbwire::kMaxMessageBytes),
+                             failure.position});
 }
 
 void Session::run() noexcept {
@@ -97,7 +99,8 @@ void Session::run() noexcept {
             }
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ruvodb: session %llu ended: %s\n", static_cast<unsigned long long>(id_), e.what());
+        std::fprintf(stderr, "ruvodb: session %llu ended: %s\n",
+                     static_cast<unsigned long long>(id_), e.what());
     }
     cursors_.clear();
     if (executor_) executor_->rollback();
@@ -137,7 +140,8 @@ bool Session::logon() {
     }
 }
 
-std::optional<std::string> Session::checkPassword(const dbwire::Connect& connect, LogonThrottle::Clock::time_point deadline) {
+std::optional<std::string> Session::checkPassword(const dbwire::Connect& connect,
+                                                  LogonThrottle::Clock::time_point deadline) {
     // Failures are counted per account name as typed in its canonical form and per local user.
     const std::string account = canonicalUserName(connect.user).value_or(connect.user);
     const uint32_t client = peerUser_.value_or(uint32_t(-1));
@@ -224,7 +228,8 @@ void Session::fetch(const dbwire::Fetch& request) {
     try {
         // Row by row, so a batch of wide rows stops before it outgrows one frame.
         std::size_t bytes = 0;
-        while (rows.rows.size() < request.maxRows && !it->second->atEnd() && bytes < dbwire::kMaxFrameBytes / 2) {
+        while (rows.rows.size() < request.maxRows && !it->second->atEnd() &&
+               bytes < dbwire::kMaxFrameBytes / 2) {
             auto one = it->second->fetch(1);
             if (one.empty()) break;
             for (const dbwire::Text& t : one.front()) bytes += 5 + (t ? t->size() : 0);
@@ -242,9 +247,7 @@ void Session::fetch(const dbwire::Fetch& request) {
 void Session::transaction(const dbwire::Transaction& request) {
     try {
         switch (request.op) {
-        case dbwire::TransactionOp::Begin:
-            inTransaction_ = true;
-            break;
+        case dbwire::TransactionOp::Begin: inTransaction_ = true; break;
         case dbwire::TransactionOp::Commit:
             inTransaction_ = false;
             executor_->commit();

@@ -62,7 +62,8 @@ public:
 private:
     bool logon();
     // The account checked, or nullopt: the refusal has been answered.
-    std::optional<std::string> checkPassword(const dbwire::Connect& connect, LogonThrottle::Clock::time_point deadline);
+    std::optional<std::string> checkPassword(const dbwire::Connect& connect,
+                                             LogonThrottle::Clock::time_point deadline);
     // Handles one request; false when the session ends.
     bool handle(dbwire::Message& request);
     void execute(dbwire::Execute& request);

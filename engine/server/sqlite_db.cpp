@@ -22,7 +22,8 @@ SqliteDb::SqliteDb(const std::string& path, bool create) : path_(path) {
 SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
 
 void SqliteDb::check(int rc, int expected1, int expected2) {
-    if (rc != expected1 && rc != expected2) throw std::runtime_error(path_ + ": " + sqlite3_errmsg(db_));
+    if (rc != expected1 && rc != expected2)
+        throw std::runtime_error(path_ + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteDb::exec(const char* sql) {

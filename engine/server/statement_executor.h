@@ -49,7 +49,8 @@ class ExecutorFactory {
 public:
     virtual ~ExecutorFactory() = default;
     // A fresh engine session for a logged-on user (upper-case account name).
-    virtual std::unique_ptr<StatementExecutor> openSession(const std::string& user, uint64_t sessionId) = 0;
+    virtual std::unique_ptr<StatementExecutor> openSession(const std::string& user,
+                                                           uint64_t sessionId) = 0;
 };
 
 }  // namespace ruvo::server

@@ -39,20 +39,21 @@ Number fromReal(double d) {
 
 Value decodeBlob(const unsigned char* p, int n) {
     if (n == kDateBytes && p[0] == kDateTag) {
-        int32_t jd = int32_t(uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4]);
+        int32_t jd =
+            int32_t(uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4]);
         int32_t secs = int32_t(uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7]);
         return Value::ofDate(Date::fromJulianDay(jd, secs));
     }
     if (n > 1 && p[0] == kNumberTag) {
-        if (auto v = Number::tryParse(std::string_view(reinterpret_cast<const char*>(p) + 1, size_t(n - 1))))
+        if (auto v = Number::tryParse(
+                std::string_view(reinterpret_cast<const char*>(p) + 1, size_t(n - 1))))
             return Value::ofNum(*v);
     }
     return Value::ofStr(std::string(reinterpret_cast<const char*>(p), size_t(n)));
 }
 
 // One encoder for statement binds and function results.
-template <class Sink>
-void encode(const Value& v, Sink&& sink) {
+template <class Sink> void encode(const Value& v, Sink&& sink) {
     switch (v.kind()) {
     case VKind::Null: sink.null(); return;
     case VKind::Int: sink.integer(v.asInt()); return;
@@ -61,9 +62,15 @@ void encode(const Value& v, Sink&& sink) {
     case VKind::Date: sink.blob(dateBlob(v.asDate())); return;
     case VKind::Num: {
         const Number& n = v.asNum();
-        if (auto i = n.toInt64()) { sink.integer(*i); return; }
+        if (auto i = n.toInt64()) {
+            sink.integer(*i);
+            return;
+        }
         std::string text = n.toString();
-        if (significantDigits(text) <= 15) { sink.real(std::strtod(text.c_str(), nullptr)); return; }
+        if (significantDigits(text) <= 15) {
+            sink.real(std::strtod(text.c_str(), nullptr));
+            return;
+        }
         sink.blob(std::string(1, kNumberTag) + text);
         return;
     }
@@ -76,7 +83,8 @@ void encode(const Value& v, Sink&& sink) {
 std::string dateBlob(const Date& d) {
     uint32_t jd = uint32_t(d.julianDay());
     uint32_t s = uint32_t(d.secondsOfDay());
-    char b[kDateBytes] = {kDateTag, char(jd >> 24), char(jd >> 16), char(jd >> 8), char(jd), char(s >> 16), char(s >> 8), char(s)};
+    char b[kDateBytes] = {kDateTag, char(jd >> 24), char(jd >> 16), char(jd >> 8),
+                          char(jd), char(s >> 16),  char(s >> 8),   char(s)};
     return std::string(b, kDateBytes);
 }
 
@@ -97,8 +105,12 @@ void bind(sqlite3_stmt* stmt, int index, const Value& v) {
         void null() { sqlite3_bind_null(s, i); }
         void integer(int64_t x) { sqlite3_bind_int64(s, i, x); }
         void real(double x) { sqlite3_bind_double(s, i, x); }
-        void text(const std::string& t) { sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT); }
-        void blob(const std::string& b) { sqlite3_bind_blob(s, i, b.data(), int(b.size()), SQLITE_TRANSIENT); }
+        void text(const std::string& t) {
+            sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        void blob(const std::string& b) {
+            sqlite3_bind_blob(s, i, b.data(), int(b.size()), SQLITE_TRANSIENT);
+        }
     } sink{stmt, index};
     encode(v, sink);
 }
@@ -109,8 +121,12 @@ void result(sqlite3_context* ctx, const Value& v) {
         void null() { sqlite3_result_null(c); }
         void integer(int64_t x) { sqlite3_result_int64(c, x); }
         void real(double x) { sqlite3_result_double(c, x); }
-        void text(const std::string& t) { sqlite3_result_text(c, t.data(), int(t.size()), SQLITE_TRANSIENT); }
-        void blob(const std::string& b) { sqlite3_result_blob(c, b.data(), int(b.size()), SQLITE_TRANSIENT); }
+        void text(const std::string& t) {
+            sqlite3_result_text(c, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        void blob(const std::string& b) {
+            sqlite3_result_blob(c, b.data(), int(b.size()), SQLITE_TRANSIENT);
+        }
     } sink{ctx};
     encode(v, sink);
 }
@@ -123,7 +139,8 @@ Value column(sqlite3_stmt* stmt, int i) {
         return Value::ofStr(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
                                         size_t(sqlite3_column_bytes(stmt, i))));
     case SQLITE_BLOB:
-        return decodeBlob(static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        return decodeBlob(static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i)),
+                          sqlite3_column_bytes(stmt, i));
     default: return Value();
     }
 }
@@ -133,9 +150,11 @@ Value fromSqlite(sqlite3_value* v) {
     case SQLITE_INTEGER: return Value::ofNum(Number(int64_t(sqlite3_value_int64(v))));
     case SQLITE_FLOAT: return Value::ofNum(fromReal(sqlite3_value_double(v)));
     case SQLITE_TEXT:
-        return Value::ofStr(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v))));
+        return Value::ofStr(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        size_t(sqlite3_value_bytes(v))));
     case SQLITE_BLOB:
-        return decodeBlob(static_cast<const unsigned char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        return decodeBlob(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
+                          sqlite3_value_bytes(v));
     default: return Value();
     }
 }

@@ -29,8 +29,7 @@ struct Database::WriterBoard {
 namespace {
 
 // One object of type T per database file, shared by the sessions of this process.
-template <class T>
-std::shared_ptr<T> sharedPerFile(const std::string& path) {
+template <class T> std::shared_ptr<T> sharedPerFile(const std::string& path) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<T>> objects;
     std::lock_guard lock(mutex);
@@ -43,30 +42,38 @@ std::shared_ptr<T> sharedPerFile(const std::string& path) {
 
 // SQLite is asked this every so many virtual-machine steps; a nonzero answer ends the statement
 // with SQLITE_INTERRUPT, so a long join notices a cancel at once.
-int stopWhenInterrupted(void* database) { return static_cast<Database*>(database)->interrupted() ? 1 : 0; }
+int stopWhenInterrupted(void* database) {
+    return static_cast<Database*>(database)->interrupted() ? 1 : 0;
+}
 constexpr int kProgressSteps = 1000;
 
-
 OraError cancelled() { return OraError(1013, "user requested cancel of current operation"); }
-OraError busyNoWait() { return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired"); }
+OraError busyNoWait() {
+    return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+}
 
 // "SCOTT$T.C" (SQLite's name of a column) as Oracle's "SCOTT"."T"."C".
 std::string oracleColumnPath(const std::string& sqliteName) {
     size_t dollar = sqliteName.find('$');
     size_t dot = sqliteName.rfind('.');
-    if (dollar == std::string::npos || dot == std::string::npos || dot < dollar) return "\"" + sqliteName + "\"";
-    return "\"" + sqliteName.substr(0, dollar) + "\".\"" + sqliteName.substr(dollar + 1, dot - dollar - 1) + "\".\"" +
-           sqliteName.substr(dot + 1) + "\"";
+    if (dollar == std::string::npos || dot == std::string::npos || dot < dollar)
+        return "\"" + sqliteName + "\"";
+    return "\"" + sqliteName.substr(0, dollar) + "\".\"" +
+           sqliteName.substr(dollar + 1, dot - dollar - 1) + "\".\"" + sqliteName.substr(dot + 1) +
+           "\"";
 }
 
 }  // namespace
 
-Database::Database(const std::string& path, std::string user) : sessionUser_(user), current_(std::move(user)) {
+Database::Database(const std::string& path, std::string user)
+    : sessionUser_(user), current_(std::move(user)) {
     // Memory statistics cost a global mutex on every SQLite allocation, and a statement run
     // allocates its cursors each time; nothing here reads the statistics.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
@@ -108,7 +115,8 @@ void bindText(sqlite3_stmt* st, int index, const std::string& text) {
 
 Database::Statement Database::prepare(const std::string& sql, bool persistent) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()),
+                                persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         fail(rc);
@@ -125,7 +133,8 @@ void Database::exec(const std::string& sql) {
 
 void Database::run(sqlite3_stmt* stmt) {
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
     if (rc != SQLITE_DONE) {
         OraError e = error(rc);
         sqlite3_reset(stmt);
@@ -151,14 +160,20 @@ OraError Database::error(int rc) const {
     if (primary == SQLITE_INTERRUPT) return cancelled();
     if (m.rfind("Expression tree is too large", 0) == 0 || m == "parser stack overflow")
         return OraError(3095, "expression level is too deep, maximum 1000");
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return busyNoWait();
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return busyNoWait();
     const std::string notNull = "NOT NULL constraint failed: ";
-    if (m.rfind(notNull, 0) == 0) return OraError(1400, "cannot insert NULL into (" + oracleColumnPath(m.substr(notNull.size())) + ")");
+    if (m.rfind(notNull, 0) == 0)
+        return OraError(1400, "cannot insert NULL into (" +
+                                  oracleColumnPath(m.substr(notNull.size())) + ")");
     const std::string unique = "UNIQUE constraint failed: ";
-    if (m.rfind(unique, 0) == 0) return OraError(1, "unique constraint (" + constraintNameFor(*const_cast<Database*>(this), m.substr(unique.size())) + ") violated");
+    if (m.rfind(unique, 0) == 0)
+        return OraError(1, "unique constraint (" +
+                               constraintNameFor(*const_cast<Database*>(this),
+                                                 m.substr(unique.size())) +
+                               ") violated");
     if (primary == SQLITE_NOMEM) return OraError(4030, "out of process memory");
-    if (primary == SQLITE_FULL || primary == SQLITE_IOERR) return OraError(1114, "IO error writing block to file (" + m + ")");
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR)
+        return OraError(1114, "IO error writing block to file (" + m + ")");
     return OraError(604, "error occurred at recursive SQL level 1 (" + m + ")");
 }
 
@@ -221,7 +236,9 @@ void Database::takeWriteLock(LockWait wait) {
         // Woken when a writer ends or this session is interrupted; the short bound covers a lock
         // released without notice (a transaction SQLite rolled back by itself).
         std::unique_lock lock(writers_->mutex);
-        writers_->changed.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(250)),
+        writers_->changed.wait_until(lock,
+                                     std::min(deadline,
+                                              Clock::now() + std::chrono::milliseconds(250)),
                                      [&] { return writers_->ended != seen || interrupted_; });
     }
 }
@@ -229,9 +246,7 @@ void Database::takeWriteLock(LockWait wait) {
 void Database::interrupt() {
     interrupted_ = true;
     sqlite3_interrupt(db_);
-    {
-        std::lock_guard lock(writers_->mutex);
-    }
+    { std::lock_guard lock(writers_->mutex); }
     writers_->changed.notify_all();
 }
 

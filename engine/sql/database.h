@@ -83,7 +83,7 @@ public:
     uint64_t generation() const { return generation_->load(std::memory_order_acquire); }
     void bumpGeneration() { generation_->fetch_add(1, std::memory_order_acq_rel); }
 
-    bool plsqlDebug = false;  // ALTER SESSION SET PLSQL_DEBUG = TRUE
+    bool plsqlDebug = false;                        // ALTER SESSION SET PLSQL_DEBUG = TRUE
     std::map<std::string, int64_t> sequenceValues;  // CURRVAL of "OWNER.NAME" in this session
 
     bool holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }

@@ -14,11 +14,14 @@ namespace {
 
 // Oracle reports a missing keyword in DDL as ORA-00905 and any other token out of place as an
 // invalid option, ORA-00922.
-const CursorErrorPolicy kDdlErrors{
-    {905, "missing keyword"}, {922, "missing or invalid option"}, {922, "missing or invalid option"},
-    {903, "invalid table name"}, {903, "invalid table name"}};
+const CursorErrorPolicy kDdlErrors{{905, "missing keyword"},
+                                   {922, "missing or invalid option"},
+                                   {922, "missing or invalid option"},
+                                   {903, "invalid table name"},
+                                   {903, "invalid table name"}};
 
-const char* const kIndexNamed = "SELECT 1 FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = 'INDEX'";
+const char* const kIndexNamed =
+    "SELECT 1 FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = 'INDEX'";
 // Tables, views, sequences and stored units share one namespace per schema; indexes, triggers
 // and bodies have their own.
 const char* const kObjectNamed =
@@ -26,8 +29,13 @@ const char* const kObjectNamed =
 
 }  // namespace
 
-DdlParser::DdlParser(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks, const std::vector<Token>& tokens)
-    : TokenCursor(tokens, 0, tokens.size(), kDdlErrors), db_(db), schema_(schema), catalog_(catalog), hooks_(hooks) {}
+DdlParser::DdlParser(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks,
+                     const std::vector<Token>& tokens)
+    : TokenCursor(tokens, 0, tokens.size(), kDdlErrors),
+      db_(db),
+      schema_(schema),
+      catalog_(catalog),
+      hooks_(hooks) {}
 
 // CREATE … | DROP … | ALTER … | TRUNCATE … | GRANT … | REVOKE …; COMMENT and ANALYZE are
 // accepted and change nothing here.
@@ -36,11 +44,11 @@ void DdlParser::run() {
     if (acceptWord("DROP")) return drop();
     if (acceptWord("ALTER")) return alter();
     if (acceptWord("TRUNCATE")) return truncate();
-    if (word("GRANT") || word("REVOKE")) return transaction([&] { runGrantStatement(db_, tokens()); });
+    if (word("GRANT") || word("REVOKE"))
+        return transaction([&] { runGrantStatement(db_, tokens()); });
     if (word("COMMENT") || word("ANALYZE")) return;  // nothing to keep
     throw OraError(900, "invalid SQL statement");
 }
-
 
 // The password of IDENTIFIED BY: a name, kept as typed (the session undoes the lexer's
 // upper-casing of unquoted words; passwords are case-sensitive).
@@ -84,8 +92,8 @@ void DdlParser::mayCreate(const std::string& owner, const char* own, const char*
 }
 
 // Changing another's object takes `any`; one the user may not even see is missing to it.
-void DdlParser::mayChange(const std::string& owner, const std::string& object, const char* any, int missingCode,
-                          const std::string& missingText) {
+void DdlParser::mayChange(const std::string& owner, const std::string& object, const char* any,
+                          int missingCode, const std::string& missingText) {
     if (owner == db_.user()) return;
     Privileges privileges(db_);
     if (privileges.hasSystem(db_.user(), any)) return;
@@ -95,17 +103,18 @@ void DdlParser::mayChange(const std::string& owner, const std::string& object, c
 
 // One's own table or view of that name, or another's the user may change with `any`. Oracle
 // does not look past the schema for these (no public dictionary view is a match).
-const Relation& DdlParser::changeableRelation(const std::string& owner, const std::string& name, const char* type,
-                                              const char* any) {
+const Relation& DdlParser::changeableRelation(const std::string& owner, const std::string& name,
+                                              const char* type, const char* any) {
     const Relation* r = schema_.relation(owner, name);
-    if (!r || r->owner != owner || r->type != type) throw OraError(942, "table or view does not exist");
+    if (!r || r->owner != owner || r->type != type)
+        throw OraError(942, "table or view does not exist");
     mayChange(owner, name, any, 942, "table or view does not exist");
     return *r;
 }
 
 // Records a key for the dictionary; an unnamed one gets a system name, SYS_Cnnnnnnn, as in Oracle.
-void DdlParser::addConstraint(const std::string& owner, std::string cname, const std::string& table, const char* type,
-                              const std::string& columns) {
+void DdlParser::addConstraint(const std::string& owner, std::string cname, const std::string& table,
+                              const char* type, const std::string& columns) {
     if (cname.empty()) {
         auto st = db_.prepare("SELECT COALESCE(MAX(rowid), 0) + 1 FROM ruvo_constraints");
         sqlite3_step(st.get());
@@ -136,8 +145,10 @@ std::string DdlParser::columnList(std::string& plain) {
 }
 
 // The Oracle type of a column, which SQLite does not keep, for the dictionary and ora_store.
-void DdlParser::recordColumn(const std::string& owner, const std::string& table, int id, const Column& c) {
-    auto st = db_.prepare("INSERT INTO ruvo_columns VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+void DdlParser::recordColumn(const std::string& owner, const std::string& table, int id,
+                             const Column& c) {
+    auto st =
+        db_.prepare("INSERT INTO ruvo_columns VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, table);
     sqlite3_bind_int(st.get(), 3, id);
@@ -157,13 +168,15 @@ UnitType DdlParser::unitKind() {
     if (acceptWord("PROCEDURE")) return UnitType::Procedure;
     if (acceptWord("FUNCTION")) return UnitType::Function;
     if (acceptWord("TRIGGER")) return UnitType::Trigger;
-    if (acceptWord("PACKAGE")) return acceptWord("BODY") ? UnitType::PackageBody : UnitType::Package;
+    if (acceptWord("PACKAGE"))
+        return acceptWord("BODY") ? UnitType::PackageBody : UnitType::Package;
     if (acceptWord("TYPE")) return acceptWord("BODY") ? UnitType::TypeBody : UnitType::Type;
     throw OraError(950, "invalid DROP option");
 }
 
 // One reader per statement: its cursor holds the statement's tokens by reference.
-void runDdl(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks, const std::vector<Token>& tokens) {
+void runDdl(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks,
+            const std::vector<Token>& tokens) {
     DdlParser(db, schema, catalog, hooks, tokens).run();
 }
 

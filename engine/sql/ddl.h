@@ -24,6 +24,7 @@ struct DdlHooks {
 };
 
 // Runs one statement given as tokens without its final ";". Throws OraError.
-void runDdl(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks, const std::vector<Token>& tokens);
+void runDdl(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks,
+            const std::vector<Token>& tokens);
 
 }  // namespace ruvo::engine

@@ -20,7 +20,8 @@ namespace ruvo::engine {
 void DdlParser::alter() {
     if (acceptWord("SESSION")) return alterSession();
     if (acceptWord("TABLE")) return alterTable();
-    if (word("INDEX") || word("SEQUENCE") || word("VIEW") || word("USER")) throw OraError(3001, "unimplemented feature");
+    if (word("INDEX") || word("SEQUENCE") || word("VIEW") || word("USER"))
+        throw OraError(3001, "unimplemented feature");
     UnitType type;
     try {
         type = unitKind();
@@ -39,13 +40,15 @@ void DdlParser::alter() {
     } else if (acceptWord("SPECIFICATION") || acceptWord("PACKAGE")) {
         specOnly = true;
     }
-    while (acceptWord("REUSE") || acceptWord("SETTINGS")) {}
+    while (acceptWord("REUSE") || acceptWord("SETTINGS")) {
+    }
     finish();
     const bool exists = catalog_.find(owner, unit, type).has_value();
     const bool foreign = owner != db_.user();
     if (foreign && exists) Privileges(db_).requireSystem(db_.user(), "ALTER ANY PROCEDURE");
     if (!exists) throw OraError(4043, "object " + shown + " does not exist");
-    if (foreign) return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
+    if (foreign)
+        return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
     if (!hooks_.recompile) throw OraError(3001, "unimplemented feature");
     hooks_.recompile(owner, unit, type);
     if (type == UnitType::Package && !specOnly && catalog_.find(owner, unit, UnitType::PackageBody))
@@ -104,7 +107,9 @@ void DdlParser::alterTable() {
                 try {
                     db_.exec("ALTER TABLE " + sqlite + " ADD COLUMN " + columnSql(c));
                 } catch (const OraError&) {
-                    if (c.notNull) throw OraError(1758, "table must be empty to add mandatory (NOT NULL) column");
+                    if (c.notNull)
+                        throw OraError(1758,
+                                       "table must be empty to add mandatory (NOT NULL) column");
                     throw;
                 }
                 recordColumn(owner, table, id, c);
@@ -117,9 +122,11 @@ void DdlParser::alterTable() {
             actions.push_back([=, this, owner = owner, table = table] {
                 db_.exec("ALTER TABLE " + sqlite + " DROP COLUMN " + quoteIdentifier(c));
                 // Columns after it move up one place.
-                for (const char* sql : {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3",
-                                        "UPDATE ruvo_columns SET column_id = -column_id WHERE owner = ?1 AND table_name = ?2 AND column_id > ?3",
-                                        "UPDATE ruvo_columns SET column_id = -column_id - 1 WHERE owner = ?1 AND table_name = ?2 AND column_id < 0"}) {
+                for (
+                    const char* sql :
+                    {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3",
+                     "UPDATE ruvo_columns SET column_id = -column_id WHERE owner = ?1 AND table_name = ?2 AND column_id > ?3",
+                     "UPDATE ruvo_columns SET column_id = -column_id - 1 WHERE owner = ?1 AND table_name = ?2 AND column_id < 0"}) {
                     auto st = db_.prepare(sql);
                     bindText(st.get(), 1, owner);
                     bindText(st.get(), 2, table);
@@ -136,10 +143,12 @@ void DdlParser::alterTable() {
             c.name = name();
             const int id = columnId(c.name);
             columnType(c);  // SQLite keeps any value in any column: only the declared type changes
-            if (word("NOT") || word("NULL") || word("DEFAULT")) throw OraError(3001, "unimplemented feature");
+            if (word("NOT") || word("NULL") || word("DEFAULT"))
+                throw OraError(3001, "unimplemented feature");
             actions.push_back([=, this, owner = owner, table = table] {
-                auto st = db_.prepare("UPDATE ruvo_columns SET data_type = ?4, data_length = ?5, data_precision = ?6, data_scale = ?7, "
-                                      "char_used = ?8 WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3");
+                auto st = db_.prepare(
+                    "UPDATE ruvo_columns SET data_type = ?4, data_length = ?5, data_precision = ?6, data_scale = ?7, "
+                    "char_used = ?8 WHERE owner = ?1 AND table_name = ?2 AND column_id = ?3");
                 bindText(st.get(), 1, owner);
                 bindText(st.get(), 2, table);
                 sqlite3_bind_int(st.get(), 3, id);
@@ -157,12 +166,16 @@ void DdlParser::alterTable() {
         columnId(from);
         expectWord("TO");
         std::string to = name();
-        if (std::find(existing.begin(), existing.end(), to) != existing.end()) throw OraError(957, "duplicate column name");
+        if (std::find(existing.begin(), existing.end(), to) != existing.end())
+            throw OraError(957, "duplicate column name");
         actions.push_back([=, this, owner = owner, table = table] {
-            db_.exec("ALTER TABLE " + sqlite + " RENAME COLUMN " + quoteIdentifier(from) + " TO " + quoteIdentifier(to));
-            for (const char* sql : {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
-                                    "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
-                                    "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
+            db_.exec("ALTER TABLE " + sqlite + " RENAME COLUMN " + quoteIdentifier(from) + " TO " +
+                     quoteIdentifier(to));
+            for (
+                const char* sql :
+                {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
+                 "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
                 auto st = db_.prepare(sql);
                 bindText(st.get(), 1, owner);
                 bindText(st.get(), 2, table);
@@ -185,10 +198,12 @@ void DdlParser::alterTable() {
 // A unit compiles in its owner's name, which this session cannot take: another schema's unit
 // is marked INVALID, and every session drops its compiled copy and compiles it again on its
 // next use, recording the outcome as a compilation here would.
-void DdlParser::markForCompilation(const std::string& owner, const std::string& unit, UnitType type, bool withBody) {
+void DdlParser::markForCompilation(const std::string& owner, const std::string& unit, UnitType type,
+                                   bool withBody) {
     transaction([&] {
-        auto st = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID', last_ddl = ?4 WHERE owner = ?1 AND name = ?2 "
-                              "AND (type = ?3 OR (?5 AND type = 'PACKAGE BODY'))");
+        auto st = db_.prepare(
+            "UPDATE ruvo_objects SET status = 'INVALID', last_ddl = ?4 WHERE owner = ?1 AND name = ?2 "
+            "AND (type = ?3 OR (?5 AND type = 'PACKAGE BODY'))");
         bindText(st.get(), 1, owner);
         bindText(st.get(), 2, unit);
         bindText(st.get(), 3, unitTypeName(type));

@@ -30,7 +30,8 @@ void DdlParser::create() {
     if (!acceptWord("NOFORCE") && !acceptWord("FORCE")) acceptWord("EDITIONING");
     if (acceptWord("VIEW")) return createView(orReplace);
     if (acceptWord("USER")) return createUser();
-    if (acceptWord("SYNONYM") || acceptWord("PUBLIC")) throw OraError(3001, "unimplemented feature");
+    if (acceptWord("SYNONYM") || acceptWord("PUBLIC"))
+        throw OraError(3001, "unimplemented feature");
     throw OraError(901, "invalid CREATE command");
 }
 
@@ -69,16 +70,19 @@ void DdlParser::columnType(Column& c) {
         else acceptWord("BYTE");
         expectSym(")");
     }
-    if (c.type == "VARCHAR2" || c.type == "NVARCHAR2" || c.type == "CHAR" || c.type == "NCHAR" || c.type == "RAW") {
+    if (c.type == "VARCHAR2" || c.type == "NVARCHAR2" || c.type == "CHAR" || c.type == "NCHAR" ||
+        c.type == "RAW") {
         c.length = c.precision < 0 ? (c.type == "CHAR" || c.type == "NCHAR" ? 1 : -1) : c.precision;
         if (c.length < 0) throw OraError(906, "missing left parenthesis");
         const bool fixed = c.type == "CHAR" || c.type == "NCHAR" || c.type == "RAW";
-        if (c.length > (fixed ? 2000 : 4000)) throw OraError(910, "specified length too long for its datatype");
+        if (c.length > (fixed ? 2000 : 4000))
+            throw OraError(910, "specified length too long for its datatype");
         c.precision = c.scale = -1;
         if (c.type == "NVARCHAR2" || c.type == "NCHAR") c.charSemantics = true;
     } else if (c.type == "NUMBER") {
         c.length = 22;
-        if (c.precision > 38 || c.precision == 0) throw OraError(1727, "numeric precision specifier is out of range (1 to 38)");
+        if (c.precision > 38 || c.precision == 0)
+            throw OraError(1727, "numeric precision specifier is out of range (1 to 38)");
     } else if (c.type == "FLOAT") {
         c.length = 22;
         c.precision = c.scale = -1;
@@ -88,8 +92,11 @@ void DdlParser::columnType(Column& c) {
         c.type = "DATE";  // kept to the second, as DATE
         c.length = 7;
         c.precision = c.scale = -1;
-        while (acceptWord("WITH") || acceptWord("LOCAL") || acceptWord("TIME") || acceptWord("ZONE")) {}
-    } else if (c.type == "CLOB" || c.type == "BLOB" || c.type == "LONG" || c.type == "LONG RAW" || c.type == "NCLOB") {
+        while (acceptWord("WITH") || acceptWord("LOCAL") || acceptWord("TIME") ||
+               acceptWord("ZONE")) {
+        }
+    } else if (c.type == "CLOB" || c.type == "BLOB" || c.type == "LONG" || c.type == "LONG RAW" ||
+               c.type == "NCLOB") {
         c.length = 4000;
     } else {
         throw OraError(902, "invalid datatype");
@@ -97,7 +104,9 @@ void DdlParser::columnType(Column& c) {
 }
 
 // A column of CREATE TABLE or ALTER TABLE ADD: name, type, DEFAULT and column constraints.
-DdlParser::Column DdlParser::columnDefinition(Translator& translator, std::vector<Constraint>& constraints, std::string& tableConstraints) {
+DdlParser::Column DdlParser::columnDefinition(Translator& translator,
+                                              std::vector<Constraint>& constraints,
+                                              std::string& tableConstraints) {
     Column c;
     c.name = name();
     columnType(c);
@@ -106,7 +115,9 @@ DdlParser::Column DdlParser::columnDefinition(Translator& translator, std::vecto
         if (acceptWord("CONSTRAINT")) ccname = name();
         if (acceptWord("DEFAULT")) {
             size_t start = position();
-            static const std::set<std::string> stops = {"CONSTRAINT", "NOT", "NULL", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES"};
+            static const std::set<std::string> stops = {"CONSTRAINT", "NOT",    "NULL",
+                                                        "PRIMARY",    "UNIQUE", "CHECK",
+                                                        "REFERENCES"};
             skipBalancedUntil([](const Token& x) {
                 return x.isSymbol(",") || (x.kind == TokenKind::Identifier && stops.count(x.text));
             });
@@ -172,7 +183,8 @@ void DdlParser::createTable() {
             db_.exec("INSERT INTO " + sqliteName(owner, table) + " SELECT * FROM (" + q.sql + ")");
             schema_.addObject(owner, table, "TABLE");
             int id = 0;
-            for (auto& c : q.columns) recordColumn(owner, table, ++id, Column{c, "", "", 0, -1, -1, false, false});
+            for (auto& c : q.columns)
+                recordColumn(owner, table, ++id, Column{c, "", "", 0, -1, -1, false, false});
         });
         return;
     }
@@ -210,7 +222,8 @@ void DdlParser::createTable() {
     for (auto& k : constraints)
         if (k.type == "P")
             for (auto& c : columns)
-                if (("," + k.columns + ",").find("," + c.name + ",") != std::string::npos) c.notNull = true;
+                if (("," + k.columns + ",").find("," + c.name + ",") != std::string::npos)
+                    c.notNull = true;
 
     std::string sql = "CREATE TABLE " + sqliteName(owner, table) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -246,7 +259,8 @@ void DdlParser::createIndex(bool unique) {
     mayChange(towner, table, "CREATE ANY INDEX", 942, "table or view does not exist");
     transaction([&] {
         nameFree(owner, index, true);
-        db_.exec(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + sqliteName(owner, index) + " ON " + r->sqlite + " (" + cols + ")");
+        db_.exec(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                 sqliteName(owner, index) + " ON " + r->sqlite + " (" + cols + ")");
         schema_.addObject(owner, index, "INDEX");
         auto dep = db_.prepare("INSERT INTO ruvo_dependencies VALUES (?1, ?2, 'INDEX', ?3)");
         bindText(dep.get(), 1, owner);
@@ -276,8 +290,8 @@ void DdlParser::createSequence() {
         else if (acceptWord("MAXVALUE")) maxValue = integer();
         else if (acceptWord("CYCLE")) cycle = true;
         else if (acceptWord("CACHE")) integer();
-        else if (acceptWord("NOMINVALUE") || acceptWord("NOMAXVALUE") || acceptWord("NOCYCLE") || acceptWord("NOCACHE") ||
-                 acceptWord("ORDER") || acceptWord("NOORDER")) {
+        else if (acceptWord("NOMINVALUE") || acceptWord("NOMAXVALUE") || acceptWord("NOCYCLE") ||
+                 acceptWord("NOCACHE") || acceptWord("ORDER") || acceptWord("NOORDER")) {
         } else throw OraError(933, "SQL command not properly ended");
     }
     if (minValue == LLONG_MIN) minValue = increment > 0 ? 1 : -(int64_t(1) << 62);
@@ -313,14 +327,18 @@ void DdlParser::createView(bool orReplace) {
     size_t start = position();
     size_t stop = rangeEnd();
     for (size_t i = start; i + 1 < rangeEnd(); ++i)
-        if (tokens()[i].isWord("WITH") && (tokens()[i + 1].isWord("READ") || tokens()[i + 1].isWord("CHECK"))) stop = i;
+        if (tokens()[i].isWord("WITH") &&
+            (tokens()[i + 1].isWord("READ") || tokens()[i + 1].isWord("CHECK")))
+            stop = i;
     Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
     Translation q = translator.query(tokens(), start, stop);
     if (names.empty()) names = q.columns;
-    if (names.size() != q.columns.size()) throw OraError(1730, "invalid number of column names specified");
+    if (names.size() != q.columns.size())
+        throw OraError(1730, "invalid number of column names specified");
     transaction([&] {
         auto existing = schema_.objectType(owner, view);
-        if (existing && (*existing != "VIEW" || !orReplace)) throw OraError(955, "name is already used by an existing object");
+        if (existing && (*existing != "VIEW" || !orReplace))
+            throw OraError(955, "name is already used by an existing object");
         if (existing) {
             db_.exec("DROP VIEW " + sqliteName(owner, view));
             schema_.touchObject(owner, view, "VIEW");

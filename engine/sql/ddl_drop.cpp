@@ -53,12 +53,14 @@ void DdlParser::drop() {
     if (acceptWord("INDEX")) {
         auto [owner, index] = objectName();
         finish();
-        if (!schema_.objectType(owner, index) && !indexExists(owner, index)) throw OraError(1418, "specified index does not exist");
+        if (!schema_.objectType(owner, index) && !indexExists(owner, index))
+            throw OraError(1418, "specified index does not exist");
         mayChange(owner, index, "DROP ANY INDEX", 1418, "specified index does not exist");
         transaction([&] {
             db_.exec("DROP INDEX IF EXISTS " + sqliteName(owner, index));
             schema_.removeObject(owner, index, "INDEX");
-            auto st = db_.prepare("DELETE FROM ruvo_constraints WHERE owner = ?1 AND constraint_name = ?2");
+            auto st = db_.prepare(
+                "DELETE FROM ruvo_constraints WHERE owner = ?1 AND constraint_name = ?2");
             bindText(st.get(), 1, owner);
             bindText(st.get(), 2, index);
             db_.run(st.get());
@@ -70,24 +72,29 @@ void DdlParser::drop() {
     acceptWord("FORCE");
     finish();
     if (catalog_.find(owner, unit, type))
-        mayChange(owner, unit, type == UnitType::Trigger ? "DROP ANY TRIGGER" : "DROP ANY PROCEDURE", 4043,
+        mayChange(owner, unit,
+                  type == UnitType::Trigger ? "DROP ANY TRIGGER" : "DROP ANY PROCEDURE", 4043,
                   "object " + unit + " does not exist");
-    if (!catalog_.drop(owner, unit, type)) throw OraError(4043, "object " + unit + " does not exist");
+    if (!catalog_.drop(owner, unit, type))
+        throw OraError(4043, "object " + unit + " does not exist");
 }
 
 // A unique key's index has no object of its own in Schema's cache, only its ruvo_objects row.
 bool DdlParser::indexExists(const std::string& owner, const std::string& index) {
-    return rowExists("SELECT 1 FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = 'INDEX'", owner, index);
+    return rowExists("SELECT 1 FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = 'INDEX'",
+                     owner, index);
 }
 
 // What the table leaves behind besides its rows: column types, constraints, its indexes; the
 // units that use it turn INVALID.
 void DdlParser::dropTableMetadata(const std::string& owner, const std::string& table) {
-    for (const char* sql : {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2",
-                            "DELETE FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2",
-                            "DELETE FROM ruvo_objects WHERE owner = ?1 AND type = 'INDEX' AND name IN "
-                            "(SELECT name FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2)",
-                            "DELETE FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2"}) {
+    for (
+        const char* sql :
+        {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2",
+         "DELETE FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2",
+         "DELETE FROM ruvo_objects WHERE owner = ?1 AND type = 'INDEX' AND name IN "
+         "(SELECT name FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2)",
+         "DELETE FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2"}) {
         auto st = db_.prepare(sql);
         bindText(st.get(), 1, owner);
         bindText(st.get(), 2, table);

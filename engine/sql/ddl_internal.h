@@ -22,7 +22,8 @@ class Translator;
 
 class DdlParser : TokenCursor {
 public:
-    DdlParser(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks, const std::vector<Token>& tokens);
+    DdlParser(Database& db, Schema& schema, Catalog& catalog, const DdlHooks& hooks,
+              const std::vector<Token>& tokens);
 
     void run();
 
@@ -50,14 +51,14 @@ private:
     bool rowExists(const char* sql, const std::string& owner, const std::string& name);
     void nameFree(const std::string& owner, const std::string& n, bool indexNamespace);
     void mayCreate(const std::string& owner, const char* own, const char* any);
-    void mayChange(const std::string& owner, const std::string& object, const char* any, int missingCode,
-                   const std::string& missingText);
+    void mayChange(const std::string& owner, const std::string& object, const char* any,
+                   int missingCode, const std::string& missingText);
     // Runs `body` as one committed unit of work after committing what was open.
-    template <class F>
-    void transaction(F body);
-    const Relation& changeableRelation(const std::string& owner, const std::string& name, const char* type, const char* any);
-    void addConstraint(const std::string& owner, std::string cname, const std::string& table, const char* type,
-                       const std::string& columns);
+    template <class F> void transaction(F body);
+    const Relation& changeableRelation(const std::string& owner, const std::string& name,
+                                       const char* type, const char* any);
+    void addConstraint(const std::string& owner, std::string cname, const std::string& table,
+                       const char* type, const std::string& columns);
     std::string columnList(std::string& plain);
     void recordColumn(const std::string& owner, const std::string& table, int id, const Column& c);
     UnitType unitKind();
@@ -66,7 +67,8 @@ private:
     void create();
     void createUser();
     void columnType(Column& c);
-    Column columnDefinition(Translator& translator, std::vector<Constraint>& constraints, std::string& tableConstraints);
+    Column columnDefinition(Translator& translator, std::vector<Constraint>& constraints,
+                            std::string& tableConstraints);
     static std::string columnSql(const Column& c);
     void createTable();
     void createIndex(bool unique);
@@ -83,11 +85,11 @@ private:
     void alter();
     void alterSession();
     void alterTable();
-    void markForCompilation(const std::string& owner, const std::string& unit, UnitType type, bool withBody);
+    void markForCompilation(const std::string& owner, const std::string& unit, UnitType type,
+                            bool withBody);
 };
 
-template <class F>
-void DdlParser::transaction(F body) {
+template <class F> void DdlParser::transaction(F body) {
     db_.beginWriteTransaction();
     try {
         body();

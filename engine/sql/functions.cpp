@@ -23,7 +23,8 @@ constexpr int64_t kMaxSqlStringBytes = 4000;
 
 Number num(const Value& v) {
     switch (v.kind()) {
-    case VKind::Num: case VKind::Int: return v.toNumber();
+    case VKind::Num:
+    case VKind::Int: return v.toNumber();
     case VKind::Str: return Number::parse(v.asStr());
     case VKind::Date: throw OraError(932, "inconsistent datatypes: expected NUMBER got DATE");
     default: throw OraError(932, "inconsistent datatypes: expected NUMBER got BOOLEAN");
@@ -34,7 +35,8 @@ std::string text(const Value& v) {
     switch (v.kind()) {
     case VKind::Null: return {};
     case VKind::Str: return v.asStr();
-    case VKind::Num: case VKind::Int: return v.toNumber().toString();
+    case VKind::Num:
+    case VKind::Int: return v.toNumber().toString();
     case VKind::Date: return toChar(v.asDate());
     default: return v.asBool() ? "TRUE" : "FALSE";
     }
@@ -61,7 +63,12 @@ Value fNvl2(Database&, const Value* a, int) { return a[0].isNull() ? a[2] : a[1]
 Value fDecode(Database&, const Value* a, int n) {
     int i = 1;
     for (; i + 1 < n; i += 2) {
-        bool match = a[0].isNull() ? a[i].isNull() : !a[i].isNull() && compareValues(a[0], isNumeric(a[0]) && a[i].kind() == VKind::Str ? numV(num(a[i])) : a[i]) == 0;
+        bool match =
+            a[0].isNull()
+                ? a[i].isNull()
+                : !a[i].isNull() && compareValues(a[0], isNumeric(a[0]) && a[i].kind() == VKind::Str
+                                                            ? numV(num(a[i]))
+                                                            : a[i]) == 0;
         if (match) return a[i + 1];
     }
     return i < n ? a[i] : Value();
@@ -81,8 +88,10 @@ Value fLeast(Database&, const Value* a, int n) {
 
 // ---- conversion ----
 Value fToChar(Database&, const Value* a, int n) {
-    if (a[0].kind() == VKind::Date) return strV(n > 1 ? toChar(a[0].asDate(), text(a[1])) : toChar(a[0].asDate()));
-    if (isNumeric(a[0])) return strV(n > 1 ? toChar(a[0].toNumber(), text(a[1])) : a[0].toNumber().toString());
+    if (a[0].kind() == VKind::Date)
+        return strV(n > 1 ? toChar(a[0].asDate(), text(a[1])) : toChar(a[0].asDate()));
+    if (isNumeric(a[0]))
+        return strV(n > 1 ? toChar(a[0].toNumber(), text(a[1])) : a[0].toNumber().toString());
     return a[0];
 }
 Value fToDate(Database&, const Value* a, int n) {
@@ -96,10 +105,12 @@ Value fToNumber(Database&, const Value* a, int n) {
 
 // ---- text ----
 Value fSubstr(Database&, const Value* a, int n) {
-    return strV(n > 2 ? substr(text(a[0]), integer(a[1]), integer(a[2])) : substr(text(a[0]), integer(a[1])));
+    return strV(n > 2 ? substr(text(a[0]), integer(a[1]), integer(a[2]))
+                      : substr(text(a[0]), integer(a[1])));
 }
 Value fInstr(Database&, const Value* a, int n) {
-    return numV(Number(instr(text(a[0]), text(a[1]), n > 2 ? integer(a[2]) : 1, n > 3 ? integer(a[3]) : 1)));
+    return numV(Number(
+        instr(text(a[0]), text(a[1]), n > 2 ? integer(a[2]) : 1, n > 3 ? integer(a[3]) : 1)));
 }
 Value fLength(Database&, const Value* a, int) { return numV(Number(textLength(text(a[0])))); }
 Value fUpper(Database&, const Value* a, int) { return strV(upper(text(a[0]))); }
@@ -109,27 +120,42 @@ Value fTrim(Database&, const Value* a, int) { return strV(trim(text(a[0]))); }
 // ora_trim(side, character, s): the TRIM(LEADING 'x' FROM s) forms.
 Value fTrimFrom(Database&, const Value* a, int) {
     std::string side = text(a[0]);
-    TrimSide s = side == "LEADING" ? TrimSide::Leading : side == "TRAILING" ? TrimSide::Trailing : TrimSide::Both;
+    TrimSide s = side == "LEADING"    ? TrimSide::Leading
+                 : side == "TRAILING" ? TrimSide::Trailing
+                                      : TrimSide::Both;
     return strV(trim(text(a[2]), s, text(a[1])));
 }
-Value fLtrim(Database&, const Value* a, int n) { return strV(n > 1 ? ltrim(text(a[0]), text(a[1])) : ltrim(text(a[0]))); }
-Value fRtrim(Database&, const Value* a, int n) { return strV(n > 1 ? rtrim(text(a[0]), text(a[1])) : rtrim(text(a[0]))); }
+Value fLtrim(Database&, const Value* a, int n) {
+    return strV(n > 1 ? ltrim(text(a[0]), text(a[1])) : ltrim(text(a[0])));
+}
+Value fRtrim(Database&, const Value* a, int n) {
+    return strV(n > 1 ? rtrim(text(a[0]), text(a[1])) : rtrim(text(a[0])));
+}
 // SQL pads to at most the longest VARCHAR2 of SQL, silently, as Oracle does.
 int64_t padLength(const Value& v) { return std::min<int64_t>(integer(v), kMaxSqlStringBytes); }
-Value fLpad(Database&, const Value* a, int n) { return strV(n > 2 ? lpad(text(a[0]), padLength(a[1]), text(a[2])) : lpad(text(a[0]), padLength(a[1]))); }
-Value fRpad(Database&, const Value* a, int n) { return strV(n > 2 ? rpad(text(a[0]), padLength(a[1]), text(a[2])) : rpad(text(a[0]), padLength(a[1]))); }
+Value fLpad(Database&, const Value* a, int n) {
+    return strV(n > 2 ? lpad(text(a[0]), padLength(a[1]), text(a[2]))
+                      : lpad(text(a[0]), padLength(a[1])));
+}
+Value fRpad(Database&, const Value* a, int n) {
+    return strV(n > 2 ? rpad(text(a[0]), padLength(a[1]), text(a[2]))
+                      : rpad(text(a[0]), padLength(a[1])));
+}
 Value fReplace(Database&, const Value* a, int n) {
     if (a[0].isNull()) return Value();
     return strV(replace(text(a[0]), text(a[1]), n > 2 ? text(a[2]) : std::string()));
 }
-Value fTranslate(Database&, const Value* a, int) { return strV(translate(text(a[0]), text(a[1]), text(a[2]))); }
+Value fTranslate(Database&, const Value* a, int) {
+    return strV(translate(text(a[0]), text(a[1]), text(a[2])));
+}
 Value fChr(Database&, const Value* a, int) { return strV(chr(num(a[0]))); }
 Value fAscii(Database&, const Value* a, int) { return numV(ascii(text(a[0]))); }
 // Concatenation in SQL ends at the longest VARCHAR2 of SQL with an error.
 Value concatenated(const Value& a, const Value& b) {
     std::string joined = text(a);
     const std::string tail = text(b);
-    if (joined.size() + tail.size() > kMaxSqlStringBytes) throw OraError(1489, "result of string concatenation is too long");
+    if (joined.size() + tail.size() > kMaxSqlStringBytes)
+        throw OraError(1489, "result of string concatenation is too long");
     return strV(joined + tail);
 }
 Value fConcat(Database&, const Value* a, int) { return concatenated(a[0], a[1]); }
@@ -140,11 +166,15 @@ Value fLike(Database&, const Value* a, int n) {
 
 // ---- numbers and dates ----
 Value fRound(Database&, const Value* a, int n) {
-    if (a[0].kind() == VKind::Date) return Value::ofDate(n > 1 ? roundDate(a[0].asDate(), text(a[1])) : roundDate(a[0].asDate()));
+    if (a[0].kind() == VKind::Date)
+        return Value::ofDate(n > 1 ? roundDate(a[0].asDate(), text(a[1]))
+                                   : roundDate(a[0].asDate()));
     return numV(num(a[0]).round(n > 1 ? integer(a[1]) : 0));
 }
 Value fTrunc(Database&, const Value* a, int n) {
-    if (a[0].kind() == VKind::Date) return Value::ofDate(n > 1 ? truncDate(a[0].asDate(), text(a[1])) : truncDate(a[0].asDate()));
+    if (a[0].kind() == VKind::Date)
+        return Value::ofDate(n > 1 ? truncDate(a[0].asDate(), text(a[1]))
+                                   : truncDate(a[0].asDate()));
     return numV(num(a[0]).trunc(n > 1 ? integer(a[1]) : 0));
 }
 Value fMod(Database&, const Value* a, int) { return numV(num(a[0]).mod(num(a[1]))); }
@@ -159,11 +189,19 @@ Value fSysdate(Database&, const Value*, int) { return Value::ofDate(sysdate()); 
 Value fUser(Database& db, const Value*, int) { return strV(db.user()); }
 Value fSessionUser(Database& db, const Value*, int) { return strV(db.sessionUser()); }
 // Whether the current user may know of OWNER.NAME: the dictionary's ALL_ views filter on it.
-Value fSees(Database& db, const Value* a, int) { return Value::ofInt(Privileges(db).sees(db.user(), text(a[0]), text(a[1])) ? 1 : 0); }
-Value fAddMonths(Database&, const Value* a, int) { return Value::ofDate(addMonths(date(a[0]), integer(a[1]))); }
+Value fSees(Database& db, const Value* a, int) {
+    return Value::ofInt(Privileges(db).sees(db.user(), text(a[0]), text(a[1])) ? 1 : 0);
+}
+Value fAddMonths(Database&, const Value* a, int) {
+    return Value::ofDate(addMonths(date(a[0]), integer(a[1])));
+}
 Value fLastDay(Database&, const Value* a, int) { return Value::ofDate(lastDay(date(a[0]))); }
-Value fMonthsBetween(Database&, const Value* a, int) { return numV(monthsBetween(date(a[0]), date(a[1]))); }
-Value fNextDay(Database&, const Value* a, int) { return Value::ofDate(nextDay(date(a[0]), text(a[1]))); }
+Value fMonthsBetween(Database&, const Value* a, int) {
+    return numV(monthsBetween(date(a[0]), date(a[1])));
+}
+Value fNextDay(Database&, const Value* a, int) {
+    return Value::ofDate(nextDay(date(a[0]), text(a[1])));
+}
 
 // ---- operators ----
 Value fConcatOp(Database&, const Value* a, int) { return concatenated(a[0], a[1]); }
@@ -196,7 +234,8 @@ Value fStore(Database&, const Value* a, int) {
         int64_t precision = a[3].isNull() ? -1 : integer(a[3]);
         int64_t scale = a[4].isNull() ? (precision >= 0 ? 0 : -1) : integer(a[4]);
         if (scale >= 0 || precision >= 0) n = n.round(scale < 0 ? 0 : scale);
-        if (precision >= 0 && !n.isZero() && n.leadingDigitPosition() + 1 > precision - (scale < 0 ? 0 : scale))
+        if (precision >= 0 && !n.isZero() &&
+            n.leadingDigitPosition() + 1 > precision - (scale < 0 ? 0 : scale))
             throw OraError(1438, "value larger than specified precision allowed for this column");
         return numV(n);
     }
@@ -207,7 +246,8 @@ Value fStore(Database&, const Value* a, int) {
         int64_t max = integer(a[2]);
         int64_t actual = chars ? textLength(s) : int64_t(s.size());
         if (max > 0 && actual > max)
-            throw OraError(12899, "value too large for column " + column + " (actual: " + std::to_string(actual) +
+            throw OraError(12899, "value too large for column " + column +
+                                      " (actual: " + std::to_string(actual) +
                                       ", maximum: " + std::to_string(max) + ")");
         if ((kind == "F" || kind == "G") && actual < max) s.append(size_t(max - actual), ' ');
         return strV(std::move(s));
@@ -218,9 +258,10 @@ Value fStore(Database&, const Value* a, int) {
 // ---- sequences ----
 Value fNextval(Database& db, const Value* a, int) {
     std::string owner = text(a[0]), name = text(a[1]);
-    auto st = db.prepare("UPDATE ruvo_sequences SET last_number = CASE WHEN last_number + increment_by > max_value AND cycle_flag = 'Y' "
-                         "THEN min_value ELSE last_number + increment_by END WHERE owner = ?1 AND name = ?2 "
-                         "RETURNING last_number, last_number > max_value OR last_number < min_value");
+    auto st = db.prepare(
+        "UPDATE ruvo_sequences SET last_number = CASE WHEN last_number + increment_by > max_value AND cycle_flag = 'Y' "
+        "THEN min_value ELSE last_number + increment_by END WHERE owner = ?1 AND name = ?2 "
+        "RETURNING last_number, last_number > max_value OR last_number < min_value");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
     int rc = sqlite3_step(st.get());
@@ -230,7 +271,8 @@ Value fNextval(Database& db, const Value* a, int) {
     }
     int64_t value = sqlite3_column_int64(st.get(), 0);
     if (sqlite3_column_int(st.get(), 1))
-        throw OraError(8004, "sequence " + name + ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+        throw OraError(8004,
+                       "sequence " + name + ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
     db.sequenceValues[owner + "." + name] = value;
     return numV(Number(value));
 }
@@ -246,7 +288,7 @@ struct FunctionDef {
     const char* name;
     int minArgs, maxArgs;  // maxArgs -1: any number
     Fn fn;
-    bool nullIn = true;        // any NULL argument gives NULL without calling fn
+    bool nullIn = true;  // any NULL argument gives NULL without calling fn
     bool deterministic = true;
 };
 
@@ -353,7 +395,8 @@ void registerOracleFunctions(Database& db) {
     for (const FunctionDef& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         auto reg = [&](int n) {
-            sqlite3_create_function_v2(db.handle(), f.name, n, flags, new Binding{&f, &db}, call, nullptr, nullptr,
+            sqlite3_create_function_v2(db.handle(), f.name, n, flags, new Binding{&f, &db}, call,
+                                       nullptr, nullptr,
                                        [](void* p) { delete static_cast<Binding*>(p); });
         };
         if (f.maxArgs < 0) reg(-1);

@@ -13,7 +13,8 @@ namespace ruvo::engine {
 
 namespace {
 
-const char* const kObjectPrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "DEBUG"};
+const char* const kObjectPrivileges[] = {"SELECT", "INSERT",  "UPDATE",
+                                         "DELETE", "EXECUTE", "DEBUG"};
 
 // Stored code takes EXECUTE and DEBUG only (ORA-02225); tables and views never EXECUTE.
 bool isCodeType(const std::string& type) {
@@ -29,9 +30,11 @@ std::vector<std::string> allPrivilegesOn(const std::string& type) {
 
 // A keyword out of place is ORA-00905 as in other DDL, but words left after the grantees end
 // the statement improperly (ORA-00933). Names report their own errors.
-const CursorErrorPolicy kGrantErrors{
-    {905, "missing keyword"}, {933, "SQL command not properly ended"}, {933, "SQL command not properly ended"},
-    {903, "invalid table name"}, {903, "invalid table name"}};
+const CursorErrorPolicy kGrantErrors{{905, "missing keyword"},
+                                     {933, "SQL command not properly ended"},
+                                     {933, "SQL command not properly ended"},
+                                     {903, "invalid table name"},
+                                     {903, "invalid table name"}};
 
 class GrantParser : TokenCursor {
 public:
@@ -48,7 +51,8 @@ public:
         std::vector<std::string> grantees = granteeClause("ADMIN");
         for (const std::string& item : items) {
             const bool role = privileges_.isRole(item);
-            if (!role && std::find(systemPrivileges().begin(), systemPrivileges().end(), item) == systemPrivileges().end())
+            if (!role && std::find(systemPrivileges().begin(), systemPrivileges().end(), item) ==
+                             systemPrivileges().end())
                 throw OraError(990, "missing or invalid privilege");
             privileges_.requireSystem(db_.user(), role ? "GRANT ANY ROLE" : "GRANT ANY PRIVILEGE");
             for (const std::string& grantee : grantees) {
@@ -70,7 +74,8 @@ private:
         std::vector<std::string> items;
         do {
             std::string item;
-            while (cur().kind == TokenKind::Identifier && !word("ON") && !word("TO") && !word("FROM")) {
+            while (cur().kind == TokenKind::Identifier && !word("ON") && !word("TO") &&
+                   !word("FROM")) {
                 item += (item.empty() ? "" : " ") + cur().text;
                 advance();
             }
@@ -86,7 +91,8 @@ private:
         std::vector<std::string> grantees;
         do {
             std::string g = name({987, "missing or invalid username(s)"});
-            if (!privileges_.userOrRoleExists(g)) throw OraError(1917, "user or role '" + g + "' does not exist");
+            if (!privileges_.userOrRoleExists(g))
+                throw OraError(1917, "user or role '" + g + "' does not exist");
             grantees.push_back(g);
         } while (acceptSym(","));
         if (!revoke_ && acceptWord("WITH")) {
@@ -109,14 +115,17 @@ private:
         }
         std::vector<std::string> grantees = granteeClause("GRANT");
 
-        auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'INDEX') LIMIT 1");
+        auto st = db_.prepare(
+            "SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'INDEX') LIMIT 1");
         bindText(st.get(), 1, owner);
         bindText(st.get(), 2, object);
-        if (sqlite3_step(st.get()) != SQLITE_ROW) throw OraError(942, "table or view does not exist");
+        if (sqlite3_step(st.get()) != SQLITE_ROW)
+            throw OraError(942, "table or view does not exist");
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
         const std::string& user = db_.user();
         if (owner != user && !privileges_.hasSystem(user, "GRANT ANY OBJECT PRIVILEGE")) {
-            if (!privileges_.sees(user, owner, object)) throw OraError(942, "table or view does not exist");
+            if (!privileges_.sees(user, owner, object))
+                throw OraError(942, "table or view does not exist");
             throw OraError(1031, "insufficient privileges");
         }
 
@@ -126,27 +135,34 @@ private:
                 for (const std::string& p : allPrivilegesOn(type)) wanted.push_back(p);
                 continue;
             }
-            if (std::find(std::begin(kObjectPrivileges), std::end(kObjectPrivileges), item) == std::end(kObjectPrivileges))
+            if (std::find(std::begin(kObjectPrivileges), std::end(kObjectPrivileges), item) ==
+                std::end(kObjectPrivileges))
                 throw OraError(990, "missing or invalid privilege");
             if (isCodeType(type) && item != "EXECUTE" && item != "DEBUG")
                 throw OraError(2225, "only EXECUTE and DEBUG privileges are valid for procedures");
-            if (!isCodeType(type) && item == "EXECUTE") throw OraError(2224, "EXECUTE privilege not allowed for tables");
+            if (!isCodeType(type) && item == "EXECUTE")
+                throw OraError(2224, "EXECUTE privilege not allowed for tables");
             wanted.push_back(item);
         }
         for (const std::string& grantee : grantees) {
-            if (grantee == owner) throw OraError(1749, "you may not GRANT/REVOKE privileges to/from yourself");
+            if (grantee == owner)
+                throw OraError(1749, "you may not GRANT/REVOKE privileges to/from yourself");
             bool revoked = false;
             for (const std::string& p : wanted) {
-                if (revoke_) revoked = privileges_.revokeObject(grantee, owner, object, p) || revoked;
+                if (revoke_)
+                    revoked = privileges_.revokeObject(grantee, owner, object, p) || revoked;
                 else privileges_.grantObject(grantee, owner, object, owner, p);
             }
-            if (revoke_ && !revoked) throw OraError(1927, "cannot REVOKE privileges you did not grant");
+            if (revoke_ && !revoked)
+                throw OraError(1927, "cannot REVOKE privileges you did not grant");
         }
     }
 };
 
 }  // namespace
 
-void runGrantStatement(Database& db, const std::vector<Token>& tokens) { GrantParser(db, tokens).run(); }
+void runGrantStatement(Database& db, const std::vector<Token>& tokens) {
+    GrantParser(db, tokens).run();
+}
 
 }  // namespace ruvo::engine

@@ -29,30 +29,34 @@ const char* const kHolders =
     "SELECT granted_role FROM ruvo_role_privs JOIN holders ON grantee = holders.name) ";
 
 // The statement with the texts bound to ?1, ?2 …
-Database::Statement prepared(Database& db, const std::string& sql, std::initializer_list<const std::string*> values) {
+Database::Statement prepared(Database& db, const std::string& sql,
+                             std::initializer_list<const std::string*> values) {
     auto st = db.prepare(sql);
     int i = 1;
     for (const std::string* v : values) bindText(st.get(), i++, *v);
     return st;
 }
 
-bool anyRow(Database& db, const std::string& sql, std::initializer_list<const std::string*> values) {
+bool anyRow(Database& db, const std::string& sql,
+            std::initializer_list<const std::string*> values) {
     return sqlite3_step(prepared(db, sql, values).get()) == SQLITE_ROW;
 }
 
-void change(Database& db, const std::string& sql, std::initializer_list<const std::string*> values) {
+void change(Database& db, const std::string& sql,
+            std::initializer_list<const std::string*> values) {
     db.run(prepared(db, sql, values).get());
 }
 
 bool isCode(const std::string& type) {
-    return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" || type == "PACKAGE BODY" ||
-           type == "TYPE" || type == "TYPE BODY" || type == "TRIGGER";
+    return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" ||
+           type == "PACKAGE BODY" || type == "TYPE" || type == "TYPE BODY" || type == "TRIGGER";
 }
 
 // The ANY privilege that grants `privilege` on every object of the type; empty when none does.
 std::string anyForm(const std::string& privilege, const std::string& type) {
     if (type == "TABLE" || type == "VIEW") {
-        if (privilege == "SELECT" || privilege == "INSERT" || privilege == "UPDATE" || privilege == "DELETE")
+        if (privilege == "SELECT" || privilege == "INSERT" || privilege == "UPDATE" ||
+            privilege == "DELETE")
             return privilege + " ANY TABLE";
     } else if (type == "SEQUENCE") {
         if (privilege == "SELECT") return "SELECT ANY SEQUENCE";
@@ -66,16 +70,45 @@ std::string anyForm(const std::string& privilege, const std::string& type) {
 }  // namespace
 
 const std::vector<std::string>& systemPrivileges() {
-    static const std::vector<std::string> all = {
-        "CREATE SESSION", "ALTER SESSION", "CREATE USER", "ALTER USER", "DROP USER",
-        "CREATE TABLE", "CREATE ANY TABLE", "ALTER ANY TABLE", "DROP ANY TABLE",
-        "SELECT ANY TABLE", "INSERT ANY TABLE", "UPDATE ANY TABLE", "DELETE ANY TABLE",
-        "CREATE ANY INDEX", "DROP ANY INDEX", "CREATE VIEW", "CREATE ANY VIEW", "DROP ANY VIEW",
-        "CREATE SEQUENCE", "CREATE ANY SEQUENCE", "DROP ANY SEQUENCE", "SELECT ANY SEQUENCE",
-        "CREATE PROCEDURE", "CREATE ANY PROCEDURE", "ALTER ANY PROCEDURE", "DROP ANY PROCEDURE",
-        "EXECUTE ANY PROCEDURE", "CREATE TRIGGER", "CREATE ANY TRIGGER", "DROP ANY TRIGGER", "CREATE TYPE", "CREATE ANY TYPE",
-        "GRANT ANY PRIVILEGE", "GRANT ANY ROLE", "GRANT ANY OBJECT PRIVILEGE", "SELECT ANY DICTIONARY",
-        "DEBUG CONNECT SESSION", "DEBUG CONNECT ANY", "DEBUG ANY PROCEDURE"};
+    static const std::vector<std::string> all = {"CREATE SESSION",
+                                                 "ALTER SESSION",
+                                                 "CREATE USER",
+                                                 "ALTER USER",
+                                                 "DROP USER",
+                                                 "CREATE TABLE",
+                                                 "CREATE ANY TABLE",
+                                                 "ALTER ANY TABLE",
+                                                 "DROP ANY TABLE",
+                                                 "SELECT ANY TABLE",
+                                                 "INSERT ANY TABLE",
+                                                 "UPDATE ANY TABLE",
+                                                 "DELETE ANY TABLE",
+                                                 "CREATE ANY INDEX",
+                                                 "DROP ANY INDEX",
+                                                 "CREATE VIEW",
+                                                 "CREATE ANY VIEW",
+                                                 "DROP ANY VIEW",
+                                                 "CREATE SEQUENCE",
+                                                 "CREATE ANY SEQUENCE",
+                                                 "DROP ANY SEQUENCE",
+                                                 "SELECT ANY SEQUENCE",
+                                                 "CREATE PROCEDURE",
+                                                 "CREATE ANY PROCEDURE",
+                                                 "ALTER ANY PROCEDURE",
+                                                 "DROP ANY PROCEDURE",
+                                                 "EXECUTE ANY PROCEDURE",
+                                                 "CREATE TRIGGER",
+                                                 "CREATE ANY TRIGGER",
+                                                 "DROP ANY TRIGGER",
+                                                 "CREATE TYPE",
+                                                 "CREATE ANY TYPE",
+                                                 "GRANT ANY PRIVILEGE",
+                                                 "GRANT ANY ROLE",
+                                                 "GRANT ANY OBJECT PRIVILEGE",
+                                                 "SELECT ANY DICTIONARY",
+                                                 "DEBUG CONNECT SESSION",
+                                                 "DEBUG CONNECT ANY",
+                                                 "DEBUG ANY PROCEDURE"};
     return all;
 }
 
@@ -85,12 +118,15 @@ bool privilegeLayoutExists(Database& db) {
 
 void createPrivilegeLayout(Database& db) {
     db.exec(kTables);
-    for (const std::string& p : systemPrivileges()) change(db, "INSERT INTO ruvo_sys_privs VALUES ('DBA', ?1)", {&p});
+    for (const std::string& p : systemPrivileges())
+        change(db, "INSERT INTO ruvo_sys_privs VALUES ('DBA', ?1)", {&p});
     db.exec("INSERT INTO ruvo_role_privs VALUES ('SYS', 'DBA'), ('SYSTEM', 'DBA')");
     // Accounts of a database made before privileges existed keep working.
     std::vector<std::string> schemas;
-    auto st = db.prepare("SELECT username FROM ruvo_schemas WHERE username NOT IN ('SYS', 'SYSTEM')");
-    while (sqlite3_step(st.get()) == SQLITE_ROW) schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    auto st =
+        db.prepare("SELECT username FROM ruvo_schemas WHERE username NOT IN ('SYS', 'SYSTEM')");
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     Privileges privileges(db);
     for (const std::string& user : schemas) privileges.grantDeveloper(user);
 }
@@ -103,24 +139,29 @@ void Privileges::grantDeveloper(const std::string& user) {
 }
 
 bool Privileges::hasSystem(const std::string& user, const std::string& privilege) {
-    return anyRow(db_, std::string(kHolders) +
-                           "SELECT 1 FROM ruvo_sys_privs WHERE privilege = ?2 AND grantee IN (SELECT name FROM holders)",
-                  {&user, &privilege});
+    return anyRow(
+        db_,
+        std::string(kHolders) +
+            "SELECT 1 FROM ruvo_sys_privs WHERE privilege = ?2 AND grantee IN (SELECT name FROM holders)",
+        {&user, &privilege});
 }
 
 std::string Privileges::objectType(const std::string& owner, const std::string& name) {
-    auto st = prepared(db_, "SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 ORDER BY type = 'PACKAGE BODY' LIMIT 1",
-                       {&owner, &name});
+    auto st = prepared(
+        db_,
+        "SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 ORDER BY type = 'PACKAGE BODY' LIMIT 1",
+        {&owner, &name});
     if (sqlite3_step(st.get()) != SQLITE_ROW) return {};
     return reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
 }
 
-bool Privileges::hasObject(const std::string& user, const std::string& owner, const std::string& name,
-                           const std::string& privilege) {
+bool Privileges::hasObject(const std::string& user, const std::string& owner,
+                           const std::string& name, const std::string& privilege) {
     if (owner == user) return true;
-    if (anyRow(db_, std::string(kHolders) +
-                        "SELECT 1 FROM ruvo_tab_privs WHERE owner = ?2 AND name = ?3 AND privilege = ?4 "
-                        "AND grantee IN (SELECT name FROM holders)",
+    if (anyRow(db_,
+               std::string(kHolders) +
+                   "SELECT 1 FROM ruvo_tab_privs WHERE owner = ?2 AND name = ?3 AND privilege = ?4 "
+                   "AND grantee IN (SELECT name FROM holders)",
                {&user, &owner, &name, &privilege}))
         return true;
     const std::string any = anyForm(privilege, objectType(owner, name));
@@ -128,10 +169,13 @@ bool Privileges::hasObject(const std::string& user, const std::string& owner, co
 }
 
 bool Privileges::sees(const std::string& user, const std::string& owner, const std::string& name) {
-    if (owner == user || owner == "SYS") return true;  // the dictionary and built-ins are everyone's
-    if (anyRow(db_, std::string(kHolders) +
-                        "SELECT 1 FROM ruvo_tab_privs WHERE owner = ?2 AND name = ?3 AND grantee IN (SELECT name FROM holders)",
-               {&user, &owner, &name}))
+    if (owner == user || owner == "SYS")
+        return true;  // the dictionary and built-ins are everyone's
+    if (anyRow(
+            db_,
+            std::string(kHolders) +
+                "SELECT 1 FROM ruvo_tab_privs WHERE owner = ?2 AND name = ?3 AND grantee IN (SELECT name FROM holders)",
+            {&user, &owner, &name}))
         return true;
     const std::string type = objectType(owner, name);
     for (const char* p : {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "DEBUG"}) {
@@ -150,8 +194,9 @@ void Privileges::requireLogon(const std::string& user) {
         throw OraError(1045, "user " + user + " lacks CREATE SESSION privilege; logon denied");
 }
 
-void Privileges::requireObject(const std::string& user, const std::string& owner, const std::string& name,
-                               const std::string& privilege, int missingCode, const std::string& missingText) {
+void Privileges::requireObject(const std::string& user, const std::string& owner,
+                               const std::string& name, const std::string& privilege,
+                               int missingCode, const std::string& missingText) {
     if (hasObject(user, owner, name, privilege)) return;
     if (!sees(user, owner, name)) throw OraError(missingCode, missingText);
     throw OraError(1031, "insufficient privileges");
@@ -162,7 +207,8 @@ bool Privileges::isRole(const std::string& name) {
 }
 
 bool Privileges::userOrRoleExists(const std::string& name) {
-    return name == "PUBLIC" || isRole(name) || anyRow(db_, "SELECT 1 FROM ruvo_schemas WHERE username = ?1", {&name});
+    return name == "PUBLIC" || isRole(name) ||
+           anyRow(db_, "SELECT 1 FROM ruvo_schemas WHERE username = ?1", {&name});
 }
 
 void Privileges::grantSystem(const std::string& grantee, const std::string& privilege) {
@@ -170,34 +216,42 @@ void Privileges::grantSystem(const std::string& grantee, const std::string& priv
 }
 
 void Privileges::revokeSystem(const std::string& grantee, const std::string& privilege) {
-    if (!anyRow(db_, "SELECT 1 FROM ruvo_sys_privs WHERE grantee = ?1 AND privilege = ?2", {&grantee, &privilege}))
+    if (!anyRow(db_, "SELECT 1 FROM ruvo_sys_privs WHERE grantee = ?1 AND privilege = ?2",
+                {&grantee, &privilege}))
         throw OraError(1952, "system privileges not granted to '" + grantee + "'");
-    change(db_, "DELETE FROM ruvo_sys_privs WHERE grantee = ?1 AND privilege = ?2", {&grantee, &privilege});
+    change(db_, "DELETE FROM ruvo_sys_privs WHERE grantee = ?1 AND privilege = ?2",
+           {&grantee, &privilege});
 }
 
 void Privileges::grantRole(const std::string& grantee, const std::string& role) {
     // A role granted, through others, to the role it is granted would hold itself.
-    if (grantee == role || (isRole(grantee) && anyRow(db_, std::string(kHolders) + "SELECT 1 FROM holders WHERE name = ?2",
-                                                      {&role, &grantee})))
+    if (grantee == role ||
+        (isRole(grantee) &&
+         anyRow(db_, std::string(kHolders) + "SELECT 1 FROM holders WHERE name = ?2",
+                {&role, &grantee})))
         throw OraError(1934, "circular role grant detected");
     change(db_, "INSERT OR IGNORE INTO ruvo_role_privs VALUES (?1, ?2)", {&grantee, &role});
 }
 
 void Privileges::revokeRole(const std::string& grantee, const std::string& role) {
-    if (!anyRow(db_, "SELECT 1 FROM ruvo_role_privs WHERE grantee = ?1 AND granted_role = ?2", {&grantee, &role}))
+    if (!anyRow(db_, "SELECT 1 FROM ruvo_role_privs WHERE grantee = ?1 AND granted_role = ?2",
+                {&grantee, &role}))
         throw OraError(1951, "ROLE '" + role + "' not granted to '" + grantee + "'");
-    change(db_, "DELETE FROM ruvo_role_privs WHERE grantee = ?1 AND granted_role = ?2", {&grantee, &role});
+    change(db_, "DELETE FROM ruvo_role_privs WHERE grantee = ?1 AND granted_role = ?2",
+           {&grantee, &role});
 }
 
-void Privileges::grantObject(const std::string& grantee, const std::string& owner, const std::string& name,
-                             const std::string& grantor, const std::string& privilege) {
+void Privileges::grantObject(const std::string& grantee, const std::string& owner,
+                             const std::string& name, const std::string& grantor,
+                             const std::string& privilege) {
     change(db_, "INSERT OR IGNORE INTO ruvo_tab_privs VALUES (?1, ?2, ?3, ?4, ?5)",
            {&grantee, &owner, &name, &grantor, &privilege});
 }
 
-bool Privileges::revokeObject(const std::string& grantee, const std::string& owner, const std::string& name,
-                              const std::string& privilege) {
-    const std::string where = " FROM ruvo_tab_privs WHERE grantee = ?1 AND owner = ?2 AND name = ?3 AND privilege = ?4";
+bool Privileges::revokeObject(const std::string& grantee, const std::string& owner,
+                              const std::string& name, const std::string& privilege) {
+    const std::string where =
+        " FROM ruvo_tab_privs WHERE grantee = ?1 AND owner = ?2 AND name = ?3 AND privilege = ?4";
     if (!anyRow(db_, "SELECT 1" + where, {&grantee, &owner, &name, &privilege})) return false;
     change(db_, "DELETE" + where, {&grantee, &owner, &name, &privilege});
     return true;

@@ -40,7 +40,8 @@ public:
     // A logon needs CREATE SESSION: ORA-01045 otherwise.
     void requireLogon(const std::string& user);
     void requireObject(const std::string& user, const std::string& owner, const std::string& name,
-                       const std::string& privilege, int missingCode, const std::string& missingText);
+                       const std::string& privilege, int missingCode,
+                       const std::string& missingText);
 
     bool isRole(const std::string& name);
     bool userOrRoleExists(const std::string& name);

@@ -100,12 +100,12 @@ CREATE VIEW "SYS$SESSION_PRIVS" AS WITH RECURSIVE holders(name) AS (SELECT ora_u
   SELECT DISTINCT privilege AS "PRIVILEGE" FROM ruvo_sys_privs WHERE grantee IN (SELECT name FROM holders);
 )SQL";
 
-const char* kDictionary[] = {"DUAL", "ALL_SOURCE", "USER_SOURCE", "ALL_OBJECTS", "USER_OBJECTS",
-                             "ALL_ERRORS", "USER_ERRORS", "ALL_USERS", "ALL_TAB_COLUMNS",
-                             "USER_TAB_COLUMNS", "ALL_TABLES", "USER_TABLES", "ALL_SEQUENCES",
-                             "USER_SEQUENCES", "DBA_OBJECTS", "DBA_SYS_PRIVS", "DBA_ROLE_PRIVS",
-                             "DBA_TAB_PRIVS", "USER_SYS_PRIVS", "USER_ROLE_PRIVS", "USER_TAB_PRIVS",
-                             "SESSION_PRIVS"};
+const char* kDictionary[] = {
+    "DUAL",           "ALL_SOURCE",     "USER_SOURCE",   "ALL_OBJECTS",     "USER_OBJECTS",
+    "ALL_ERRORS",     "USER_ERRORS",    "ALL_USERS",     "ALL_TAB_COLUMNS", "USER_TAB_COLUMNS",
+    "ALL_TABLES",     "USER_TABLES",    "ALL_SEQUENCES", "USER_SEQUENCES",  "DBA_OBJECTS",
+    "DBA_SYS_PRIVS",  "DBA_ROLE_PRIVS", "DBA_TAB_PRIVS", "USER_SYS_PRIVS",  "USER_ROLE_PRIVS",
+    "USER_TAB_PRIVS", "SESSION_PRIVS"};
 
 bool tableExists(Database& db, const std::string& name) {
     auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
@@ -128,7 +128,8 @@ bool addSchemaUser(Database& db, const std::string& user) {
     auto known = db.prepare("SELECT 1 FROM ruvo_schemas WHERE username = ?1");
     bindText(known.get(), 1, user);
     if (sqlite3_step(known.get()) == SQLITE_ROW) return false;
-    auto st = db.prepare("INSERT OR IGNORE INTO ruvo_schemas VALUES (?1, (SELECT COALESCE(MAX(user_id), -1) + 1 FROM ruvo_schemas), ?2)");
+    auto st = db.prepare(
+        "INSERT OR IGNORE INTO ruvo_schemas VALUES (?1, (SELECT COALESCE(MAX(user_id), -1) + 1 FROM ruvo_schemas), ?2)");
     bindText(st.get(), 1, user);
     std::string now = sqlcodec::dateBlob(sysdate());
     sqlite3_bind_blob(st.get(), 2, now.data(), int(now.size()), SQLITE_TRANSIENT);
@@ -138,18 +139,21 @@ bool addSchemaUser(Database& db, const std::string& user) {
 
 void createDictionaryViews(Database& db) {
     std::vector<std::string> old;
-    auto views = db.prepare("SELECT name FROM sqlite_master WHERE type = 'view' AND name LIKE 'SYS$%'");
+    auto views =
+        db.prepare("SELECT name FROM sqlite_master WHERE type = 'view' AND name LIKE 'SYS$%'");
     while (sqlite3_step(views.get()) == SQLITE_ROW) old.push_back(textColumn(views.get(), 0));
     for (const std::string& v : old) db.exec("DROP VIEW " + quoteIdentifier(v));
     db.exec(kDictionaryViews);
     Schema schema(db);
     for (const char* v : kDictionary)
-        if (!schema.objectType("SYS", v)) schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
+        if (!schema.objectType("SYS", v))
+            schema.addObject("SYS", v, std::string(v) == "DUAL" ? "TABLE" : "VIEW");
 }
 
 // The object (owner ?1, name ?2, type ?3) and the time of its DDL (?4), which the dictionary
 // shows as CREATED and LAST_DDL_TIME.
-void bindObjectNow(sqlite3_stmt* st, const std::string& owner, const std::string& name, const std::string& type) {
+void bindObjectNow(sqlite3_stmt* st, const std::string& owner, const std::string& name,
+                   const std::string& type) {
     bindText(st, 1, owner);
     bindText(st, 2, name);
     bindText(st, 3, type);
@@ -165,7 +169,9 @@ std::string quoteIdentifier(const std::string& name) {
     return out + "\"";
 }
 
-std::string sqliteName(const std::string& owner, const std::string& name) { return quoteIdentifier(owner + "$" + name); }
+std::string sqliteName(const std::string& owner, const std::string& name) {
+    return quoteIdentifier(owner + "$" + name);
+}
 
 void createStorageLayout(Database& db) {
     if (!layoutExists(db) || !privilegeLayoutExists(db)) {
@@ -181,7 +187,8 @@ void createStorageLayout(Database& db) {
                 std::vector<std::string> accounts;
                 if (serverAccounts(db)) {
                     auto names = db.prepare("SELECT username FROM ruvo_users");
-                    while (sqlite3_step(names.get()) == SQLITE_ROW) accounts.push_back(textColumn(names.get(), 0));
+                    while (sqlite3_step(names.get()) == SQLITE_ROW)
+                        accounts.push_back(textColumn(names.get(), 0));
                 }
                 for (const std::string& a : accounts) addSchemaUser(db, a);
                 createPrivilegeLayout(db);
@@ -195,7 +202,8 @@ void createStorageLayout(Database& db) {
     }
     // Without the server's accounts (tests, plsqlrun), a session for a name no CREATE USER made
     // is a developer's account: it may log on, create its objects and debug them.
-    if (addSchemaUser(db, db.user()) && !serverAccounts(db)) Privileges(db).grantDeveloper(db.user());
+    if (addSchemaUser(db, db.user()) && !serverAccounts(db))
+        Privileges(db).grantDeveloper(db.user());
 }
 
 void registerSchemaUser(Database& db, const std::string& user) { addSchemaUser(db, user); }
@@ -219,7 +227,8 @@ std::string constraintNameFor(Database& db, const std::string& failedColumns) {
     size_t dollar = table.find('$');
     if (dollar == std::string::npos) return failedColumns;
     std::string owner = table.substr(0, dollar), name = table.substr(dollar + 1);
-    auto st = db.prepare("SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2 AND columns = ?3");
+    auto st = db.prepare(
+        "SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2 AND columns = ?3");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
     bindText(st.get(), 3, columns);
@@ -247,8 +256,9 @@ const Relation* Schema::relation(const std::string& owner, const std::string& na
 }
 
 std::optional<Relation> Schema::load(const std::string& owner, const std::string& name) {
-    auto st = db_.prepare("SELECT owner, type FROM ruvo_objects WHERE name = ?2 AND type IN ('TABLE', 'VIEW') "
-                          "AND (owner = ?1 OR (?3 AND owner = 'SYS')) ORDER BY owner = ?1 DESC LIMIT 1");
+    auto st = db_.prepare(
+        "SELECT owner, type FROM ruvo_objects WHERE name = ?2 AND type IN ('TABLE', 'VIEW') "
+        "AND (owner = ?1 OR (?3 AND owner = 'SYS')) ORDER BY owner = ?1 DESC LIMIT 1");
     bindText(st.get(), 1, owner.empty() ? db_.user() : owner);
     bindText(st.get(), 2, name);
     sqlite3_bind_int(st.get(), 3, owner.empty() ? 1 : 0);
@@ -264,8 +274,9 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
         c.name = textColumn(info.get(), 1);
         r.columns.push_back(c);
     }
-    auto types = db_.prepare("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, char_used "
-                             "FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2");
+    auto types = db_.prepare(
+        "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, char_used "
+        "FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2");
     bindText(types.get(), 1, r.owner);
     bindText(types.get(), 2, r.name);
     while (db_.step(types.get())) {
@@ -273,8 +284,12 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
             if (c.name != textColumn(types.get(), 0)) continue;
             c.dataType = textColumn(types.get(), 1);
             c.length = sqlite3_column_int64(types.get(), 2);
-            c.precision = sqlite3_column_type(types.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(types.get(), 3);
-            c.scale = sqlite3_column_type(types.get(), 4) == SQLITE_NULL ? -1 : sqlite3_column_int64(types.get(), 4);
+            c.precision = sqlite3_column_type(types.get(), 3) == SQLITE_NULL
+                              ? -1
+                              : sqlite3_column_int64(types.get(), 3);
+            c.scale = sqlite3_column_type(types.get(), 4) == SQLITE_NULL
+                          ? -1
+                          : sqlite3_column_int64(types.get(), 4);
             c.nullable = textColumn(types.get(), 5) != "N";
             c.charSemantics = textColumn(types.get(), 6) == "C";
         }
@@ -283,7 +298,8 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
 }
 
 std::optional<std::string> Schema::objectType(const std::string& owner, const std::string& name) {
-    auto st = db_.prepare("SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY') LIMIT 1");
+    auto st = db_.prepare(
+        "SELECT type FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type NOT IN ('PACKAGE BODY', 'TYPE BODY') LIMIT 1");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
     if (!db_.step(st.get())) return std::nullopt;
@@ -297,17 +313,21 @@ bool Schema::sequenceExists(const std::string& owner, const std::string& name) {
     return sqlite3_step(st.get()) == SQLITE_ROW;
 }
 
-int64_t Schema::addObject(const std::string& owner, const std::string& name, const std::string& type) {
-    auto st = db_.prepare("INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl) VALUES (?1, ?2, ?3, 'VALID', ?4, ?4)");
+int64_t Schema::addObject(const std::string& owner, const std::string& name,
+                          const std::string& type) {
+    auto st = db_.prepare(
+        "INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl) VALUES (?1, ?2, ?3, 'VALID', ?4, ?4)");
     bindObjectNow(st.get(), owner, name, type);
     db_.run(st.get());
     db_.bumpGeneration();
     return sqlite3_last_insert_rowid(db_.handle());
 }
 
-void Schema::removeObject(const std::string& owner, const std::string& name, const std::string& type) {
+void Schema::removeObject(const std::string& owner, const std::string& name,
+                          const std::string& type) {
     for (const char* table : {"ruvo_objects", "ruvo_source", "ruvo_errors", "ruvo_dependencies"}) {
-        auto st = db_.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
+        auto st = db_.prepare(std::string("DELETE FROM ") + table +
+                              " WHERE owner = ?1 AND name = ?2 AND type = ?3");
         bindText(st.get(), 1, owner);
         bindText(st.get(), 2, name);
         bindText(st.get(), 3, type);
@@ -316,8 +336,10 @@ void Schema::removeObject(const std::string& owner, const std::string& name, con
     db_.bumpGeneration();
 }
 
-void Schema::touchObject(const std::string& owner, const std::string& name, const std::string& type) {
-    auto st = db_.prepare("UPDATE ruvo_objects SET last_ddl = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
+void Schema::touchObject(const std::string& owner, const std::string& name,
+                         const std::string& type) {
+    auto st = db_.prepare(
+        "UPDATE ruvo_objects SET last_ddl = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
     bindObjectNow(st.get(), owner, name, type);
     db_.run(st.get());
 }

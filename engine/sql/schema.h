@@ -32,8 +32,8 @@ std::string constraintNameFor(Database& db, const std::string& failedColumns);
 
 struct ColumnInfo {
     std::string name;
-    std::string dataType;  // NUMBER, VARCHAR2, CHAR, DATE …
-    int64_t length = 0;    // VARCHAR2/CHAR maximum (bytes or characters)
+    std::string dataType;                // NUMBER, VARCHAR2, CHAR, DATE …
+    int64_t length = 0;                  // VARCHAR2/CHAR maximum (bytes or characters)
     int64_t precision = -1, scale = -1;  // NUMBER(p,s); -1 when not given
     bool nullable = true;
     bool charSemantics = false;

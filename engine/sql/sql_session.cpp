@@ -7,11 +7,15 @@
 namespace ruvo::engine {
 
 SqlSession::SqlSession(const std::string& databasePath, const std::string& user)
-    : db_(databasePath, user), schema_(db_), catalog_(db_, schema_), executor_(db_, schema_, catalog_),
+    : db_(databasePath, user),
+      schema_(db_),
+      catalog_(db_, schema_),
+      executor_(db_, schema_, catalog_),
       session_(user, catalog_, &executor_) {
     registerDbmsDebug();
     // ALTER … COMPILE: compile the stored text again, as CREATE OR REPLACE would.
-    executor_.hooks.recompile = [this](const std::string& owner, const std::string& name, UnitType type) {
+    executor_.hooks.recompile = [this](const std::string& owner, const std::string& name,
+                                       UnitType type) {
         auto unit = catalog_.find(owner, name, type);
         if (!unit) throw OraError(4043, "object " + name + " does not exist");
         executor_.captureQueries(false);

@@ -17,12 +17,14 @@ namespace {
 
 std::string textColumn(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i))) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i)))
+             : std::string();
 }
 
 std::optional<UnitType> unitTypeNamed(const std::string& n) {
-    for (UnitType t : {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::PackageBody, UnitType::Type,
-                       UnitType::TypeBody, UnitType::Trigger})
+    for (UnitType t :
+         {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::PackageBody,
+          UnitType::Type, UnitType::TypeBody, UnitType::Trigger})
         if (n == unitTypeName(t)) return t;
     return std::nullopt;
 }
@@ -31,7 +33,8 @@ std::optional<UnitType> unitTypeNamed(const std::string& n) {
 constexpr int kStatusBusyTimeoutMs = 50;
 
 void clearUnitRows(Database& db, const char* table, const StoredUnit& unit) {
-    auto st = db.prepare(std::string("DELETE FROM ") + table + " WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    auto st = db.prepare(std::string("DELETE FROM ") + table +
+                         " WHERE owner = ?1 AND name = ?2 AND type = ?3");
     bindText(st.get(), 1, unit.owner);
     bindText(st.get(), 2, unit.name);
     bindText(st.get(), 3, unitTypeName(unit.type));
@@ -39,7 +42,8 @@ void clearUnitRows(Database& db, const char* table, const StoredUnit& unit) {
 }
 
 int messageNumber(const std::string& text) {
-    if (text.size() > 4 && text[3] == '-' && (text.rfind("PLS", 0) == 0 || text.rfind("ORA", 0) == 0 || text.rfind("PLW", 0) == 0))
+    if (text.size() > 4 && text[3] == '-' &&
+        (text.rfind("PLS", 0) == 0 || text.rfind("ORA", 0) == 0 || text.rfind("PLW", 0) == 0))
         return std::atoi(text.c_str() + 4);
     return 0;
 }
@@ -67,8 +71,10 @@ void writeDependencies(Database& db, const StoredUnit& unit) {
     clearUnitRows(db, "ruvo_dependencies", unit);
     std::set<std::string> words;
     for (auto& t : tokenize(unit.source))
-        if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) words.insert(t.text);
-    auto objects = db.prepare("SELECT DISTINCT name FROM ruvo_objects WHERE owner = ?1 AND name <> ?2");
+        if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier)
+            words.insert(t.text);
+    auto objects =
+        db.prepare("SELECT DISTINCT name FROM ruvo_objects WHERE owner = ?1 AND name <> ?2");
     bindText(objects.get(), 1, unit.owner);
     bindText(objects.get(), 2, unit.name);
     auto dep = db.prepare("INSERT INTO ruvo_dependencies VALUES (?1, ?2, ?3, ?4)");
@@ -104,8 +110,10 @@ SqliteCatalog::SqliteCatalog(Database& db, Schema& schema) : db_(db), schema_(sc
 
 SqliteCatalog::~SqliteCatalog() { writePendingRecords(); }
 
-std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const std::string& name, UnitType type) const {
-    auto st = db_.prepare("SELECT source, status FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
+std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const std::string& name,
+                                              UnitType type) const {
+    auto st = db_.prepare(
+        "SELECT source, status FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
     bindText(st.get(), 3, unitTypeName(type));
@@ -120,12 +128,15 @@ std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const st
     u.type = type;
     u.source = textColumn(st.get(), 0);
     u.valid = textColumn(st.get(), 1) == "VALID";
-    auto errors = db_.prepare("SELECT line, position, text FROM ruvo_errors WHERE owner = ?1 AND name = ?2 AND type = ?3 ORDER BY sequence");
+    auto errors = db_.prepare(
+        "SELECT line, position, text FROM ruvo_errors WHERE owner = ?1 AND name = ?2 AND type = ?3 ORDER BY sequence");
     bindText(errors.get(), 1, owner);
     bindText(errors.get(), 2, name);
     bindText(errors.get(), 3, unitTypeName(type));
     while (sqlite3_step(errors.get()) == SQLITE_ROW)
-        u.errors.push_back(StoredError{sqlite3_column_int(errors.get(), 0), sqlite3_column_int(errors.get(), 1), textColumn(errors.get(), 2)});
+        u.errors.push_back(StoredError{sqlite3_column_int(errors.get(), 0),
+                                       sqlite3_column_int(errors.get(), 1),
+                                       textColumn(errors.get(), 2)});
     return u;
 }
 
@@ -144,7 +155,8 @@ void SqliteCatalog::store(const StoredUnit& unit) {
 void SqliteCatalog::write(const StoredUnit& unit) {
     const std::string type = unitTypeName(unit.type);
     std::string now = sqlcodec::dateBlob(sysdate());
-    auto old = db_.prepare("SELECT source FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    auto old =
+        db_.prepare("SELECT source FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
     bindText(old.get(), 1, unit.owner);
     bindText(old.get(), 2, unit.name);
     bindText(old.get(), 3, type);
@@ -152,8 +164,10 @@ void SqliteCatalog::write(const StoredUnit& unit) {
     bool changed = !exists || textColumn(old.get(), 0) != unit.source;
     old.reset();
 
-    auto put = db_.prepare(exists ? "UPDATE ruvo_objects SET status = ?4, last_ddl = ?5, source = ?6 WHERE owner = ?1 AND name = ?2 AND type = ?3"
-                                  : "INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl, source) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6)");
+    auto put = db_.prepare(
+        exists
+            ? "UPDATE ruvo_objects SET status = ?4, last_ddl = ?5, source = ?6 WHERE owner = ?1 AND name = ?2 AND type = ?3"
+            : "INSERT INTO ruvo_objects (owner, name, type, status, created, last_ddl, source) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6)");
     bindText(put.get(), 1, unit.owner);
     bindText(put.get(), 2, unit.name);
     bindText(put.get(), 3, type);
@@ -180,7 +194,8 @@ void SqliteCatalog::write(const StoredUnit& unit) {
     writeDependencies(db_, unit);
     if (exists && unit.type != UnitType::PackageBody && unit.type != UnitType::TypeBody) {
         invalidateDependants(db_, unit.owner, unit.name);
-        auto body = db_.prepare("UPDATE ruvo_objects SET status = 'INVALID' WHERE owner = ?1 AND name = ?2 AND type IN ('PACKAGE BODY', 'TYPE BODY')");
+        auto body = db_.prepare(
+            "UPDATE ruvo_objects SET status = 'INVALID' WHERE owner = ?1 AND name = ?2 AND type IN ('PACKAGE BODY', 'TYPE BODY')");
         bindText(body.get(), 1, unit.owner);
         bindText(body.get(), 2, unit.name);
         db_.run(body.get());
@@ -203,13 +218,16 @@ void invalidateDependants(Database& db, const std::string& owner, const std::str
 }
 
 void SqliteCatalog::recordCompilation(const StoredUnit& unit) {
-    std::erase_if(pendingRecords_, [&](const StoredUnit& u) { return u.owner == unit.owner && u.name == unit.name && u.type == unit.type; });
+    std::erase_if(pendingRecords_, [&](const StoredUnit& u) {
+        return u.owner == unit.owner && u.name == unit.name && u.type == unit.type;
+    });
     pendingRecords_.push_back(unit);
     writePendingRecords();
 }
 
 void SqliteCatalog::writePendingRecords() const {
-    if (pendingRecords_.empty() || sqlite3_txn_state(db_.handle(), "main") != SQLITE_TXN_NONE) return;
+    if (pendingRecords_.empty() || sqlite3_txn_state(db_.handle(), "main") != SQLITE_TXN_NONE)
+        return;
     std::vector<StoredUnit> records = std::move(pendingRecords_);
     pendingRecords_.clear();
     try {
@@ -223,7 +241,8 @@ void SqliteCatalog::writePendingRecords() const {
         Database& db = inMemory ? db_ : *statusConnection_;
         db.exec("SAVEPOINT ruvo_compilation");
         try {
-            auto put = db.prepare("UPDATE ruvo_objects SET status = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
+            auto put = db.prepare(
+                "UPDATE ruvo_objects SET status = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3");
             for (const StoredUnit& unit : records) {
                 bindText(put.get(), 1, unit.owner);
                 bindText(put.get(), 2, unit.name);
@@ -236,7 +255,8 @@ void SqliteCatalog::writePendingRecords() const {
             }
             db.exec("RELEASE ruvo_compilation");
         } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK TO ruvo_compilation; RELEASE ruvo_compilation", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.handle(), "ROLLBACK TO ruvo_compilation; RELEASE ruvo_compilation",
+                         nullptr, nullptr, nullptr);
             throw;
         }
     } catch (const OraError&) {
@@ -249,9 +269,12 @@ bool SqliteCatalog::drop(const std::string& owner, const std::string& name, Unit
     db_.beginWriteTransaction();
     try {
         schema_.removeObject(owner, name, unitTypeName(type));
-        if (type == UnitType::Package) schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));
-        if (type == UnitType::Type) schema_.removeObject(owner, name, unitTypeName(UnitType::TypeBody));
-        if (type != UnitType::PackageBody && type != UnitType::TypeBody) invalidateDependants(db_, owner, name);
+        if (type == UnitType::Package)
+            schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));
+        if (type == UnitType::Type)
+            schema_.removeObject(owner, name, unitTypeName(UnitType::TypeBody));
+        if (type != UnitType::PackageBody && type != UnitType::TypeBody)
+            invalidateDependants(db_, owner, name);
         db_.commit();
     } catch (...) {
         db_.rollback();
@@ -262,7 +285,8 @@ bool SqliteCatalog::drop(const std::string& owner, const std::string& name, Unit
 }
 
 std::vector<StoredUnit> SqliteCatalog::list(const std::string& owner) const {
-    auto st = db_.prepare("SELECT name, type FROM ruvo_objects WHERE owner = ?1 AND source IS NOT NULL ORDER BY name, type");
+    auto st = db_.prepare(
+        "SELECT name, type FROM ruvo_objects WHERE owner = ?1 AND source IS NOT NULL ORDER BY name, type");
     bindText(st.get(), 1, owner);
     std::vector<StoredUnit> out;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
@@ -278,11 +302,13 @@ uint64_t SqliteCatalog::generation() const {
     return db_.generation();
 }
 
-bool SqliteCatalog::hasSystemPrivilege(const std::string& user, const std::string& privilege) const {
+bool SqliteCatalog::hasSystemPrivilege(const std::string& user,
+                                       const std::string& privilege) const {
     return Privileges(db_).hasSystem(user, privilege);
 }
 
-bool SqliteCatalog::hasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
+bool SqliteCatalog::hasObjectPrivilege(const std::string& user, const std::string& owner,
+                                       const std::string& name,
                                        const std::string& privilege) const {
     return Privileges(db_).hasObject(user, owner, name, privilege);
 }

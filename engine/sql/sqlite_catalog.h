@@ -35,8 +35,8 @@ public:
     // stays INVALID until its next compilation.
     void recordCompilation(const StoredUnit& unit) override;
     bool hasSystemPrivilege(const std::string& user, const std::string& privilege) const override;
-    bool hasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
-                            const std::string& privilege) const override;
+    bool hasObjectPrivilege(const std::string& user, const std::string& owner,
+                            const std::string& name, const std::string& privilege) const override;
 
 private:
     Database& db_;

@@ -35,9 +35,11 @@ Database::LockWait lockWaitAfter(const std::vector<Token>& t, size_t at) {
     if (nowait < t.size()) return std::chrono::milliseconds(0);
     const size_t wait = topLevelWord(t, "WAIT", at);
     if (wait + 1 >= t.size()) return std::nullopt;
-    if (t[wait + 1].kind != TokenKind::Number) throw OraError(30005, "missing or invalid WAIT interval");
+    if (t[wait + 1].kind != TokenKind::Number)
+        throw OraError(30005, "missing or invalid WAIT interval");
     const double seconds = std::atof(t[wait + 1].text.c_str());
-    if (seconds < 0 || seconds > 2147483647.0) throw OraError(30005, "missing or invalid WAIT interval");
+    if (seconds < 0 || seconds > 2147483647.0)
+        throw OraError(30005, "missing or invalid WAIT interval");
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
@@ -49,7 +51,8 @@ std::optional<Database::LockWait> lockRequest(const std::vector<Token>& t, bool 
     return std::nullopt;
 }
 
-bool sameSignature(const std::vector<std::pair<TokenKind, std::string>>& sig, const std::vector<Token>& tokens) {
+bool sameSignature(const std::vector<std::pair<TokenKind, std::string>>& sig,
+                   const std::vector<Token>& tokens) {
     if (sig.size() != tokens.size()) return false;
     for (size_t i = 0; i < sig.size(); ++i)
         if (sig[i].first != tokens[i].kind || sig[i].second != tokens[i].text) return false;
@@ -63,20 +66,22 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
     using K = ast::SqlKind;
     const auto& t = statement.tokens;
     switch (statement.kind) {
-    case K::Commit: case K::Rollback: case K::Savepoint:
-        transactionControl(statement);
-        return {};
+    case K::Commit:
+    case K::Rollback:
+    case K::Savepoint: transactionControl(statement); return {};
     case K::SetTransaction: return {};
-    case K::LockTable:
-        lockForWriting(lockWaitAfter(t, topLevelWord(t, "MODE")));
-        return {};
+    case K::LockTable: lockForWriting(lockWaitAfter(t, topLevelWord(t, "MODE"))); return {};
     case K::Merge: throw OraError(3001, "unimplemented feature");
-    case K::Select: case K::Insert: case K::Update: case K::Delete: break;
+    case K::Select:
+    case K::Insert:
+    case K::Update:
+    case K::Delete: break;
     case K::Other:
-        if (!t.empty() && (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") || t[0].isWord("UPDATE") ||
-                           t[0].isWord("DELETE") || t[0].isSymbol("(")))
+        if (!t.empty() && (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") ||
+                           t[0].isWord("UPDATE") || t[0].isWord("DELETE") || t[0].isSymbol("(")))
             break;
-        if (!t.empty() && (t[0].isWord("COMMIT") || t[0].isWord("ROLLBACK") || t[0].isWord("SAVEPOINT"))) {
+        if (!t.empty() &&
+            (t[0].isWord("COMMIT") || t[0].isWord("ROLLBACK") || t[0].isWord("SAVEPOINT"))) {
             transactionControl(statement);
             return {};
         }
@@ -95,10 +100,14 @@ bool SqliteExecutor::isQueryOrDml(const ast::SqlStatement& statement) {
     using K = ast::SqlKind;
     const auto& t = statement.tokens;
     switch (statement.kind) {
-    case K::Select: case K::Insert: case K::Update: case K::Delete: return true;
+    case K::Select:
+    case K::Insert:
+    case K::Update:
+    case K::Delete: return true;
     case K::Other:
-        return !t.empty() && (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") ||
-                              t[0].isWord("UPDATE") || t[0].isWord("DELETE") || t[0].isSymbol("("));
+        return !t.empty() &&
+               (t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isWord("INSERT") ||
+                t[0].isWord("UPDATE") || t[0].isWord("DELETE") || t[0].isSymbol("("));
     default: return false;
     }
 }
@@ -107,14 +116,16 @@ SqlColumn SqliteExecutor::columnOf(const ColumnInfo& c) {
     return SqlColumn{c.name, c.dataType, c.length, c.precision, c.scale};
 }
 
-std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& statement, const SqlBindValues& binds) {
+std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& statement,
+                                                const SqlBindValues& binds) {
     if (!isQueryOrDml(statement)) return {};
     Prepared& p = prepared(statement, binds);
     sqlite3_stmt* st = p.statement.get();
     std::vector<SqlColumn> out;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
         SqlColumn c;
-        c.name = size_t(i) < p.translation.columns.size() ? p.translation.columns[size_t(i)] : sqlite3_column_name(st, i);
+        c.name = size_t(i) < p.translation.columns.size() ? p.translation.columns[size_t(i)]
+                                                          : sqlite3_column_name(st, i);
         // A plain column keeps its table's Oracle type; an expression has none.
         const char* table = sqlite3_column_table_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
@@ -136,7 +147,8 @@ std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& stateme
 
 void SqliteExecutor::setCurrentUser(const std::string& user) { db_.setCurrentUser(user); }
 
-std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::string& owner, const std::string& name) {
+std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::string& owner,
+                                                                   const std::string& name) {
     const Relation* r = schema_.relation(owner == db_.user() ? std::string() : owner, name);
     if (!r) return std::nullopt;
     std::vector<SqlColumn> out;
@@ -144,10 +156,11 @@ std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::st
     return out;
 }
 
-SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& statement, const SqlBindValues& binds) {
+SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& statement,
+                                                   const SqlBindValues& binds) {
     auto it = cache_.find(&statement);
-    if (it != cache_.end() && it->second.generation == db_.generation() && it->second.user == db_.user() &&
-        sameSignature(it->second.signature, statement.tokens))
+    if (it != cache_.end() && it->second.generation == db_.generation() &&
+        it->second.user == db_.user() && sameSignature(it->second.signature, statement.tokens))
         return it->second;
     if (cache_.size() > 512) cache_.clear();
     Prepared p;
@@ -155,7 +168,8 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
     p.user = db_.user();
     for (auto& tok : statement.tokens) p.signature.emplace_back(tok.kind, tok.text);
     Translator translator(schema_, db_.user(), [&](const std::string& name) {
-        return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() || findBind(clientBinds_, name);
+        return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() ||
+               findBind(clientBinds_, name);
     });
     p.translation = translator.statement(statement.tokens, 0, statement.tokens.size());
     p.statement = db_.prepare(p.translation.sql, true);
@@ -173,7 +187,8 @@ void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds) {
         if (at >= binds.names.size() || binds.names[at] != key) {
             at = std::find(binds.names.begin(), binds.names.end(), key) - binds.names.begin();
             if (at == binds.names.size() && key[0] == ':')
-                at = std::find(binds.names.begin(), binds.names.end(), key.substr(1)) - binds.names.begin();
+                at = std::find(binds.names.begin(), binds.names.end(), key.substr(1)) -
+                     binds.names.begin();
         }
         if (at < binds.names.size()) {
             sqlcodec::bind(st, int(i + 1), binds.values[at]);
@@ -218,7 +233,8 @@ SqlResult SqliteExecutor::runPrepared(const ast::SqlStatement& statement, Prepar
         }
         result.rowsAffected = dml ? sqlite3_changes(db_.handle()) : (long long)result.rows.size();
         sqlite3_reset(st);
-        if (dml && single && result.rowsAffected > 1) throw OraError(1422, "exact fetch returns more than requested number of rows");
+        if (dml && single && result.rowsAffected > 1)
+            throw OraError(1422, "exact fetch returns more than requested number of rows");
     } catch (...) {
         if (dml) {
             statementSavepoint("ROLLBACK TO ruvo_statement");
@@ -230,7 +246,8 @@ SqlResult SqliteExecutor::runPrepared(const ast::SqlStatement& statement, Prepar
     if (single && !dml && result.rows.empty()) throw OraError(1403, "no data found");
     if (capture_ && !dml) {
         lastQuery_.columns.clear();
-        for (int i = 0; i < sqlite3_column_count(st); ++i) lastQuery_.columns.push_back(sqlite3_column_name(st, i));
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            lastQuery_.columns.push_back(sqlite3_column_name(st, i));
         lastQuery_.rows = result.rows;
     }
     return result;
@@ -241,7 +258,8 @@ void SqliteExecutor::transactionControl(const ast::SqlStatement& statement) {
     size_t i = 1;
     auto savepointName = [&]() {
         if (i < t.size() && t[i].isWord("SAVEPOINT")) ++i;
-        if (i >= t.size() || (t[i].kind != TokenKind::Identifier && t[i].kind != TokenKind::QuotedIdentifier))
+        if (i >= t.size() ||
+            (t[i].kind != TokenKind::Identifier && t[i].kind != TokenKind::QuotedIdentifier))
             throw OraError(933, "SQL command not properly ended");
         return t[i].text;
     };
@@ -250,7 +268,8 @@ void SqliteExecutor::transactionControl(const ast::SqlStatement& statement) {
         std::string name = savepointName();
         db_.beginTransaction();
         db_.exec("SAVEPOINT " + quoteIdentifier("U$" + name));
-        savepoints_.erase(std::remove(savepoints_.begin(), savepoints_.end(), name), savepoints_.end());
+        savepoints_.erase(std::remove(savepoints_.begin(), savepoints_.end(), name),
+                          savepoints_.end());
         savepoints_.push_back(name);
         return;
     }
@@ -260,7 +279,9 @@ void SqliteExecutor::transactionControl(const ast::SqlStatement& statement) {
             ++i;
             std::string name = savepointName();
             auto it = std::find(savepoints_.begin(), savepoints_.end(), name);
-            if (it == savepoints_.end()) throw OraError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+            if (it == savepoints_.end())
+                throw OraError(1086, "savepoint '" + name +
+                                         "' never established in this session or is invalid");
             db_.exec("ROLLBACK TO " + quoteIdentifier("U$" + name));
             savepoints_.erase(it + 1, savepoints_.end());
             return;
@@ -286,8 +307,10 @@ void SqliteExecutor::lockForWriting(Database::LockWait wait) {
         // The savepoints in the order they were set: the client's before this call, the call's
         // own, then the client's set during the call.
         for (size_t k = 0; k <= savepoints_.size(); ++k) {
-            if (callActive_ && k == std::min(callSavepoints_, savepoints_.size())) db_.exec("SAVEPOINT ruvo_call");
-            if (k < savepoints_.size()) db_.exec("SAVEPOINT " + quoteIdentifier("U$" + savepoints_[k]));
+            if (callActive_ && k == std::min(callSavepoints_, savepoints_.size()))
+                db_.exec("SAVEPOINT ruvo_call");
+            if (k < savepoints_.size())
+                db_.exec("SAVEPOINT " + quoteIdentifier("U$" + savepoints_[k]));
         }
     });
 }
@@ -304,7 +327,9 @@ void SqliteExecutor::beginCall() {
 void SqliteExecutor::endCall(bool failed) {
     callActive_ = false;
     if (!db_.inTransaction()) return;  // committed inside the call (COMMIT, DDL)
-    auto quietly = [&](const char* sql) { sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr); };
+    auto quietly = [&](const char* sql) {
+        sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr);
+    };
     if (failed && callStartedTransaction_) {
         rollback();
         return;
@@ -317,8 +342,9 @@ void SqliteExecutor::endCall(bool failed) {
     }
     // A call that changed nothing must not leave a read transaction pinning an old snapshot; one
     // that locked (SELECT … FOR UPDATE, LOCK TABLE) keeps its lock to the end of the transaction.
-    if (callStartedTransaction_ && db_.inTransaction() && sqlite3_total_changes(db_.handle()) == callChanges_ &&
-        savepoints_.empty() && !db_.holdsWriteLock())
+    if (callStartedTransaction_ && db_.inTransaction() &&
+        sqlite3_total_changes(db_.handle()) == callChanges_ && savepoints_.empty() &&
+        !db_.holdsWriteLock())
         quietly("COMMIT");
 }
 

@@ -25,11 +25,14 @@ namespace ruvo::engine {
 
 class SqliteExecutor : public SqlExecutor {
 public:
-    SqliteExecutor(Database& db, Schema& schema, Catalog& catalog) : db_(db), schema_(schema), catalog_(catalog) {}
+    SqliteExecutor(Database& db, Schema& schema, Catalog& catalog)
+        : db_(db), schema_(schema), catalog_(catalog) {}
 
     SqlResult execute(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
-    std::vector<SqlColumn> describe(const ast::SqlStatement& statement, const SqlBindValues& binds) override;
-    std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner, const std::string& name) override;
+    std::vector<SqlColumn> describe(const ast::SqlStatement& statement,
+                                    const SqlBindValues& binds) override;
+    std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner,
+                                                       const std::string& name) override;
     void setCurrentUser(const std::string& user) override;
 
     DdlHooks hooks;

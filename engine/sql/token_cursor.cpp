@@ -7,7 +7,8 @@ namespace ruvo::engine {
 
 void raise(const CursorError& error) { throw OraError(error.code, error.text); }
 
-TokenCursor::TokenCursor(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, const CursorErrorPolicy& errors)
+TokenCursor::TokenCursor(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                         const CursorErrorPolicy& errors)
     : tokens_(tokens), pos_(begin), end_(end), errors_(errors) {}
 
 // Reading past the range sees the end of input, so no caller needs a bounds check of its own.

@@ -32,7 +32,8 @@ struct CursorErrorPolicy {
 class TokenCursor {
 public:
     // Reads tokens[begin, end).
-    TokenCursor(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, const CursorErrorPolicy& errors);
+    TokenCursor(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                const CursorErrorPolicy& errors);
 
     const std::vector<Token>& tokens() const { return tokens_; }
     std::size_t position() const { return pos_; }
@@ -62,8 +63,7 @@ public:
     // Up to (not over) the ")" that closes the level the cursor is in, or the end.
     void skipBalanced();
     // As skipBalanced, stopping also at a token at this level for which `stop` holds.
-    template <class Stop>
-    void skipBalancedUntil(Stop stop) {
+    template <class Stop> void skipBalancedUntil(Stop stop) {
         int depth = 0;
         while (!atEnd()) {
             if (sym("(")) depth++;

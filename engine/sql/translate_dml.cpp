@@ -10,7 +10,8 @@ namespace ruvo::engine {
 
 // [schema.]table [alias] of INSERT/UPDATE/DELETE, in scope for the statement's expressions. The
 // dictionary's views are read-only to anyone but SYS (ORA-01031).
-Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& s, const char* privilege) {
+Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& s,
+                                                     const char* privilege) {
     std::string owner, n = name();
     if (acceptSym(".")) {
         owner = n;
@@ -31,16 +32,19 @@ Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& 
 
 // The value as the column keeps it: ora_store rounds to the scale and raises Oracle's length and
 // precision errors (ORA-12899, ORA-01438) naming the column.
-std::string Translator::Impl::stored(const std::string& value, const Relation& r, const ColumnInfo& c) {
+std::string Translator::Impl::stored(const std::string& value, const Relation& r,
+                                     const ColumnInfo& c) {
     std::string kind;
     if (c.dataType == "NUMBER" || c.dataType == "INTEGER" || c.dataType == "FLOAT") kind = "N";
-    else if (c.dataType == "VARCHAR2" || c.dataType == "NVARCHAR2" || c.dataType == "VARCHAR") kind = c.charSemantics ? "C" : "V";
+    else if (c.dataType == "VARCHAR2" || c.dataType == "NVARCHAR2" || c.dataType == "VARCHAR")
+        kind = c.charSemantics ? "C" : "V";
     else if (c.dataType == "CHAR" || c.dataType == "NCHAR") kind = c.charSemantics ? "G" : "F";
     else if (c.dataType == "DATE") kind = "D";
     else return value;
     auto num = [](int64_t v) { return v < 0 ? std::string("NULL") : std::to_string(v); };
-    return "ora_store(" + value + ", '" + kind + "', " + std::to_string(c.length) + ", " + num(c.precision) + ", " +
-           num(c.scale) + ", " + sqlString("\"" + r.owner + "\".\"" + r.name + "\".\"" + c.name + "\"") + ")";
+    return "ora_store(" + value + ", '" + kind + "', " + std::to_string(c.length) + ", " +
+           num(c.precision) + ", " + num(c.scale) + ", " +
+           sqlString("\"" + r.owner + "\".\"" + r.name + "\".\"" + c.name + "\"") + ")";
 }
 
 // RETURNING|RETURN expr, …: the values go back to the caller's INTO variables.
@@ -89,7 +93,8 @@ std::string Translator::Impl::insert(Scope& scope) {
         if (values.size() < cols.size()) throw OraError(947, "not enough values");
         if (values.size() > cols.size()) throw OraError(913, "too many values");
         s += " VALUES (";
-        for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + stored(values[i], r, *cols[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            s += (i ? ", " : "") + stored(values[i], r, *cols[i]);
         s += ")";
     } else {
         bool paren = acceptSym("(");
@@ -102,7 +107,8 @@ std::string Translator::Impl::insert(Scope& scope) {
         if (qcols.size() < cols.size()) throw OraError(947, "not enough values");
         if (qcols.size() > cols.size()) throw OraError(913, "too many values");
         s += " SELECT ";
-        for (size_t i = 0; i < qcols.size(); ++i) s += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
+        for (size_t i = 0; i < qcols.size(); ++i)
+            s += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
         s += " FROM (" + q + ") WHERE true";
     }
     Source src{target.alias, {}};

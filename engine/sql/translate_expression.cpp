@@ -20,11 +20,12 @@ namespace {
 // Functions SQLite knows under the Oracle name (aggregates), and ours (functions.cpp).
 const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
 const std::set<std::string> kFunctions = {
-    "NVL", "NVL2", "DECODE", "COALESCE", "NULLIF", "GREATEST", "LEAST", "TO_CHAR", "TO_DATE",
-    "TO_NUMBER", "SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM",
-    "LPAD", "RPAD", "REPLACE", "TRANSLATE", "CHR", "ASCII", "CONCAT", "ROUND", "TRUNC", "MOD",
-    "ABS", "SIGN", "CEIL", "FLOOR", "POWER", "SQRT", "REMAINDER", "ADD_MONTHS", "LAST_DAY",
-    "MONTHS_BETWEEN", "NEXT_DAY"};
+    "NVL",        "NVL2",     "DECODE",         "COALESCE", "NULLIF", "GREATEST", "LEAST",
+    "TO_CHAR",    "TO_DATE",  "TO_NUMBER",      "SUBSTR",   "INSTR",  "LENGTH",   "UPPER",
+    "LOWER",      "INITCAP",  "LTRIM",          "RTRIM",    "LPAD",   "RPAD",     "REPLACE",
+    "TRANSLATE",  "CHR",      "ASCII",          "CONCAT",   "ROUND",  "TRUNC",    "MOD",
+    "ABS",        "SIGN",     "CEIL",           "FLOOR",    "POWER",  "SQRT",     "REMAINDER",
+    "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY"};
 
 }  // namespace
 
@@ -50,20 +51,25 @@ const Translator::Impl::Source* Translator::Impl::sourceOf(const std::string& al
 bool Translator::Impl::isColumn(const std::string& n) const {
     for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
         for (auto& src : (*s)->sources)
-            if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end()) return true;
+            if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end())
+                return true;
     return false;
 }
 // Select-list aliases are names only in the ORDER BY of their own query.
 bool Translator::Impl::isSelectAlias(const std::string& n) const {
     return !scopes.empty() && scopes.back()->aliasesVisible &&
-           std::find(scopes.back()->aliases.begin(), scopes.back()->aliases.end(), n) != scopes.back()->aliases.end();
+           std::find(scopes.back()->aliases.begin(), scopes.back()->aliases.end(), n) !=
+               scopes.back()->aliases.end();
 }
 // seq.NEXTVAL / seq.CURRVAL, when the sequence exists; another schema's takes SELECT on it.
-std::string Translator::Impl::sequenceCall(const std::string& owner, const std::string& seq, const std::string& what) {
+std::string Translator::Impl::sequenceCall(const std::string& owner, const std::string& seq,
+                                           const std::string& what) {
     if (!t.schema_.sequenceExists(owner, seq)) return {};
     if (owner != t.user_)
-        Privileges(t.schema_.database()).requireObject(t.user_, owner, seq, "SELECT", 2289, "sequence does not exist");
-    return std::string(what == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + sqlString(owner) + ", " + sqlString(seq) + ")";
+        Privileges(t.schema_.database())
+            .requireObject(t.user_, owner, seq, "SELECT", 2289, "sequence does not exist");
+    return std::string(what == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + sqlString(owner) +
+           ", " + sqlString(seq) + ")";
 }
 
 // A dotted name: a column, a pseudo-column, a sequence value, else a PL/SQL variable. Columns
@@ -142,8 +148,14 @@ std::string Translator::Impl::predicate() {
             std::string o = op;
             if (o == "!=" || o == "^=" || o == "~=") o = "<>";
             // a < = b written apart
-            if ((o == "<" || o == ">") && sym("=")) { advance(); o += "="; }
-            if (o == "<" && sym(">")) { advance(); o = "<>"; }
+            if ((o == "<" || o == ">") && sym("=")) {
+                advance();
+                o += "=";
+            }
+            if (o == "<" && sym(">")) {
+                advance();
+                o = "<>";
+            }
             std::string quant;
             if (word("ANY") || word("SOME") || word("ALL")) {
                 quant = cur().text;
@@ -170,7 +182,10 @@ std::string Translator::Impl::predicate() {
         }
         bool neg = false;
         size_t save = position();
-        if (word("NOT")) { neg = true; advance(); }
+        if (word("NOT")) {
+            neg = true;
+            advance();
+        }
         if (acceptWord("LIKE")) {
             std::string pattern = additive();
             std::string call = "ora_like(" + left + ", " + pattern;
@@ -215,7 +230,8 @@ std::string Translator::Impl::multiplicative() {
         else return s;
     }
 }
-// [+ | -] factor; a minus before a literal stays a negative literal. CONNECT BY's PRIOR is not kept.
+// [+ | -] factor; a minus before a literal stays a negative literal. CONNECT BY's PRIOR is not
+// kept.
 std::string Translator::Impl::unary() {
     if (sym("+") || sym("-")) {
         Nesting nesting = deeperExpression();
@@ -230,14 +246,19 @@ std::string Translator::Impl::unary() {
 // A numeric literal SQLite's double keeps exactly stays plain text; one it would round goes as
 // our NUMBER value in a blob.
 std::string Translator::Impl::numberLiteral(std::string text) {
-    if (!text.empty() && (text.back() == 'd' || text.back() == 'D' || text.back() == 'f' || text.back() == 'F')) text.pop_back();
+    if (!text.empty() &&
+        (text.back() == 'd' || text.back() == 'D' || text.back() == 'f' || text.back() == 'F'))
+        text.pop_back();
     Number n = Number::parse(text);
     if (auto i = n.toInt64()) return std::to_string(*i);
     std::string canonical = n.toString();
     size_t digits = 0;
     for (char c : canonical)
         if (c >= '0' && c <= '9') digits++;
-    if (digits <= 15 && canonical.find('E') == std::string::npos) return canonical[0] == '.' || (canonical[0] == '-' && canonical[1] == '.') ? (canonical[0] == '-' ? "-0" + canonical.substr(1) : "0" + canonical) : canonical;
+    if (digits <= 15 && canonical.find('E') == std::string::npos)
+        return canonical[0] == '.' || (canonical[0] == '-' && canonical[1] == '.')
+                   ? (canonical[0] == '-' ? "-0" + canonical.substr(1) : "0" + canonical)
+                   : canonical;
     return sqlcodec::hexLiteral("N" + canonical);
 }
 // literal | bind | ( expr [, expr …] ) | ( query ) | CASE … | DATE '…' | name | function call
@@ -268,12 +289,16 @@ std::string Translator::Impl::primary() {
     case TokenKind::Invalid: throw OraError(911, "invalid character");
     }
     if (x.kind == TokenKind::Identifier) {
-        if (x.text == "NULL") { advance(); return "NULL"; }
+        if (x.text == "NULL") {
+            advance();
+            return "NULL";
+        }
         if (x.text == "CASE") return caseExpression();
         if ((x.text == "DATE" || x.text == "TIMESTAMP") && ahead(1).kind == TokenKind::String) {
             advance(2);
             const std::string& lit = tokens()[position() - 1].text;
-            Date d = x.text == "DATE" ? toDate(lit, "YYYY-MM-DD") : toDate(lit.substr(0, 19), "YYYY-MM-DD HH24:MI:SS");
+            Date d = x.text == "DATE" ? toDate(lit, "YYYY-MM-DD")
+                                      : toDate(lit.substr(0, 19), "YYYY-MM-DD HH24:MI:SS");
             return sqlcodec::hexLiteral(sqlcodec::dateBlob(d));
         }
         if (isReserved(x.text) && x.text != "LEFT" && x.text != "RIGHT" && x.text != "REPLACE")
@@ -281,7 +306,8 @@ std::string Translator::Impl::primary() {
     }
     std::vector<std::string> parts{x.text};
     advance();
-    while (sym(".") && (ahead(1).kind == TokenKind::Identifier || ahead(1).kind == TokenKind::QuotedIdentifier)) {
+    while (sym(".") && (ahead(1).kind == TokenKind::Identifier ||
+                        ahead(1).kind == TokenKind::QuotedIdentifier)) {
         parts.push_back(ahead(1).text);
         advance(2);
     }
@@ -321,13 +347,17 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
     }
     if (f == "TRIM") {
         std::string side = "BOTH";
-        if (word("LEADING") || word("TRAILING") || word("BOTH")) { side = cur().text; advance(); }
+        if (word("LEADING") || word("TRAILING") || word("BOTH")) {
+            side = cur().text;
+            advance();
+        }
         std::string first;
         if (!word("FROM")) first = condition();
         if (acceptWord("FROM")) {
             std::string from = condition();
             expectSym(")");
-            return "ora_trim(" + sqlString(side) + ", " + (first.empty() ? "' '" : first) + ", " + from + ")";
+            return "ora_trim(" + sqlString(side) + ", " + (first.empty() ? "' '" : first) + ", " +
+                   from + ")";
         }
         expectSym(")");
         return "TRIM(" + first + ")";
@@ -336,10 +366,15 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
         std::string v = condition();
         expectWord("AS");
         std::string type = name();
-        if (sym("(")) { advance(); skipBalanced(); expectSym(")"); }
+        if (sym("(")) {
+            advance();
+            skipBalanced();
+            expectSym(")");
+        }
         expectSym(")");
         if (type == "DATE") return "TO_DATE(" + v + ")";
-        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT") return "TO_NUMBER(" + v + ")";
+        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT")
+            return "TO_NUMBER(" + v + ")";
         return "TO_CHAR(" + v + ")";
     }
     if (!kFunctions.count(f)) invalidIdentifier("\"" + f + "\"");

@@ -21,7 +21,9 @@ std::string cutToIdentifierLength(std::string heading) {
 
 // A symbol after "ROWNUM < n" other than ")" continues the operand (ROWNUM < n + 1), so the
 // comparison is no simple row limit.
-bool isConjunctContinuation(const Token& x) { return x.kind == TokenKind::Symbol && !x.isSymbol(")"); }
+bool isConjunctContinuation(const Token& x) {
+    return x.kind == TokenKind::Symbol && !x.isSymbol(")");
+}
 
 }  // namespace
 
@@ -86,11 +88,16 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
             if (!first) s += ", ";
             s += condition();
             bool desc = false;
-            if (acceptWord("DESC")) { desc = true; s += " DESC"; }
-            else if (acceptWord("ASC")) s += " ASC";
+            if (acceptWord("DESC")) {
+                desc = true;
+                s += " DESC";
+            } else if (acceptWord("ASC")) s += " ASC";
             if (acceptWord("NULLS")) {
                 if (acceptWord("FIRST")) s += " NULLS FIRST";
-                else { expectWord("LAST"); s += " NULLS LAST"; }
+                else {
+                    expectWord("LAST");
+                    s += " NULLS LAST";
+                }
             } else {
                 s += desc ? " NULLS FIRST" : " NULLS LAST";
             }
@@ -124,7 +131,8 @@ std::string Translator::Impl::fetchFirst() {
 }
 
 // ( query ) | SELECT [DISTINCT|UNIQUE|ALL] list FROM … [WHERE …] [GROUP BY …] [HAVING …]
-std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scope& scope, std::string& limit) {
+std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scope& scope,
+                                         std::string& limit) {
     if (sym("(")) {
         advance();
         std::string q = queryExpression(columns, scope);
@@ -169,9 +177,11 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
 std::string Translator::Impl::whereClause(std::string& limit) {
     std::string s;
     for (;;) {
-        if (word("ROWNUM") && (ahead(1).isSymbol("<=") || ahead(1).isSymbol("<") || ahead(1).isSymbol("=")) &&
+        if (word("ROWNUM") &&
+            (ahead(1).isSymbol("<=") || ahead(1).isSymbol("<") || ahead(1).isSymbol("=")) &&
             (ahead(2).kind == TokenKind::Number || ahead(2).kind == TokenKind::Bind) &&
-            (position() + 3 >= rangeEnd() || ahead(3).isWord("AND") || !isConjunctContinuation(ahead(3)))) {
+            (position() + 3 >= rangeEnd() || ahead(3).isWord("AND") ||
+             !isConjunctContinuation(ahead(3)))) {
             std::string op = ahead(1).text;
             advance(2);
             std::string n = primary();
@@ -200,7 +210,8 @@ std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scop
         if (sym("*")) {
             advance();
             s += "*";
-            for (auto& src : scope.sources) columns.insert(columns.end(), src.columns.begin(), src.columns.end());
+            for (auto& src : scope.sources)
+                columns.insert(columns.end(), src.columns.begin(), src.columns.end());
         } else if (atIdentifier() && ahead(1).isSymbol(".") && ahead(2).isSymbol("*")) {
             const Source* src = sourceOf(cur().text);
             if (!src) invalidIdentifier("\"" + cur().text + "\"");
@@ -213,15 +224,21 @@ std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scop
             std::string e = condition();
             std::string heading;
             if (acceptWord("AS") || isName(cur())) {
-                if (!atEnd() && cur().text.size() > kMaxIdentifierBytes) throw OraError(972, "identifier is too long");
+                if (!atEnd() && cur().text.size() > kMaxIdentifierBytes)
+                    throw OraError(972, "identifier is too long");
                 heading = name();
             }
             if (heading.empty()) {
                 const size_t pos = position();
-                if (pos == start + 1 && (tk[start].kind == TokenKind::Identifier || tk[start].kind == TokenKind::QuotedIdentifier)) heading = tk[start].text;
-                else if (pos == start + 3 && tk[start + 1].isSymbol(".")) heading = tk[start + 2].text;
+                if (pos == start + 1 && (tk[start].kind == TokenKind::Identifier ||
+                                         tk[start].kind == TokenKind::QuotedIdentifier))
+                    heading = tk[start].text;
+                else if (pos == start + 3 && tk[start + 1].isSymbol("."))
+                    heading = tk[start + 2].text;
                 else
-                    for (size_t i = start; i < pos; ++i) heading += tk[i].kind == TokenKind::String ? sqlString(tk[i].text) : tk[i].text;
+                    for (size_t i = start; i < pos; ++i)
+                        heading +=
+                            tk[i].kind == TokenKind::String ? sqlString(tk[i].text) : tk[i].text;
                 heading = cutToIdentifierLength(std::move(heading));
             }
             s += e + " AS " + quote(heading);
@@ -243,10 +260,16 @@ std::string Translator::Impl::fromClause(Scope& scope) {
         }
         std::string join;
         if (word("JOIN")) join = "JOIN";
-        else if (word("INNER") && ahead(1).isWord("JOIN")) { advance(); join = "JOIN"; }
-        else if (word("CROSS") && ahead(1).isWord("JOIN")) { advance(); join = "CROSS JOIN"; }
-        else if (word("NATURAL") && ahead(1).isWord("JOIN")) { advance(); join = "NATURAL JOIN"; }
-        else if (word("LEFT") || word("RIGHT") || word("FULL")) {
+        else if (word("INNER") && ahead(1).isWord("JOIN")) {
+            advance();
+            join = "JOIN";
+        } else if (word("CROSS") && ahead(1).isWord("JOIN")) {
+            advance();
+            join = "CROSS JOIN";
+        } else if (word("NATURAL") && ahead(1).isWord("JOIN")) {
+            advance();
+            join = "NATURAL JOIN";
+        } else if (word("LEFT") || word("RIGHT") || word("FULL")) {
             join = cur().text + " JOIN";
             advance();
             acceptWord("OUTER");

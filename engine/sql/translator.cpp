@@ -15,17 +15,19 @@ namespace {
 
 // Queries and DML report any token out of place as a statement not properly ended; a name cut
 // off by the end of the text reads as a missing operand.
-const CursorErrorPolicy kStatementErrors{
-    {933, "SQL command not properly ended"}, {933, "SQL command not properly ended"},
-    {933, "SQL command not properly ended"}, {903, "invalid table name"},
-    {936, "missing expression"}};
+const CursorErrorPolicy kStatementErrors{{933, "SQL command not properly ended"},
+                                         {933, "SQL command not properly ended"},
+                                         {933, "SQL command not properly ended"},
+                                         {903, "invalid table name"},
+                                         {936, "missing expression"}};
 
 // Words that end an expression or a clause where an alias could otherwise stand.
 const std::set<std::string> kReserved = {
-    "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "JOIN",
-    "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON", "USING", "CONNECT", "START", "FOR",
-    "INTO", "RETURNING", "RETURN", "SET", "VALUES", "FETCH", "OFFSET", "WITH", "AND", "OR", "THEN",
-    "ELSE", "END", "WHEN", "LIMIT", "IS", "NOT", "IN", "LIKE", "BETWEEN", "AS", "SELECT", "OUTER"};
+    "FROM",    "WHERE", "GROUP", "ORDER", "HAVING",    "UNION",  "INTERSECT", "MINUS",  "EXCEPT",
+    "JOIN",    "INNER", "LEFT",  "RIGHT", "FULL",      "CROSS",  "NATURAL",   "ON",     "USING",
+    "CONNECT", "START", "FOR",   "INTO",  "RETURNING", "RETURN", "SET",       "VALUES", "FETCH",
+    "OFFSET",  "WITH",  "AND",   "OR",    "THEN",      "ELSE",   "END",       "WHEN",   "LIMIT",
+    "IS",      "NOT",   "IN",    "LIKE",  "BETWEEN",   "AS",     "SELECT",    "OUTER"};
 
 }  // namespace
 
@@ -33,7 +35,8 @@ Translator::Impl::Impl(Translator& t, const std::vector<Token>& tokens, size_t b
     : TokenCursor(tokens, begin, end, kStatementErrors), t(t) {}
 
 // The stack check stands beside the counter: a thread's stack may end before the limit does.
-Translator::Impl::Nesting::Nesting(int& depth, int max, int code, const char* message) : depth_(depth) {
+Translator::Impl::Nesting::Nesting(int& depth, int max, int code, const char* message)
+    : depth_(depth) {
     if (depth_ >= max || nativeStackLow()) throw OraError(code, message);
     ++depth_;
 }
@@ -41,12 +44,14 @@ Translator::Impl::Nesting::Nesting(int& depth, int max, int code, const char* me
 // On every path by which expressions recurse: primary (parentheses, CASE, function arguments),
 // unary signs and NOT. Oracle's own limit is ORA-03095.
 Translator::Impl::Nesting Translator::Impl::deeperExpression() {
-    return Nesting(expressionDepth, kMaxExpressionDepth, 3095, "expression level is too deep, maximum 1000");
+    return Nesting(expressionDepth, kMaxExpressionDepth, 3095,
+                   "expression level is too deep, maximum 1000");
 }
 
 // Every query expression, whether a subquery, an inline view or a WITH query (ORA-01778).
 Translator::Impl::Nesting Translator::Impl::deeperQuery() {
-    return Nesting(subqueryDepth, kMaxSubqueryDepth, 1778, "maximum subquery nesting level exceeded");
+    return Nesting(subqueryDepth, kMaxSubqueryDepth, 1778,
+                   "maximum subquery nesting level exceeded");
 }
 
 // Names are written quoted: Oracle's upper-cased and quoted names both keep their exact spelling.
@@ -68,7 +73,8 @@ bool Translator::Impl::isReserved(const std::string& word) { return kReserved.co
 
 // A word that can be a name here (an alias, say): a quoted identifier, or one not reserved.
 bool Translator::Impl::isName(const Token& x) const {
-    return x.kind == TokenKind::QuotedIdentifier || (x.kind == TokenKind::Identifier && !isReserved(x.text));
+    return x.kind == TokenKind::QuotedIdentifier ||
+           (x.kind == TokenKind::Identifier && !isReserved(x.text));
 }
 
 // Another schema's table takes the object privilege (or its ANY form); the dictionary's DBA_
@@ -79,11 +85,13 @@ void Translator::Impl::requireAccess(const Relation& r, const char* privilege) {
         if (r.name.rfind("DBA_", 0) == 0 && !privileges.hasSystem(t.user_, "SELECT ANY DICTIONARY"))
             throw OraError(942, "table or view does not exist");
     } else if (r.owner != t.user_) {
-        privileges.requireObject(t.user_, r.owner, r.name, privilege, 942, "table or view does not exist");
+        privileges.requireObject(t.user_, r.owner, r.name, privilege, 942,
+                                 "table or view does not exist");
     }
 }
 
-Translator::Translator(Schema& schema, std::string user, std::function<bool(const std::string&)> isVariable)
+Translator::Translator(Schema& schema, std::string user,
+                       std::function<bool(const std::string&)> isVariable)
     : schema_(schema), user_(std::move(user)), isVariable_(std::move(isVariable)) {}
 
 // SELECT / WITH / ( query ) | INSERT | UPDATE | DELETE, and nothing after it.

@@ -18,7 +18,7 @@ namespace ruvo::engine {
 
 struct Translation {
     std::string sql;
-    std::vector<std::string> binds;    // slot ?N+1 is binds[N]: "X", "A.B", or ":X" for a bind token
+    std::vector<std::string> binds;  // slot ?N+1 is binds[N]: "X", "A.B", or ":X" for a bind token
     std::vector<std::string> columns;  // result columns of a query (or of RETURNING)
 };
 
@@ -26,7 +26,8 @@ class Translator {
 public:
     // `isVariable` says whether a name (as in Translation::binds, without the colon) is a
     // PL/SQL variable the caller can supply.
-    Translator(Schema& schema, std::string user, std::function<bool(const std::string&)> isVariable);
+    Translator(Schema& schema, std::string user,
+               std::function<bool(const std::string&)> isVariable);
 
     // SELECT / WITH, INSERT, UPDATE, DELETE over tokens [begin, end).
     Translation statement(const std::vector<Token>& tokens, size_t begin, size_t end);

@@ -71,7 +71,8 @@ struct Translator::Impl : TokenCursor {
     const Source* sourceOf(const std::string& alias) const;
     bool isColumn(const std::string& n) const;
     bool isSelectAlias(const std::string& n) const;
-    std::string sequenceCall(const std::string& owner, const std::string& seq, const std::string& what);
+    std::string sequenceCall(const std::string& owner, const std::string& seq,
+                             const std::string& what);
     std::string nameReference(const std::vector<std::string>& parts);
     std::string condition();
     std::string andCondition();

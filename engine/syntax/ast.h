@@ -30,13 +30,11 @@ struct Node {
 using QualifiedName = std::vector<std::string>;
 
 // Checked downcast shared by the node families.
-template <class T, class Base>
-const T& nodeAs(const Base& node) {
+template <class T, class Base> const T& nodeAs(const Base& node) {
     assert(node.kind == T::Kind);
     return static_cast<const T&>(node);
 }
-template <class T, class Base>
-T& nodeAs(Base& node) {
+template <class T, class Base> T& nodeAs(Base& node) {
     assert(node.kind == T::Kind);
     return static_cast<T&>(node);
 }
@@ -45,8 +43,8 @@ T& nodeAs(Base& node) {
 // Types as written in declarations
 
 struct TypeRef : Node {
-    enum class Attribute { None, Type, RowType };  // name%TYPE, name%ROWTYPE
-    enum class LengthUnit { Default, Byte, Char }; // VARCHAR2(10 BYTE|CHAR)
+    enum class Attribute { None, Type, RowType };   // name%TYPE, name%ROWTYPE
+    enum class LengthUnit { Default, Byte, Char };  // VARCHAR2(10 BYTE|CHAR)
 
     // Built-in types of several words are one part: "LONG RAW", "DOUBLE PRECISION",
     // "TIMESTAMP WITH TIME ZONE", "INTERVAL DAY TO SECOND". User types may be dotted.
@@ -81,8 +79,8 @@ enum class ExprKind {
     Between,
     In,
     Case,
-    Subquery,   // (SELECT …) where PL/SQL expects an expression; the runtime rejects or runs it
-    Star,       // * in SQL contexts such as COUNT(*), kept so such calls still parse
+    Subquery,  // (SELECT …) where PL/SQL expects an expression; the runtime rejects or runs it
+    Star,      // * in SQL contexts such as COUNT(*), kept so such calls still parse
     MultisetCondition,  // x IS [NOT] EMPTY, e [NOT] MEMBER OF nt, a [NOT] SUBMULTISET OF b
 };
 
@@ -98,8 +96,7 @@ struct Expr : Node {
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
-template <ExprKind K>
-struct ExprOf : Expr {
+template <ExprKind K> struct ExprOf : Expr {
     static constexpr ExprKind Kind = K;
     ExprOf() : Expr(K) {}
 };
@@ -167,10 +164,22 @@ struct UnaryExpr : ExprOf<ExprKind::Unary> {
 };
 
 enum class BinaryOp {
-    Add, Subtract, Multiply, Divide, Power, Concat,
-    Mod, Rem,  // the MOD / REM infix operators of PL/SQL
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    And, Or,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Concat,
+    Mod,
+    Rem,  // the MOD / REM infix operators of PL/SQL
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    And,
+    Or,
 };
 
 struct BinaryExpr : ExprOf<ExprKind::Binary> {
@@ -231,8 +240,16 @@ struct StarExpr : ExprOf<ExprKind::Star> {};
 // Embedded SQL
 
 enum class SqlKind {
-    Select, Insert, Update, Delete, Merge,
-    Commit, Rollback, Savepoint, SetTransaction, LockTable,
+    Select,
+    Insert,
+    Update,
+    Delete,
+    Merge,
+    Commit,
+    Rollback,
+    Savepoint,
+    SetTransaction,
+    LockTable,
     Other,  // top-level SQL of any other verb (CREATE TABLE, ALTER SESSION, DROP …)
 };
 
@@ -261,8 +278,29 @@ struct SqlStatement : Node {
 // Statements
 
 enum class StmtKind {
-    Null, Assign, Call, If, Case, Loop, While, ForNumeric, ForCursor, Exit, Continue, Return,
-    Raise, Goto, Block, Open, OpenFor, Fetch, Close, Forall, ExecuteImmediate, Sql, PipeRow,
+    Null,
+    Assign,
+    Call,
+    If,
+    Case,
+    Loop,
+    While,
+    ForNumeric,
+    ForCursor,
+    Exit,
+    Continue,
+    Return,
+    Raise,
+    Goto,
+    Block,
+    Open,
+    OpenFor,
+    Fetch,
+    Close,
+    Forall,
+    ExecuteImmediate,
+    Sql,
+    PipeRow,
 };
 
 struct Stmt : Node {
@@ -276,8 +314,7 @@ struct Stmt : Node {
 using StmtPtr = std::unique_ptr<Stmt>;
 using StmtList = std::vector<StmtPtr>;
 
-template <StmtKind K>
-struct StmtOf : Stmt {
+template <StmtKind K> struct StmtOf : Stmt {
     static constexpr StmtKind Kind = K;
     StmtOf() : Stmt(K) {}
 };
@@ -437,7 +474,14 @@ struct PipeRowStmt : StmtOf<StmtKind::PipeRow> {
 // Declarations
 
 enum class DeclKind {
-    Variable, Exception, Type, Subtype, Cursor, Pragma, Procedure, Function,
+    Variable,
+    Exception,
+    Type,
+    Subtype,
+    Cursor,
+    Pragma,
+    Procedure,
+    Function,
 };
 
 struct Decl : Node {
@@ -451,8 +495,7 @@ struct Decl : Node {
 using DeclPtr = std::unique_ptr<Decl>;
 using DeclList = std::vector<DeclPtr>;
 
-template <DeclKind K>
-struct DeclOf : Decl {
+template <DeclKind K> struct DeclOf : Decl {
     static constexpr DeclKind Kind = K;
     DeclOf() : Decl(K) {}
 };
@@ -487,10 +530,10 @@ struct TypeDef : Node {
     std::vector<RecordField> fields;  // Record and Object
     TypeRef element;                  // Table and Varray element; RefCursor return type
     bool elementNotNull = false;
-    bool indexed = false;             // Table with INDEX BY: an associative array
+    bool indexed = false;  // Table with INDEX BY: an associative array
     TypeRef indexBy;
-    std::string varrayLimit;          // text of n in VARRAY(n)
-    bool hasReturn = false;           // RefCursor with RETURN (strong cursor type)
+    std::string varrayLimit;  // text of n in VARRAY(n)
+    bool hasReturn = false;   // RefCursor with RETURN (strong cursor type)
 };
 
 struct TypeDecl : DeclOf<DeclKind::Type> {
@@ -584,7 +627,14 @@ struct Block : Node, EndPosition {
 // Units: what one parseUnit call yields
 
 enum class UnitKind {
-    AnonymousBlock, Procedure, Function, Package, PackageBody, Type, Trigger, Sql,
+    AnonymousBlock,
+    Procedure,
+    Function,
+    Package,
+    PackageBody,
+    Type,
+    Trigger,
+    Sql,
 };
 
 // The header of a stored unit, filled in as soon as the parser has read it, so the catalog can
@@ -616,8 +666,7 @@ struct Unit : Node {
 };
 using UnitPtr = std::unique_ptr<Unit>;
 
-template <UnitKind K>
-struct UnitOf : Unit {
+template <UnitKind K> struct UnitOf : Unit {
     static constexpr UnitKind Kind = K;
     UnitOf() : Unit(K) {}
 };

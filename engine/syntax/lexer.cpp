@@ -27,10 +27,16 @@ std::size_t utf8Length(std::string_view text, std::size_t pos) {
     std::size_t len;
     unsigned minimum;
     if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; minimum = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; minimum = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; minimum = 0x10000; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        minimum = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        minimum = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        minimum = 0x10000;
+    } else return 0;
     if (pos + len > text.size()) return 0;
     unsigned code = c & (0x7F >> len);
     for (std::size_t i = 1; i < len; ++i) {
@@ -178,7 +184,8 @@ Token Lexer::next() {
         }
     }
     if (isAsciiLetter(c) || c >= 0x80) return lexWord(t);
-    if (isDigit(c) || (c == '.' && isDigit(static_cast<unsigned char>(peek(1))))) return lexNumber(t);
+    if (isDigit(c) || (c == '.' && isDigit(static_cast<unsigned char>(peek(1)))))
+        return lexNumber(t);
     if (c == '"') return lexQuotedIdentifier(t);
     if (c == '\'') return lexString(t, TokenKind::String);
     if (c == ':' && peek(1) != '=') {

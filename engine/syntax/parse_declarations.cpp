@@ -271,8 +271,8 @@ std::vector<ast::Parameter> Parser::parseParameters() {
 
 // After IS/AS: declarations, then BEGIN … END [name]; or an external (LANGUAGE/EXTERNAL)
 // specification, which is accepted and left to the runtime to refuse.
-std::unique_ptr<ast::Block> Parser::parseSubprogramBody(const std::string& name,
-                                                        const Token& start, bool& isExternal) {
+std::unique_ptr<ast::Block> Parser::parseSubprogramBody(const std::string& name, const Token& start,
+                                                        bool& isExternal) {
     if (cur().isWord("LANGUAGE") || cur().isWord("EXTERNAL")) {
         isExternal = true;
         while (!atEnd() && !cur().isSymbol(";")) advance();
@@ -311,7 +311,8 @@ Parser::DeclPtr Parser::parseVariableOrException() {
                 "declaration of a constant '" + decl->name +
                     "' must contain an initialization assignment");
     if (!decl->initial && decl->notNull)
-        errorAt(nameToken, 218, "a variable declared NOT NULL must have an initialization assignment");
+        errorAt(nameToken, 218,
+                "a variable declared NOT NULL must have an initialization assignment");
     return decl;
 }
 

@@ -9,8 +9,7 @@ namespace ruvo::engine::detail {
 
 namespace {
 
-template <class Node>
-std::unique_ptr<Node> at(const ast::Expr& first) {
+template <class Node> std::unique_ptr<Node> at(const ast::Expr& first) {
     auto n = std::make_unique<Node>();
     n->line = first.line;
     n->column = first.column;
@@ -102,8 +101,9 @@ Parser::ExprPtr Parser::parseComparison() {
         }
         const Token& after = ahead(1);
         bool negated = false;
-        if (cur().isWord("NOT") && (after.isWord("LIKE") || after.isWord("BETWEEN") || after.isWord("IN") ||
-                                    after.isWord("MEMBER") || after.isWord("SUBMULTISET"))) {
+        if (cur().isWord("NOT") &&
+            (after.isWord("LIKE") || after.isWord("BETWEEN") || after.isWord("IN") ||
+             after.isWord("MEMBER") || after.isWord("SUBMULTISET"))) {
             advance();
             negated = true;
         } else {
@@ -111,7 +111,8 @@ Parser::ExprPtr Parser::parseComparison() {
         }
         if (cur().isWord("MEMBER") || cur().isWord("SUBMULTISET")) {
             auto n = at<ast::MultisetConditionExpr>(*left);
-            n->test = advance().isWord("MEMBER") ? ast::MultisetTest::MemberOf : ast::MultisetTest::SubmultisetOf;
+            n->test = advance().isWord("MEMBER") ? ast::MultisetTest::MemberOf
+                                                 : ast::MultisetTest::SubmultisetOf;
             n->negated = negated;
             acceptWord("OF");
             n->operand = std::move(left);
@@ -124,7 +125,8 @@ Parser::ExprPtr Parser::parseComparison() {
             n->operand = std::move(left);
             n->pattern = parseAdditive();
             if (acceptWord("ESCAPE")) n->escape = parseAdditive();
-            setHeight(*n, std::max({heightOf(n->operand), heightOf(n->pattern), heightOf(n->escape)}));
+            setHeight(*n,
+                      std::max({heightOf(n->operand), heightOf(n->pattern), heightOf(n->escape)}));
             left = std::move(n);
         } else if (acceptWord("BETWEEN")) {
             auto n = at<ast::BetweenExpr>(*left);
@@ -225,8 +227,7 @@ Parser::ExprPtr Parser::parsePrimary() {
         return n;
     }
     case TokenKind::Bind:
-    case TokenKind::QuotedIdentifier:
-        return parseName();
+    case TokenKind::QuotedIdentifier: return parseName();
     case TokenKind::Symbol:
         if (t.isSymbol("(")) {
             if (atQueryStart(pos_ + 1)) {
@@ -256,7 +257,7 @@ Parser::ExprPtr Parser::parsePrimary() {
             if (n->typeName == "INTERVAL") {
                 // unit [(precision)] [TO unit [(precision)]]
                 auto unit = [&] {
-                    static constexpr std::string_view kUnits[] = {"YEAR", "MONTH", "DAY",
+                    static constexpr std::string_view kUnits[] = {"YEAR", "MONTH",  "DAY",
                                                                   "HOUR", "MINUTE", "SECOND"};
                     for (std::string_view u : kUnits) {
                         if (acceptWord(u)) {
@@ -278,8 +279,7 @@ Parser::ExprPtr Parser::parsePrimary() {
         if (t.isWord("SQL") || !isReservedWord(t.text)) return parseName();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     noteExpressionStart();
     syntaxError();
@@ -385,14 +385,15 @@ std::vector<ast::Argument> Parser::parseArguments() {
     do {
         ast::Argument arg;
         place(arg, cur());
-        const bool named = (cur().kind == TokenKind::Identifier ||
-                            cur().kind == TokenKind::QuotedIdentifier) &&
-                           ahead(1).isSymbol("=>");
+        const bool named =
+            (cur().kind == TokenKind::Identifier || cur().kind == TokenKind::QuotedIdentifier) &&
+            ahead(1).isSymbol("=>");
         if (named) {
             arg.name = advance().text;
             advance();
         }
-        if (cur().isSymbol("*") && ahead(1).isSymbol(")")) arg.value = node<ast::StarExpr>(advance());
+        if (cur().isSymbol("*") && ahead(1).isSymbol(")"))
+            arg.value = node<ast::StarExpr>(advance());
         else arg.value = parseExpr();
         args.push_back(std::move(arg));
     } while (acceptSym(","));

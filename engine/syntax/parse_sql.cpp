@@ -105,7 +105,9 @@ void Parser::parseDualSelect(ast::SqlStatement& sql) {
     }
     if (from + 1 >= t.size()) return;
     const Token& table = t[from + 1];
-    if (!table.isWord("DUAL") && !(table.kind == TokenKind::QuotedIdentifier && table.text == "DUAL")) return;
+    if (!table.isWord("DUAL") &&
+        !(table.kind == TokenKind::QuotedIdentifier && table.text == "DUAL"))
+        return;
     const std::size_t whereAt = from + 2;
     std::vector<ExprPtr> where;
     if (whereAt < t.size()) {

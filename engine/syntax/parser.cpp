@@ -15,18 +15,95 @@ namespace {
 
 // PL/SQL's reserved words (V$RESERVED_WORDS with RESERVED = 'Y' for PL/SQL): never names.
 constexpr std::array kReservedWords = {
-    "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AT", "BEGIN", "BETWEEN", "BY", "CASE", "CHECK",
-    "CLUSTER", "CLUSTERS", "COLAUTH", "COLUMNS", "COMPRESS", "CONNECT", "CRASH", "CREATE",
-    "CURSOR", "DECLARE", "DEFAULT", "DESC", "DISTINCT", "DROP", "ELSE", "END", "EXCEPTION",
-    "EXCLUSIVE", "FETCH", "FOR", "FROM", "FUNCTION", "GOTO", "GRANT", "GROUP", "HAVING",
-    "IDENTIFIED", "IF", "IN", "INDEX", "INDEXES", "INSERT", "INTERSECT", "INTO", "IS", "LIKE",
-    "LOCK", "MINUS", "MODE", "NOCOMPRESS", "NOT", "NOWAIT", "NULL", "OF", "ON", "OPTION", "OR",
-    "ORDER", "OVERLAPS", "PROCEDURE", "PUBLIC", "RESOURCE", "REVOKE", "SELECT", "SHARE", "SIZE",
-    "SQL", "START", "SUBTYPE", "TABAUTH", "TABLE", "THEN", "TO", "TYPE", "UNION", "UNIQUE",
-    "UPDATE", "VALUES", "VIEW", "VIEWS", "WHEN", "WHERE", "WITH",
+    "ALL",
+    "ALTER",
+    "AND",
+    "ANY",
+    "AS",
+    "ASC",
+    "AT",
+    "BEGIN",
+    "BETWEEN",
+    "BY",
+    "CASE",
+    "CHECK",
+    "CLUSTER",
+    "CLUSTERS",
+    "COLAUTH",
+    "COLUMNS",
+    "COMPRESS",
+    "CONNECT",
+    "CRASH",
+    "CREATE",
+    "CURSOR",
+    "DECLARE",
+    "DEFAULT",
+    "DESC",
+    "DISTINCT",
+    "DROP",
+    "ELSE",
+    "END",
+    "EXCEPTION",
+    "EXCLUSIVE",
+    "FETCH",
+    "FOR",
+    "FROM",
+    "FUNCTION",
+    "GOTO",
+    "GRANT",
+    "GROUP",
+    "HAVING",
+    "IDENTIFIED",
+    "IF",
+    "IN",
+    "INDEX",
+    "INDEXES",
+    "INSERT",
+    "INTERSECT",
+    "INTO",
+    "IS",
+    "LIKE",
+    "LOCK",
+    "MINUS",
+    "MODE",
+    "NOCOMPRESS",
+    "NOT",
+    "NOWAIT",
+    "NULL",
+    "OF",
+    "ON",
+    "OPTION",
+    "OR",
+    "ORDER",
+    "OVERLAPS",
+    "PROCEDURE",
+    "PUBLIC",
+    "RESOURCE",
+    "REVOKE",
+    "SELECT",
+    "SHARE",
+    "SIZE",
+    "SQL",
+    "START",
+    "SUBTYPE",
+    "TABAUTH",
+    "TABLE",
+    "THEN",
+    "TO",
+    "TYPE",
+    "UNION",
+    "UNIQUE",
+    "UPDATE",
+    "VALUES",
+    "VIEW",
+    "VIEWS",
+    "WHEN",
+    "WHERE",
+    "WITH",
     // Not reserved by Oracle's list, but keywords no statement or expression can start a name
     // with; treating them as reserved keeps "END IF" / "ELSIF" from reading as names.
-    "ELSIF", "LOOP",
+    "ELSIF",
+    "LOOP",
 };
 
 // How the current token appears in "Encountered the symbol …".
@@ -171,8 +248,8 @@ ast::QualifiedName Parser::expectQualifiedName() {
 }
 
 void Parser::errorAt(const Token& at, int code, std::string message) {
-    throw SyntaxError{
-        CompileError{at.line, at.column, OraError(code, std::move(message), OraError::Facility::PLS)}};
+    throw SyntaxError{CompileError{at.line, at.column,
+                                   OraError(code, std::move(message), OraError::Facility::PLS)}};
 }
 
 void Parser::syntaxError() {
@@ -182,9 +259,9 @@ void Parser::syntaxError() {
                           "\" when expecting one of the following:\n\n" + expectedList(expected_);
     // Oracle recovers from a missing ";" by inserting one, and says so; not before "=", which
     // stands for a mistyped ":=" that no inserted ";" could repair.
-    const bool onlySemicolonMissing =
-        !expected_.empty() && expected_.back() == ";" && t.kind != TokenKind::EndOfInput &&
-        t.kind != TokenKind::Invalid && !t.isSymbol("=");
+    const bool onlySemicolonMissing = !expected_.empty() && expected_.back() == ";" &&
+                                      t.kind != TokenKind::EndOfInput &&
+                                      t.kind != TokenKind::Invalid && !t.isSymbol("=");
     if (onlySemicolonMissing)
         message += "\nThe symbol \";\" was substituted for \"" + symbolText(t) + "\" to continue.";
     errorAt(t, 103, std::move(message));
@@ -234,14 +311,18 @@ ast::UnitPtr Parser::parseUnitBody() {
 // Where a unit that failed to parse ends: the text without trailing blanks and without the
 // "/" line of a script, so an invalid unit can still be stored as typed.
 std::size_t Parser::endOfUnitText() const {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    };
     std::size_t end = text_.size();
     while (end > header_.sourceOffset && blank(text_[end - 1])) --end;
     if (end > header_.sourceOffset && text_[end - 1] == '/') {
         std::size_t before = end - 1;
-        while (before > header_.sourceOffset && (text_[before - 1] == ' ' || text_[before - 1] == '\t'))
+        while (before > header_.sourceOffset &&
+               (text_[before - 1] == ' ' || text_[before - 1] == '\t'))
             --before;
-        if (before > header_.sourceOffset && (text_[before - 1] == '\n' || text_[before - 1] == '\r')) {
+        if (before > header_.sourceOffset &&
+            (text_[before - 1] == '\n' || text_[before - 1] == '\r')) {
             end = before;
             while (end > header_.sourceOffset && blank(text_[end - 1])) --end;
         }
@@ -532,7 +613,8 @@ ast::UnitPtr Parser::parseSqlUnit() {
         header_.sourceEndOffset = end.offset;
         if (cur().isSymbol("/")) advance();
         if (!atEnd())
-            throw SyntaxError{CompileError{end.line, end.column, OraError(911, "invalid character")}};
+            throw SyntaxError{
+                CompileError{end.line, end.column, OraError(911, "invalid character")}};
     } else {
         header_.sourceEndOffset = unit->sql.sourceOffset + unit->sql.sourceLength;
     }
@@ -541,9 +623,7 @@ ast::UnitPtr Parser::parseSqlUnit() {
 
 }  // namespace detail
 
-ParseResult parseUnit(std::string_view text) {
-    return detail::Parser(text).parse();
-}
+ParseResult parseUnit(std::string_view text) { return detail::Parser(text).parse(); }
 
 ParseResult parseStoredUnit(std::string_view source) {
     return detail::Parser(source).parseStored();
@@ -553,8 +633,8 @@ std::string formatCompileErrors(const std::vector<CompileError>& errors) {
     std::string out;
     for (const CompileError& e : errors) {
         if (!out.empty()) out += '\n';
-        out += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.column) +
-               ":\n" + e.error.formatted();
+        out += "ORA-06550: line " + std::to_string(e.line) + ", column " +
+               std::to_string(e.column) + ":\n" + e.error.formatted();
     }
     return out;
 }

@@ -71,15 +71,13 @@ private:
     [[noreturn]] void syntaxError();
     [[noreturn]] void errorAt(const Token& at, int code, std::string message);
 
-    template <class T>
-    std::unique_ptr<T> node(const Token& at) {
+    template <class T> std::unique_ptr<T> node(const Token& at) {
         auto n = std::make_unique<T>();
         n->line = at.line;
         n->column = at.column;
         return n;
     }
-    template <class T>
-    static void place(T& n, const Token& at) {
+    template <class T> static void place(T& n, const Token& at) {
         n.line = at.line;
         n.column = at.column;
     }
@@ -134,7 +132,7 @@ private:
     std::vector<ast::RecordField> parseFields(bool allowDefaults);
     ExprPtr parseOptionalDefault();
     std::unique_ptr<ast::Block> parseSubprogramBody(const std::string& name, const Token& start,
-                                                   bool& isExternal);
+                                                    bool& isExternal);
 
     // ---- blocks and statements (parse_statements.cpp)
     std::unique_ptr<ast::Block> parseBlock();
@@ -176,8 +174,8 @@ private:
     // Fills the dual select list of a captured query of that shape (see ast::SqlStatement).
     static void parseDualSelect(ast::SqlStatement& sql);
     // Tokens [from, to) as a comma-separated list of PL/SQL expressions; false when they are not.
-    static bool parseExpressionList(const std::vector<Token>& tokens, std::size_t from, std::size_t to,
-                                    std::vector<ExprPtr>& out);
+    static bool parseExpressionList(const std::vector<Token>& tokens, std::size_t from,
+                                    std::size_t to, std::vector<ExprPtr>& out);
 
     // ---- expressions (parse_expressions.cpp)
     ExprPtr parseExpr();

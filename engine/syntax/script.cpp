@@ -15,14 +15,15 @@ namespace {
 // SQL*Plus commands that take the rest of their line. SET is one unless it is SQL's SET
 // TRANSACTION / ROLE / CONSTRAINT(S).
 constexpr std::array kSqlPlusCommands = {
-    "@", "@@", "ACCEPT", "BREAK", "BTITLE", "CLEAR", "COL", "COLUMN", "COMPUTE", "CONN",
-    "CONNECT", "DEF", "DEFINE", "DESC", "DESCRIBE", "DISCONNECT", "EXEC", "EXECUTE", "EXIT",
-    "HOST", "PAUSE", "PRINT", "PROMPT", "QUIT", "REM", "REMARK", "SET", "SHO", "SHOW", "SPOOL",
-    "TIMING", "TTITLE", "UNDEFINE", "VAR", "VARIABLE", "WHENEVER",
+    "@",        "@@",      "ACCEPT",   "BREAK",    "BTITLE", "CLEAR", "COL",      "COLUMN",
+    "COMPUTE",  "CONN",    "CONNECT",  "DEF",      "DEFINE", "DESC",  "DESCRIBE", "DISCONNECT",
+    "EXEC",     "EXECUTE", "EXIT",     "HOST",     "PAUSE",  "PRINT", "PROMPT",   "QUIT",
+    "REM",      "REMARK",  "SET",      "SHO",      "SHOW",   "SPOOL", "TIMING",   "TTITLE",
+    "UNDEFINE", "VAR",     "VARIABLE", "WHENEVER",
 };
 
-constexpr std::array kPlsqlObjects = {"PROCEDURE", "FUNCTION", "PACKAGE", "TYPE", "TRIGGER",
-                                      "LIBRARY"};
+constexpr std::array kPlsqlObjects = {"PROCEDURE", "FUNCTION", "PACKAGE",
+                                      "TYPE",      "TRIGGER",  "LIBRARY"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
@@ -149,8 +150,8 @@ private:
                 if (t.isWord(object)) return ScriptUnit::Kind::Plsql;
             return ScriptUnit::Kind::Sql;
         }
-        const std::string word = at(pos_) == '@' ? (at(pos_ + 1) == '@' ? "@@" : "@")
-                                                 : upperWord(s_, pos_);
+        const std::string word =
+            at(pos_) == '@' ? (at(pos_ + 1) == '@' ? "@@" : "@") : upperWord(s_, pos_);
         if (std::find(kSqlPlusCommands.begin(), kSqlPlusCommands.end(), word) ==
             kSqlPlusCommands.end())
             return ScriptUnit::Kind::Sql;
@@ -230,7 +231,11 @@ private:
         step();
         if (pos_ >= s_.size()) return;
         const char open = s_[pos_];
-        const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '(' ? ')' : open;
+        const char close = open == '['   ? ']'
+                           : open == '{' ? '}'
+                           : open == '<' ? '>'
+                           : open == '(' ? ')'
+                                         : open;
         step();
         while (pos_ < s_.size() && !(s_[pos_] == close && at(pos_ + 1) == '\'')) step();
         if (pos_ < s_.size()) step();
@@ -247,8 +252,6 @@ private:
 
 }  // namespace
 
-std::vector<ScriptUnit> splitScript(std::string_view script) {
-    return Splitter(script).run();
-}
+std::vector<ScriptUnit> splitScript(std::string_view script) { return Splitter(script).run(); }
 
 }  // namespace ruvo::engine

@@ -63,7 +63,7 @@ Date at(int64_t julianDay, int64_t seconds) {
 
 struct Span {
     Date start;
-    Date roundingPoint;  // ROUND gives the next unit's start from this moment on
+    Date roundingPoint;         // ROUND gives the next unit's start from this moment on
     int64_t lengthSeconds = 0;  // of units of fixed length (weeks, days, hours, minutes)
     int monthStep = 0;          // of calendar units: months to the next unit's start
 };
@@ -106,11 +106,13 @@ Span spanOf(const Date& d, std::string_view unitText) {
     }
     if (is({"MONTH", "MON", "MM", "RM"}))
         return {firstOfMonth(f), Date::fromFields(f.year, f.month, 16), 0, 1};
-    if (is({"WW"})) return fixedSpan(plusDays(firstOfYear(f.year), (d.dayOfYear() - 1) / 7 * 7), kWeek);
+    if (is({"WW"}))
+        return fixedSpan(plusDays(firstOfYear(f.year), (d.dayOfYear() - 1) / 7 * 7), kWeek);
     if (is({"IW"})) return fixedSpan(plusDays(d.dateOnly(), -(d.julianDay() % 7)), kWeek);
     if (is({"W"})) return fixedSpan(plusDays(d.dateOnly(), -((f.day - 1) % 7)), kWeek);
     if (is({"DDD", "DD", "J"})) return fixedSpan(d.dateOnly(), kSecondsPerDay);
-    if (is({"DAY", "DY", "D"})) return fixedSpan(plusDays(d.dateOnly(), -(d.dayOfWeek() - 1)), kWeek);
+    if (is({"DAY", "DY", "D"}))
+        return fixedSpan(plusDays(d.dateOnly(), -(d.dayOfWeek() - 1)), kWeek);
     if (is({"HH", "HH12", "HH24"})) return fixedSpan(at(d.julianDay(), f.hour * 3600), 3600);
     if (is({"MI"})) return fixedSpan(at(d.julianDay(), f.hour * 3600 + f.minute * 60), 60);
     throw OraError(1899, "bad precision specifier");
@@ -132,7 +134,8 @@ Date addMonths(const Date& d, int64_t months) {
     const Date first = firstOfMonth(f, int(months));
     const Date::Fields target = first.fields();
     const int lastOfTarget = Date::daysInMonth(target.year, target.month);
-    int day = f.day == Date::daysInMonth(f.year, f.month) || f.day > lastOfTarget ? lastOfTarget : f.day;
+    int day =
+        f.day == Date::daysInMonth(f.year, f.month) || f.day > lastOfTarget ? lastOfTarget : f.day;
     return Date::fromFields(target.year, target.month, day, f.hour, f.minute, f.second);
 }
 
@@ -148,12 +151,12 @@ Number monthsBetween(const Date& later, const Date& earlier) {
         return int64_t(f.year < 0 ? f.year + 1 : f.year) * 12 + f.month - 1;
     };
     const Number months(monthIndex(a) - monthIndex(b));
-    const bool bothLast = a.day == Date::daysInMonth(a.year, a.month) &&
-                          b.day == Date::daysInMonth(b.year, b.month);
+    const bool bothLast =
+        a.day == Date::daysInMonth(a.year, a.month) && b.day == Date::daysInMonth(b.year, b.month);
     if (a.day == b.day || bothLast) return months;
     // The fraction counts 31-day months and includes the time of day.
-    const int64_t seconds = int64_t(a.day - b.day) * kSecondsPerDay +
-                            (later.secondsOfDay() - earlier.secondsOfDay());
+    const int64_t seconds =
+        int64_t(a.day - b.day) * kSecondsPerDay + (later.secondsOfDay() - earlier.secondsOfDay());
     return months + Number(seconds) / Number(31 * kSecondsPerDay);
 }
 

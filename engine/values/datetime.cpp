@@ -17,7 +17,9 @@ constexpr int32_t kFirstGregorianDay = 2299161;  // 15 October 1582
 
 // Oracle's years skip 0 (1 BC is -1); the formulas below count astronomically (1 BC is 0).
 constexpr int astronomicalYear(int year) { return year < 0 ? year + 1 : year; }
-constexpr int oracleYear(int astronomical) { return astronomical <= 0 ? astronomical - 1 : astronomical; }
+constexpr int oracleYear(int astronomical) {
+    return astronomical <= 0 ? astronomical - 1 : astronomical;
+}
 
 constexpr bool isGregorian(int year, int month, int day) {
     return year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
@@ -83,9 +85,7 @@ Date::Fields Date::fields() const noexcept {
 
 int Date::dayOfWeek() const noexcept { return (julianDay_ + 1) % 7 + 1; }
 
-int Date::dayOfYear() const noexcept {
-    return int(julianDay_ - julianDayOf(year(), 1, 1) + 1);
-}
+int Date::dayOfYear() const noexcept { return int(julianDay_ - julianDayOf(year(), 1, 1) + 1); }
 
 Date Date::plusDays(const Number& days) const {
     int64_t whole = 0;

@@ -45,8 +45,7 @@ enum class TrimSide { Leading, Trailing, Both };
 std::string trim(std::string_view s, TrimSide side = TrimSide::Both,
                  std::string_view character = " ");
 // REPLACE: search "" leaves s unchanged; replacement "" removes the occurrences.
-std::string replace(std::string_view s, std::string_view search,
-                    std::string_view replacement = "");
+std::string replace(std::string_view s, std::string_view search, std::string_view replacement = "");
 // TRANSLATE: characters of `from` beyond the length of `to` are deleted.
 std::string translate(std::string_view s, std::string_view from, std::string_view to);
 std::string upper(std::string_view s);
@@ -82,8 +81,8 @@ Number power(const Number& base, const Number& exponent);
 Number sqrt(const Number& n);
 // EXP, LN, LOG in 100-digit fixed point, rounded to Oracle's precision.
 Number exp(const Number& n);
-Number ln(const Number& n);                          // n <= 0: ORA-01428
-Number log(const Number& base, const Number& n);    // base <= 0 or 1, n <= 0: ORA-01428
+Number ln(const Number& n);                       // n <= 0: ORA-01428
+Number log(const Number& base, const Number& n);  // base <= 0 or 1, n <= 0: ORA-01428
 
 // ---- dates (date_functions.cpp) ----
 

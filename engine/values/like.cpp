@@ -51,7 +51,8 @@ bool matches(std::string_view s, const std::vector<PatternItem>& p) {
         if (j < p.size() && p[j].kind == PatternItem::AnyRun) {
             starItem = j++;
             starText = i;
-        } else if (j < p.size() && (p[j].kind == PatternItem::AnyOne || p[j].text == s.substr(i, n))) {
+        } else if (j < p.size() &&
+                   (p[j].kind == PatternItem::AnyOne || p[j].text == s.substr(i, n))) {
             i += n;
             ++j;
         } else if (starItem != SIZE_MAX) {
@@ -68,7 +69,9 @@ bool matches(std::string_view s, const std::vector<PatternItem>& p) {
 
 }  // namespace
 
-bool like(std::string_view s, std::string_view pattern) { return matches(s, compilePattern(pattern, {})); }
+bool like(std::string_view s, std::string_view pattern) {
+    return matches(s, compilePattern(pattern, {}));
+}
 
 bool like(std::string_view s, std::string_view pattern, std::string_view escape) {
     if (utf8::charCount(escape) != 1)

@@ -15,7 +15,8 @@ std::uintptr_t stackLimit() {
     if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
     void* address = nullptr;
     std::size_t size = 0;
-    if (pthread_attr_getstack(&attributes, &address, &size) == 0) low = reinterpret_cast<std::uintptr_t>(address);
+    if (pthread_attr_getstack(&attributes, &address, &size) == 0)
+        low = reinterpret_cast<std::uintptr_t>(address);
     pthread_attr_destroy(&attributes);
     return low;
 }

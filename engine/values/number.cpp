@@ -270,18 +270,18 @@ Number operator/(const Number& a, const Number& b) {
 }
 
 std::strong_ordering Number::compareGeneral(const Number& a, const Number& b) noexcept {
-    if (a.negative_ != b.negative_) return a.negative_ ? std::strong_ordering::less
-                                                       : std::strong_ordering::greater;
+    if (a.negative_ != b.negative_)
+        return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
     int m;
     u64 ca = a.words_[0], cb = b.words_[0];
     int ea = a.exponent_, eb = b.exponent_;
     if (A::singleWord(a) && A::singleWord(b) && alignWords(ca, ea, cb, eb))
         m = ca < cb ? -1 : ca > cb;
-    else
-        m = compareMagnitude(A::coefficient(a), a.exponent_, A::coefficient(b), b.exponent_);
+    else m = compareMagnitude(A::coefficient(a), a.exponent_, A::coefficient(b), b.exponent_);
     if (a.negative_) m = -m;
-    return m < 0 ? std::strong_ordering::less
-                 : m > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return m < 0   ? std::strong_ordering::less
+           : m > 0 ? std::strong_ordering::greater
+                   : std::strong_ordering::equal;
 }
 
 namespace {
@@ -320,7 +320,8 @@ Number Number::trunc(int64_t places) const { return dropDigits(*this, places, fa
 
 bool Number::isInteger() const noexcept {
     if (exponent_ >= 0) return true;
-    if (A::singleWord(*this)) return exponent_ >= -19 ? words_[0] % kPow10[-exponent_] == 0 : isZero();
+    if (A::singleWord(*this))
+        return exponent_ >= -19 ? words_[0] % kPow10[-exponent_] == 0 : isZero();
     Wide c = A::coefficient(*this);
     return !truncatePow10(c, -exponent_);
 }
@@ -345,8 +346,8 @@ Number Number::mod(const Number& divisor) const {
     return A::finish(r, e, negative_);
 }
 
-void NumberAccess::divideAligned(const Number& a, const Number& b, Wide& quotient,
-                                 Wide& remainder, Wide& divisor, int& exponent) {
+void NumberAccess::divideAligned(const Number& a, const Number& b, Wide& quotient, Wide& remainder,
+                                 Wide& divisor, int& exponent) {
     Wide dividend = coefficient(a);
     divisor = coefficient(b);
     exponent = std::min<int>(a.exponent_, b.exponent_);

@@ -4,7 +4,8 @@
 // keeps 20 base-100 digits counted from the most significant non-zero pair (pairs aligned on the
 // decimal point), so every result is rounded, half away from zero, to that many digits: 1/3 shows
 // 40 threes, 10/3 only 39 digits. The coefficient therefore never exceeds 40 decimal digits and
-// fits three 64-bit words. Magnitudes of 1E126 and more raise ORA-01426; below 1E-130 they become 0.
+// fits three 64-bit words. Magnitudes of 1E126 and more raise ORA-01426; below 1E-130 they become
+// 0.
 //
 // The type is trivially copyable, never allocates and is 32 bytes. Integers that fit in 64 bits,
 // and more generally values whose coefficient fits one word, take short paths in every operation,
@@ -25,7 +26,7 @@ namespace ruvo::engine {
 
 class Number {
 public:
-    constexpr Number() noexcept = default;  // zero
+    constexpr Number() noexcept = default;    // zero
     constexpr Number(int64_t value) noexcept  // NOLINT: integers convert implicitly, as in PL/SQL
         : words_{value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value), 0, 0},
           negative_(value < 0) {}
@@ -78,8 +79,8 @@ public:
     friend Number operator*(const Number& a, const Number& b) {
         const int e = a.exponent_ + b.exponent_;
         uint64_t p;
-        if ((a.words_[1] | a.words_[2] | b.words_[1] | b.words_[2]) == 0 && e >= -100 &&
-            e <= 100 && !__builtin_mul_overflow(a.words_[0], b.words_[0], &p))
+        if ((a.words_[1] | a.words_[2] | b.words_[1] | b.words_[2]) == 0 && e >= -100 && e <= 100 &&
+            !__builtin_mul_overflow(a.words_[0], b.words_[0], &p))
             return fromWord(p, e, a.negative_ != b.negative_);
         return multiplyGeneral(a, b);
     }
@@ -96,8 +97,7 @@ public:
         return compareGeneral(a, b);
     }
     friend bool operator==(const Number& a, const Number& b) noexcept {
-        if (sameScaleWords(a, b))
-            return a.words_[0] == b.words_[0] && a.negative_ == b.negative_;
+        if (sameScaleWords(a, b)) return a.words_[0] == b.words_[0] && a.negative_ == b.negative_;
         return compareGeneral(a, b) == 0;
     }
 

@@ -27,7 +27,7 @@ struct NumberModel {
     bool blankZero = false;  // B
     bool lowerCase = false;  // x, rn
     SignStyle sign = SignStyle::Default;
-    std::string currency;    // $, L or C, printed just before the digits
+    std::string currency;      // $, L or C, printed just before the digits
     std::string integerMask;   // 9 0 and group separators before the decimal point (V digits too)
     std::string fractionMask;  // 9 and 0 after the decimal point
     bool decimalPoint = false;
@@ -75,7 +75,11 @@ NumberModel parseModel(std::string_view text) {
     while (i < text.size()) {
         const char c = text[i];
         const char u = char(std::toupper(static_cast<unsigned char>(c)));
-        if (startsWithNoCase(text, i, "FM")) { m.fillMode = true; i += 2; continue; }
+        if (startsWithNoCase(text, i, "FM")) {
+            m.fillMode = true;
+            i += 2;
+            continue;
+        }
         if (startsWithNoCase(text, i, "TM")) {
             i += 2;
             m.form = Form::TextMinimum;
@@ -113,41 +117,45 @@ NumberModel parseModel(std::string_view text) {
         if (signSeen && i < text.size()) throwBadModel();  // MI, PR, trailing S end the model
         ++i;
         switch (u) {
-            case 'S':
-                if (m.sign != SignStyle::Default) throwBadModel();
-                m.sign = digitsSeen ? SignStyle::TrailingS : SignStyle::LeadingS;
-                signSeen = digitsSeen;
-                break;
-            case '$': m.currency = "$"; break;
-            case 'L': m.currency = std::string(nls::kCurrency); break;
-            case 'C': m.currency = std::string(nls::kIsoCurrency); break;
-            case 'B': m.blankZero = true; break;
-            case 'V':
-                if (m.decimalPoint || afterV) throwBadModel();
-                afterV = true;
-                break;
-            case '9': case '0':
-                digitsSeen = true;
-                if (m.decimalPoint) m.fractionMask += u;
-                else m.integerMask += u;
-                if (afterV) ++m.shiftDigits;
-                break;
-            case ',': case 'G':
-                if (m.decimalPoint || !digitsSeen) throwBadModel();
-                m.integerMask += u;
-                break;
-            case '.': case 'D':
-                if (m.decimalPoint || afterV) throwBadModel();
-                m.decimalPoint = true;
-                break;
-            default: throwBadModel();
+        case 'S':
+            if (m.sign != SignStyle::Default) throwBadModel();
+            m.sign = digitsSeen ? SignStyle::TrailingS : SignStyle::LeadingS;
+            signSeen = digitsSeen;
+            break;
+        case '$': m.currency = "$"; break;
+        case 'L': m.currency = std::string(nls::kCurrency); break;
+        case 'C': m.currency = std::string(nls::kIsoCurrency); break;
+        case 'B': m.blankZero = true; break;
+        case 'V':
+            if (m.decimalPoint || afterV) throwBadModel();
+            afterV = true;
+            break;
+        case '9':
+        case '0':
+            digitsSeen = true;
+            if (m.decimalPoint) m.fractionMask += u;
+            else m.integerMask += u;
+            if (afterV) ++m.shiftDigits;
+            break;
+        case ',':
+        case 'G':
+            if (m.decimalPoint || !digitsSeen) throwBadModel();
+            m.integerMask += u;
+            break;
+        case '.':
+        case 'D':
+            if (m.decimalPoint || afterV) throwBadModel();
+            m.decimalPoint = true;
+            break;
+        default: throwBadModel();
         }
     }
     return m;
 }
 
 int maskDigits(const std::string& mask) {
-    return int(std::count_if(mask.begin(), mask.end(), [](char c) { return c == '9' || c == '0'; }));
+    return int(
+        std::count_if(mask.begin(), mask.end(), [](char c) { return c == '9' || c == '0'; }));
 }
 
 // The output width without FM: every model character prints one position, plus the sign's.
@@ -168,14 +176,14 @@ std::string decorate(const NumberModel& m, std::string body, bool negative) {
     std::string lead = body.substr(0, first), digits = body.substr(first);
     std::string prefix = m.currency, suffix;
     switch (m.sign) {
-        case SignStyle::Default: prefix.insert(0, negative ? "-" : m.fillMode ? "" : " "); break;
-        case SignStyle::LeadingS: prefix.insert(0, negative ? "-" : "+"); break;
-        case SignStyle::TrailingS: suffix = negative ? "-" : "+"; break;
-        case SignStyle::TrailingMinus: suffix = negative ? "-" : m.fillMode ? "" : " "; break;
-        case SignStyle::AngleBrackets:
-            prefix.insert(0, negative ? "<" : m.fillMode ? "" : " ");
-            suffix = negative ? ">" : m.fillMode ? "" : " ";
-            break;
+    case SignStyle::Default: prefix.insert(0, negative ? "-" : m.fillMode ? "" : " "); break;
+    case SignStyle::LeadingS: prefix.insert(0, negative ? "-" : "+"); break;
+    case SignStyle::TrailingS: suffix = negative ? "-" : "+"; break;
+    case SignStyle::TrailingMinus: suffix = negative ? "-" : m.fillMode ? "" : " "; break;
+    case SignStyle::AngleBrackets:
+        prefix.insert(0, negative ? "<" : m.fillMode ? "" : " ");
+        suffix = negative ? ">" : m.fillMode ? "" : " ";
+        break;
     }
     if (m.fillMode) lead.clear();
     return lead + prefix + digits + suffix;
@@ -241,7 +249,9 @@ std::string formatScientific(const NumberModel& m, const Number& value) {
         mantissa = (v / tenTo(exponent)).round(fractionDigits);
     }
     std::string digits = NumberAccess::integerDigits(mantissa * tenTo(fractionDigits));
-    digits.insert(0, size_t(fractionDigits + 1) - std::min(digits.size(), size_t(fractionDigits + 1)), '0');
+    digits.insert(0,
+                  size_t(fractionDigits + 1) - std::min(digits.size(), size_t(fractionDigits + 1)),
+                  '0');
     std::string body = digits.substr(0, 1);
     if (m.decimalPoint) body += nls::kDecimalSeparator;
     body += digits.substr(1);
@@ -256,7 +266,8 @@ std::string formatHex(const NumberModel& m, const Number& value) {
     if (value.isNegative() || !v) return std::string(size_t(m.hexDigits) + 1, '#');
     static constexpr char kUpper[] = "0123456789ABCDEF", kLower[] = "0123456789abcdef";
     std::string hex;
-    for (uint64_t x = uint64_t(*v); x; x >>= 4) hex.insert(hex.begin(), (m.lowerCase ? kLower : kUpper)[x & 15]);
+    for (uint64_t x = uint64_t(*v); x; x >>= 4)
+        hex.insert(hex.begin(), (m.lowerCase ? kLower : kUpper)[x & 15]);
     if (hex.empty()) hex = "0";
     if (int(hex.size()) > m.hexDigits) return std::string(size_t(m.hexDigits) + 1, '#');
     if (m.hexZeros) hex.insert(0, size_t(m.hexDigits) - hex.size(), '0');
@@ -275,8 +286,8 @@ std::string formatRoman(const NumberModel& m, const Number& value) {
 
 std::string textMinimumScientific(const Number& value) {
     if (value.isZero()) return "0E+00";
-    std::string digits = NumberAccess::integerDigits(
-        value.abs() * tenTo(40 - value.leadingDigitPosition()));
+    std::string digits =
+        NumberAccess::integerDigits(value.abs() * tenTo(40 - value.leadingDigitPosition()));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     int exponent = value.leadingDigitPosition();
     std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
@@ -295,9 +306,10 @@ Number parseHex(const NumberModel& m, std::string_view text) {
     if (int(text.size()) > m.hexDigits) throwInvalidNumber();
     Number result;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9' ? c - '0'
+        int digit = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) throwInvalidNumber();
         result = result * Number(16) + Number(digit);
     }
@@ -320,22 +332,25 @@ Number parseDigits(const NumberModel& m, std::string_view text) {
         return false;
     };
     switch (m.sign) {
-        case SignStyle::Default: case SignStyle::LeadingS:
-            negative = takeFront('-');
-            if (!negative) takeFront('+');
-            break;
-        case SignStyle::TrailingS: case SignStyle::TrailingMinus:
-            negative = takeBack('-');
-            if (!negative) takeBack('+');
-            break;
-        case SignStyle::AngleBrackets:
-            if (takeFront('<')) {
-                if (!takeBack('>')) throwInvalidNumber();
-                negative = true;
-            }
-            break;
+    case SignStyle::Default:
+    case SignStyle::LeadingS:
+        negative = takeFront('-');
+        if (!negative) takeFront('+');
+        break;
+    case SignStyle::TrailingS:
+    case SignStyle::TrailingMinus:
+        negative = takeBack('-');
+        if (!negative) takeBack('+');
+        break;
+    case SignStyle::AngleBrackets:
+        if (takeFront('<')) {
+            if (!takeBack('>')) throwInvalidNumber();
+            negative = true;
+        }
+        break;
     }
-    if (!m.currency.empty() && s.compare(0, m.currency.size(), m.currency) == 0) s.erase(0, m.currency.size());
+    if (!m.currency.empty() && s.compare(0, m.currency.size(), m.currency) == 0)
+        s.erase(0, m.currency.size());
     const bool groups = m.integerMask.find_first_of(",G") != std::string::npos;
     std::string clean = negative ? "-" : "";
     int integerDigits = 0, fractionDigits = 0;
@@ -366,12 +381,12 @@ Number parseDigits(const NumberModel& m, std::string_view text) {
 std::string toChar(const Number& n, std::string_view format) {
     const NumberModel m = parseModel(format);
     switch (m.form) {
-        case Form::Digits: return formatDigits(m, n);
-        case Form::Scientific: return formatScientific(m, n);
-        case Form::Hex: return formatHex(m, n);
-        case Form::Roman: return formatRoman(m, n);
-        case Form::TextMinimum: return n.toString();
-        case Form::TextMinimumScientific: return textMinimumScientific(n);
+    case Form::Digits: return formatDigits(m, n);
+    case Form::Scientific: return formatScientific(m, n);
+    case Form::Hex: return formatHex(m, n);
+    case Form::Roman: return formatRoman(m, n);
+    case Form::TextMinimum: return n.toString();
+    case Form::TextMinimumScientific: return textMinimumScientific(n);
     }
     return n.toString();
 }
@@ -379,9 +394,9 @@ std::string toChar(const Number& n, std::string_view format) {
 Number toNumber(std::string_view text, std::string_view format) {
     const NumberModel m = parseModel(format);
     switch (m.form) {
-        case Form::Hex: return parseHex(m, text);
-        case Form::Digits: return parseDigits(m, text);
-        default: return Number::parse(text);
+    case Form::Hex: return parseHex(m, text);
+    case Form::Digits: return parseDigits(m, text);
+    default: return Number::parse(text);
     }
 }
 

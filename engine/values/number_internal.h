@@ -39,8 +39,8 @@ struct NumberAccess {
     // however large: format models lay them out digit by digit.
     static std::string integerDigits(const Number& n);
 
-    // Rounds an exact result (the coefficient is used up) to Oracle's 20 base-100 digits (half away from zero), turns tiny
-    // magnitudes into 0 and raises ORA-01426 past the range.
+    // Rounds an exact result (the coefficient is used up) to Oracle's 20 base-100 digits (half away
+    // from zero), turns tiny magnitudes into 0 and raises ORA-01426 past the range.
     static Number finish(wide::Wide& coefficient, int exponent, bool negative);
 };
 

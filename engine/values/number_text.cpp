@@ -29,7 +29,9 @@ constexpr int kScientificWidth = 40;
 // Significant digits kept from text input before rounding; more can never change the result.
 constexpr int kMaxParsedDigits = 60;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Decimal digits of a coefficient, most significant first.
 std::string coefficientDigits(Wide c) {
@@ -203,9 +205,9 @@ std::optional<Number> Number::tryParse(std::string_view text) noexcept {
 Number Number::parse(std::string_view text) {
     Number n;
     switch (parseNumber(text, n)) {
-        case 0: return n;
-        case 1426: throw OraError(1426, "numeric overflow");
-        default: throw OraError(1722, "invalid number");
+    case 0: return n;
+    case 1426: throw OraError(1426, "numeric overflow");
+    default: throw OraError(1722, "invalid number");
     }
 }
 

@@ -222,7 +222,8 @@ Number power(const Number& base, const Number& exponent) {
     }
     // base^exponent = e^(exponent * ln(base))
     const Fixed l = lnFixed(base);
-    Fixed product{multiply(l.magnitude, A::coefficient(exponent)), l.negative != exponent.isNegative()};
+    Fixed product{multiply(l.magnitude, A::coefficient(exponent)),
+                  l.negative != exponent.isNegative()};
     product.magnitude = scaled(product.magnitude, A::exponent(exponent));
     return expFixed(product);
 }

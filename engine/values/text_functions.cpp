@@ -69,8 +69,7 @@ bool isWordCharacter(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
 
-template <typename Map>
-std::string mapCharacters(std::string_view s, Map map) {
+template <typename Map> std::string mapCharacters(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -102,9 +101,7 @@ std::string pad(std::string_view s, int64_t length, std::string_view padding, bo
 
 int64_t textLength(std::string_view s) noexcept { return utf8::charCount(s); }
 
-std::string substr(std::string_view s, int64_t position) {
-    return substr(s, position, INT64_MAX);
-}
+std::string substr(std::string_view s, int64_t position) { return substr(s, position, INT64_MAX); }
 
 std::string substr(std::string_view s, int64_t position, int64_t length) {
     if (length < 1) return {};

@@ -55,7 +55,8 @@ inline char32_t decode(std::string_view s, size_t i, size_t length) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     if (length == 1) return b;
     char32_t cp = b & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return cp;
 }
 

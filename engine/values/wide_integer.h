@@ -74,7 +74,9 @@ struct Wide {
         while (size > 0 && words[size - 1] == 0) --size;
     }
 
-    int bitLength() const { return size ? 64 * (size - 1) + 64 - __builtin_clzll(words[size - 1]) : 0; }
+    int bitLength() const {
+        return size ? 64 * (size - 1) + 64 - __builtin_clzll(words[size - 1]) : 0;
+    }
 
     // this = this * factor + addend
     void multiplyAdd(u64 factor, u64 addend) {

@@ -24,7 +24,8 @@ const QString kFramedTarget = QStringLiteral("000CTARGET");
 
 // What a wait reports when the agent it waits for was stopped under it.
 Error NoAgent(const QString& tag) {
-    return Error(91, tag, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+    return Error(91, tag,
+                 QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
 }
 
 }  // namespace
@@ -56,9 +57,12 @@ bool AgentChannel::OpenListener(const std::function<qint32()>& port, const PortR
     if (!section.TryEnter(&openListenerGate_)) return listener_->isListening();
     for (;;) {
         const qint32 wanted = port();
-        if (wanted >= 1 && wanted <= kMaxPort && listener_->listen(QHostAddress::LocalHost, quint16(wanted))) return true;
+        if (wanted >= 1 && wanted <= kMaxPort &&
+            listener_->listen(QHostAddress::LocalHost, quint16(wanted)))
+            return true;
         ReportError(QStringLiteral("OpenListener"),
-                    Error(int(listener_->serverError()), QStringLiteral("OpenListener"), listener_->errorString()));
+                    Error(int(listener_->serverError()), QStringLiteral("OpenListener"),
+                          listener_->errorString()));
         if (!retry || !retry(wanted)) return false;
     }
 }
@@ -83,7 +87,8 @@ void AgentChannel::CloseListener() { listener_->close(); }
 void AgentChannel::ConnectionRequest() {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
         WriteLog(QStringLiteral("tcpServer_ConnectionRequest"),
-                 QStringLiteral("Index=0 ,requestID=") + QString::number(socket->socketDescriptor()));
+                 QStringLiteral("Index=0 ,requestID=") +
+                     QString::number(socket->socketDescriptor()));
         auto connection = std::make_unique<Connection>();
         connection->socket = socket;
         socket->setParent(this);
@@ -158,8 +163,10 @@ bool AgentChannel::WaitForConnections(bool target, const QString& tag) {
         if (left <= 0) break;
         WaitForActivity(left);
     }
-    if (debugIndex_ == 0) WriteLog(tag, QStringLiteral("DEBUG init failed:") + SecondsSinceMidnight());
-    if (target && targetIndex_ == 0) WriteLog(tag, QStringLiteral("TARGET init failed:") + SecondsSinceMidnight());
+    if (debugIndex_ == 0)
+        WriteLog(tag, QStringLiteral("DEBUG init failed:") + SecondsSinceMidnight());
+    if (target && targetIndex_ == 0)
+        WriteLog(tag, QStringLiteral("TARGET init failed:") + SecondsSinceMidnight());
     if (debugIndex_ == 0 || (target && targetIndex_ == 0)) return false;
     if (target) targetExec_->setTcpServer(connections_[targetIndex_]->socket);
     debugExec_->setTcpServer(connections_[debugIndex_]->socket);
@@ -176,7 +183,8 @@ bool AgentChannel::WaitForInitConnectionForAttach() {
 
 std::shared_ptr<CExec> AgentChannel::StartAgent(const QString& executable, qint32 port) {
     auto exec = std::make_shared<CExec>();
-    if (!exec->Init(AppendIfMissing(paths::RunningLayout().helperFolder, u'/') + executable, port)) return nullptr;
+    if (!exec->Init(AppendIfMissing(paths::RunningLayout().helperFolder, u'/') + executable, port))
+        return nullptr;
     return exec;
 }
 
@@ -210,7 +218,8 @@ void AgentChannel::SetAgent(AgentRole role, std::shared_ptr<CExec> exec) {
     emit activity();
 }
 
-QString AgentChannel::WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which, const QString& tag) {
+QString AgentChannel::WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which,
+                                const QString& tag) {
     which = 0;
     if (seconds <= 0) return {};
     try {

@@ -101,7 +101,8 @@ private:
     void DataArrival(int index);
     bool WaitForConnections(bool target, const QString& tag);
     // The first reply queued by any of the roles, in their order; an emptied global ends the wait.
-    QString WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which, const QString& tag);
+    QString WaitReply(const std::vector<AgentRole>& roles, qint32 seconds, int& which,
+                      const QString& tag);
     // Runs the event loop until activity() or ms have passed, so that a wait costs no polling.
     void WaitForActivity(qint64 ms);
     std::shared_ptr<CExec> StartAgent(const QString& executable, qint32 port);

@@ -32,24 +32,29 @@ void DebuggerController::Send(AgentRole role, const QStringList& message, bool f
     const std::shared_ptr<CExec> exec = channel_.agent(role);
     if (!exec)
         throw Error(91, QStringLiteral("Send"),
-                    QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+                    QStringLiteral(
+                        "オブジェクト変数または With ブロック変数が設定されていません。"));
     exec->SetCommand(Join(message), force);
 }
 
-QStringList DebuggerController::Exchange(AgentRole role, const QStringList& message, qint32 seconds, int lastIndex) {
+QStringList DebuggerController::Exchange(AgentRole role, const QStringList& message, qint32 seconds,
+                                         int lastIndex) {
     Send(role, message, false);
     return protocol::SplitFields(channel_.GetResult(role, seconds), lastIndex);
 }
 
-bool DebuggerController::IsReply(const QStringList& fields, const QString& command, const QString& status) {
-    return fields.value(0) == msg::RE_RESULT && fields.value(1) == command && fields.value(2) == status;
+bool DebuggerController::IsReply(const QStringList& fields, const QString& command,
+                                 const QString& status) {
+    return fields.value(0) == msg::RE_RESULT && fields.value(1) == command &&
+           fields.value(2) == status;
 }
 
 bool DebuggerController::BeginTargetSession() {
     Send(AgentRole::Target, {msg::SSN_BEGIN, conf_.DBID, conf_.DBUSER, conf_.DBPWD}, true);
     const QStringList reply =
         protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf_.SESS_TIMEOUT + 5), 2);
-    return IsReply(reply, msg::SSN_BEGIN) || IsReply(reply, msg::SSN_BEGIN, protocol::status::ALREADY_SET);
+    return IsReply(reply, msg::SSN_BEGIN) ||
+           IsReply(reply, msg::SSN_BEGIN, protocol::status::ALREADY_SET);
 }
 
 bool DebuggerController::PrepareTargetSession() {
@@ -64,12 +69,15 @@ bool DebuggerController::InitTargetDebug(QString& identifier) {
 }
 
 bool DebuggerController::BeginDebugSession() {
-    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_BEGIN, conf_.DBID, conf_.DBUSER, conf_.DBPWD}, conf_.SESS_TIMEOUT),
+    return IsReply(Exchange(AgentRole::Debug,
+                            {msg::SSN_BEGIN, conf_.DBID, conf_.DBUSER, conf_.DBPWD},
+                            conf_.SESS_TIMEOUT),
                    msg::SSN_BEGIN);
 }
 
 bool DebuggerController::AttachDebugSession(const QString& identifier) {
-    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_ATTACH, identifier}, conf_.SESS_TIMEOUT), msg::SSN_ATTACH);
+    return IsReply(Exchange(AgentRole::Debug, {msg::SSN_ATTACH, identifier}, conf_.SESS_TIMEOUT),
+                   msg::SSN_ATTACH);
 }
 
 bool DebuggerController::SendDebugSync() {
@@ -98,14 +106,18 @@ bool DebuggerController::StoreEntryPoint(const QStringList& lines) {
 
 bool DebuggerController::RunDebugBlock(const QStringList& lines, int commitMode, QString& reason) {
     reason.clear();
-    if (!IsReply(Exchange(AgentRole::Target, {msg::PLSQL_BEGIN}, conf_.SESS_TIMEOUT), msg::PLSQL_BEGIN)) return false;
+    if (!IsReply(Exchange(AgentRole::Target, {msg::PLSQL_BEGIN}, conf_.SESS_TIMEOUT),
+                 msg::PLSQL_BEGIN))
+        return false;
     StoreEntryPoint(lines);
     Exchange(AgentRole::Target, {msg::DATA, kEntryPointKey}, conf_.SESS_TIMEOUT);
     Send(AgentRole::Target, {msg::PLSQL_END, QString::number(commitMode)}, false);
     for (;;) {
         int which = 0;
-        const QStringList reply = protocol::SplitFields(
-            channel_.GetResultOr(AgentRole::Debug, AgentRole::Target, conf_.SESS_TIMEOUT, which), 2);
+        const QStringList reply =
+            protocol::SplitFields(channel_.GetResultOr(AgentRole::Debug, AgentRole::Target,
+                                                       conf_.SESS_TIMEOUT, which),
+                                  2);
         if (which == 1) return IsReply(reply, msg::DBG_SYNC);
         if (which == 2) {
             if (IsReply(reply, msg::PLSQL_END))
@@ -141,7 +153,8 @@ void DebuggerController::EnableDbmsOutput() {
 void DebuggerController::DbgAbort() {
     const std::shared_ptr<CExec> exec = channel_.agent(AgentRole::Debug);
     if (exec && exec->tcpServer())
-        exec->SetCommand(Join({msg::DBG_CONT_PARAM, QString::number(breakflag::kAbortExecution)}), true);
+        exec->SetCommand(Join({msg::DBG_CONT_PARAM, QString::number(breakflag::kAbortExecution)}),
+                         true);
 }
 
 bool DebuggerController::GetDbmsOutput(QStringList& lines) {
@@ -155,7 +168,8 @@ bool DebuggerController::GetDbmsOutput(QStringList& lines) {
         if (result) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
-                throw Error(53, QStringLiteral("GetDbmsOutput"), file.errorString() + QStringLiteral(": ") + path);
+                throw Error(53, QStringLiteral("GetDbmsOutput"),
+                            file.errorString() + QStringLiteral(": ") + path);
             QStringList read = SplitLines(QString::fromUtf8(file.readAll()));
             if (!read.isEmpty() && read.constLast().isEmpty()) read.removeLast();
             lines += read;
@@ -168,10 +182,12 @@ bool DebuggerController::GetDbmsOutput(QStringList& lines) {
     return result;
 }
 
-bool DebuggerController::GetSource(QString& owner, QString& progName, QString& namespaceCd, QString& sourceKey) {
+bool DebuggerController::GetSource(QString& owner, QString& progName, QString& namespaceCd,
+                                   QString& sourceKey) {
     try {
-        QStringList reply = Exchange(AgentRole::Debug, {msg::DBG_SHOW_SOURCE, owner, progName, namespaceCd},
-                                     conf_.SESS_TIMEOUT, 6);
+        QStringList reply =
+            Exchange(AgentRole::Debug, {msg::DBG_SHOW_SOURCE, owner, progName, namespaceCd},
+                     conf_.SESS_TIMEOUT, 6);
         if (reply.value(0) != msg::RE_SHOW_SOURCE_BEGIN || !reply.value(1).isEmpty()) {
             sourceKey.clear();
             return false;
@@ -179,7 +195,8 @@ bool DebuggerController::GetSource(QString& owner, QString& progName, QString& n
         // Progress frames restart the wait until the final reply.
         do {
             QCoreApplication::processEvents();
-            reply = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 6);
+            reply =
+                protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 6);
         } while (reply.value(0) == msg::DATA);
         if (reply.value(0) != msg::RE_SHOW_SOURCE_END || !reply.value(1).isEmpty()) {
             sourceKey.clear();
@@ -190,7 +207,8 @@ bool DebuggerController::GetSource(QString& owner, QString& progName, QString& n
         progName = reply.value(5);
         namespaceCd = reply.value(6);
 
-        if (!sourceDb_ || !sourceDb_->RefreshDB() || !sourceDb_->OpenSourceRecordset(sourceKey)) return false;
+        if (!sourceDb_ || !sourceDb_->RefreshDB() || !sourceDb_->OpenSourceRecordset(sourceKey))
+            return false;
         if (!sourceDb_->Eof()) {
             if (units_.FindCachedSource(sourceKey) < 0) {
                 view_.AddTab(sourceKey);

@@ -65,7 +65,8 @@ bool CExec::SetCommand(const QString& message, bool force) {
         if (!tcpServer_ || tcpServer_->state() != QAbstractSocket::ConnectedState)
             throw Error(91, source, QStringLiteral("接続がありません。"));
         const QByteArray bytes = frame.toUtf8();
-        if (tcpServer_->write(bytes) != bytes.size()) throw Error(75, source, tcpServer_->errorString());
+        if (tcpServer_->write(bytes) != bytes.size())
+            throw Error(75, source, tcpServer_->errorString());
         tcpServer_->flush();
         QCoreApplication::processEvents();
         return true;

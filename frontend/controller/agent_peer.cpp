@@ -33,8 +33,9 @@ std::optional<Endpoint> ParseEndpoint(const QByteArray& text) {
 
 }  // namespace
 
-std::optional<TcpSocketOwner> FindTcpSocket(const QByteArray& procNetTcp, quint32 localIp, quint16 localPort,
-                                            quint32 remoteIp, quint16 remotePort) {
+std::optional<TcpSocketOwner> FindTcpSocket(const QByteArray& procNetTcp, quint32 localIp,
+                                            quint16 localPort, quint32 remoteIp,
+                                            quint16 remotePort) {
     const Endpoint local{localIp, localPort};
     const Endpoint remote{remoteIp, remotePort};
     // Columns: slot, local address, remote address, state, queues, timer, retransmits, uid,
@@ -42,7 +43,8 @@ std::optional<TcpSocketOwner> FindTcpSocket(const QByteArray& procNetTcp, quint3
     for (const QByteArray& line : procNetTcp.split('\n')) {
         const QList<QByteArray> columns = line.simplified().split(' ');
         if (columns.size() < 10) continue;
-        if (ParseEndpoint(columns.at(1)) != local || ParseEndpoint(columns.at(2)) != remote) continue;
+        if (ParseEndpoint(columns.at(1)) != local || ParseEndpoint(columns.at(2)) != remote)
+            continue;
         bool uidOk = false, inodeOk = false;
         const uint uid = columns.at(7).toUInt(&uidOk);
         const quint64 inode = columns.at(9).toULongLong(&inodeOk);
@@ -58,7 +60,8 @@ bool ProcessHoldsSocket(qint64 pid, quint64 inode) {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
         char target[64];
-        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        const ssize_t length =
+            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
         if (length > 0 && QByteArray(target, int(length)) == wanted) return true;
     }
     return false;
@@ -82,14 +85,16 @@ bool IsOwnAgentPeer(const QTcpSocket& connection, qint64 agentPid, QString& why)
     }
     // The peer's own socket: its local end is our remote end and the other way round.
     const std::optional<TcpSocketOwner> peer =
-        FindTcpSocket(table.readAll(), peerIp, connection.peerPort(), localIp, connection.localPort());
+        FindTcpSocket(table.readAll(), peerIp, connection.peerPort(), localIp,
+                      connection.localPort());
     if (!peer) {
         why = QStringLiteral("peer ") + peerText + QStringLiteral(" not found in the socket table");
         return false;
     }
     if (IsOwnAgentSocket(*peer, ::getuid(), agentPid)) return true;
-    why = QStringLiteral("peer ") + peerText + QStringLiteral(" uid ") + QString::number(peer->uid) +
-          QStringLiteral(" is not the agent process ") + QString::number(agentPid);
+    why = QStringLiteral("peer ") + peerText + QStringLiteral(" uid ") +
+          QString::number(peer->uid) + QStringLiteral(" is not the agent process ") +
+          QString::number(agentPid);
     return false;
 }
 

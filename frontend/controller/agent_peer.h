@@ -23,8 +23,9 @@ struct TcpSocketOwner {
 
 // The socket whose local end is localIp:localPort and whose remote end is remoteIp:remotePort
 // (addresses in host order), from the text of /proc/net/tcp; empty when no line matches.
-std::optional<TcpSocketOwner> FindTcpSocket(const QByteArray& procNetTcp, quint32 localIp, quint16 localPort,
-                                            quint32 remoteIp, quint16 remotePort);
+std::optional<TcpSocketOwner> FindTcpSocket(const QByteArray& procNetTcp, quint32 localIp,
+                                            quint16 localPort, quint32 remoteIp,
+                                            quint16 remotePort);
 
 // True when the process has the socket with this inode among its open files.
 bool ProcessHoldsSocket(qint64 pid, quint64 inode);

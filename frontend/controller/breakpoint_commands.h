@@ -11,13 +11,13 @@ namespace ruvo::frontend {
 // How a set or delete ended. The reply's name and status are not looked at: a failed command, a
 // time-out or a missing code all come back as whatever the code field holds.
 struct BreakpointResult {
-    QString code;  // the database's result code as the agent sent it; "0" = done
+    QString code;   // the database's result code as the agent sent it; "0" = done
     qint32 id = 0;  // set: the breakpoint's number (0 when the reply carries none)
     bool succeeded() const { return code == u"0"; }
 };
 
 struct RefusalBox {
-    QString text;   // empty: the command succeeded
+    QString text;  // empty: the command succeeded
     QString title;
 };
 

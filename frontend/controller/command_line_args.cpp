@@ -8,18 +8,14 @@ QList<CommandLineArg> GetCommandLineArgs(const QString& text) {
     QList<CommandLineArg> args;
     const auto complete = [&args](const QString& token) {
         const int eq = token.indexOf(u'=');
-        if (eq < 0)
-            args.append({token, QString()});
-        else
-            args.append({token.left(eq).trimmed(), token.mid(eq + 1).trimmed()});
+        if (eq < 0) args.append({token, QString()});
+        else args.append({token.left(eq).trimmed(), token.mid(eq + 1).trimmed()});
     };
     QString token;
     for (const QChar c : text) {
         if (c == u'"') {
-            if (token.startsWith(u'"'))
-                token.remove(0, 1);
-            else
-                token += c;
+            if (token.startsWith(u'"')) token.remove(0, 1);
+            else token += c;
         } else if (c == u' ' || c == u'\t') {
             if (token.isEmpty()) continue;
             if (token.startsWith(u'"')) {

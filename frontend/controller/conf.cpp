@@ -38,7 +38,8 @@ constexpr NumericKey kNumericKeys[] = {
     {"DISP.SOURCELOADER.TOP", &Conf::DISP_SOURCELOADER_TOP},
     {"DISP.SOURCELOADER.LEFT", &Conf::DISP_SOURCELOADER_LEFT},
 };
-static_assert(std::size(kNumericKeys) + 2 == 20, "TOVRA.INI holds 20 keys besides the driver settings");
+static_assert(std::size(kNumericKeys) + 2 == 20,
+              "TOVRA.INI holds 20 keys besides the driver settings");
 
 }  // namespace
 
@@ -79,7 +80,8 @@ bool LoadConf(Conf& conf, const QString& path) {
     try {
         QByteArray content;
         QString error;
-        if (!ReadWholeFile(path, content, error)) throw Error(75, QStringLiteral("LoadConf"), error);
+        if (!ReadWholeFile(path, content, error))
+            throw Error(75, QStringLiteral("LoadConf"), error);
         for (const QString& line : SplitLines(QString::fromUtf8(content))) {
             const int eq = line.indexOf(u'=');
             if (eq < 0) continue;
@@ -110,14 +112,19 @@ bool LoadConf(Conf& conf, const QString& path) {
 }
 
 bool SaveConf(const Conf& conf, const QString& path) {
-    QString text = QStringLiteral("DBID=") + conf.DBID + QStringLiteral("\r\nDBUSER=") + conf.DBUSER + QStringLiteral("\r\n");
+    QString text = QStringLiteral("DBID=") + conf.DBID + QStringLiteral("\r\nDBUSER=") +
+                   conf.DBUSER + QStringLiteral("\r\n");
     for (const NumericKey& numeric : kNumericKeys)
-        text += QLatin1String(numeric.key) + u'=' + QString::number(conf.*numeric.field) + QStringLiteral("\r\n");
-    if (!conf.DB_DRIVER.isEmpty()) text += QStringLiteral("DB.DRIVER=") + conf.DB_DRIVER + QStringLiteral("\r\n");
-    if (!conf.DB_CLIENTDIR.isEmpty()) text += QStringLiteral("DB.CLIENTDIR=") + conf.DB_CLIENTDIR + QStringLiteral("\r\n");
+        text += QLatin1String(numeric.key) + u'=' + QString::number(conf.*numeric.field) +
+                QStringLiteral("\r\n");
+    if (!conf.DB_DRIVER.isEmpty())
+        text += QStringLiteral("DB.DRIVER=") + conf.DB_DRIVER + QStringLiteral("\r\n");
+    if (!conf.DB_CLIENTDIR.isEmpty())
+        text += QStringLiteral("DB.CLIENTDIR=") + conf.DB_CLIENTDIR + QStringLiteral("\r\n");
     QString error;
     if (!WriteWholeFile(path, text.toUtf8(), error)) {
-        ReportError(QStringLiteral("SaveConf"), Error(75, QStringLiteral("SaveConf"), error + QStringLiteral(": ") + path));
+        ReportError(QStringLiteral("SaveConf"),
+                    Error(75, QStringLiteral("SaveConf"), error + QStringLiteral(": ") + path));
         return false;
     }
     return true;

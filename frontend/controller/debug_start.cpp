@@ -29,10 +29,8 @@ constexpr int kLogonAttempts = 5;
 }  // namespace
 
 void DebuggerController::StartDebugging(const QString& scriptText) {
-    if (startup_.AttachMode == 0)
-        DbgStart(scriptText);
-    else if (startup_.AttachMode == 1)
-        DbgStartAttach(scriptText);
+    if (startup_.AttachMode == 0) DbgStart(scriptText);
+    else if (startup_.AttachMode == 1) DbgStartAttach(scriptText);
 }
 
 void DebuggerController::FailedEnd() {
@@ -60,27 +58,34 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
     // Another window's run owns VAR and the port: this one starts nothing and touches neither.
     if (qint64 holder = 0; !workFolderLock_.TryLock(holder)) {
         view_.DispStatus(kRunElsewhereMessage, Qt::red, Qt::white);
-        return failed(kRunElsewhereMessage + QStringLiteral("(プロセスID ") + QString::number(holder) + u')');
+        return failed(kRunElsewhereMessage + QStringLiteral("(プロセスID ") +
+                      QString::number(holder) + u')');
     }
-    if (!InitFiles(sourceDb_)) return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
+    if (!InitFiles(sourceDb_))
+        return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
     view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
     channel_.CloseAllConnections();
     channel_.OpenListener([this] { return conf_.PORT; },
-                          [this](qint32 port) { return view_.AskOtherPort(port) && view_.ShowConfPortDialog(); });
+                          [this](qint32 port) {
+                              return view_.AskOtherPort(port) && view_.ShowConfPortDialog();
+                          });
     ApplyDatabaseDriver(conf_);  // the agents take the driver settings from the environment
     if (attach) {
         view_.DispLog(QStringLiteral("デバッグプロセスを開始しています..."));
-        if (!channel_.StartDebugAgent(conf_.PORT)) return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));
+        if (!channel_.StartDebugAgent(conf_.PORT))
+            return failed(QStringLiteral("デバッグプロセスの開始に失敗しました。"));
     } else {
         view_.DispLog(QStringLiteral("ターゲットプロセスとデバッグプロセスを開始しています..."));
         if (!channel_.StartAgents(conf_.PORT))
-            return failed(QStringLiteral("ターゲットプロセスとデバッグプロセスの開始に失敗しました。"));
+            return failed(
+                QStringLiteral("ターゲットプロセスとデバッグプロセスの開始に失敗しました。"));
     }
     units_.LoadLocalSource(scriptText);
     if (attach && !channel_.WaitForInitConnectionForAttach())
         return failed(QStringLiteral("デバッグプロセスの初期化に失敗しました。"));
     if (!attach && !channel_.WaitForInitConnection())
-        return failed(QStringLiteral("ターゲットプロセスとデバッグプロセスの初期化に失敗しました。"));
+        return failed(
+            QStringLiteral("ターゲットプロセスとデバッグプロセスの初期化に失敗しました。"));
     return true;
 }
 
@@ -129,10 +134,12 @@ bool DebuggerController::OpenTargetSession() {
         const bool mayPass = LogonErrorMayPass(databaseMessage.join(u'\n'));
         if (mayPass) {
             QThread::msleep(500);
-            view_.DispLog(QStringLiteral("リトライ中(") + QString::number(attempt) + QStringLiteral(")..."));
+            view_.DispLog(QStringLiteral("リトライ中(") + QString::number(attempt) +
+                          QStringLiteral(")..."));
         }
         if (!mayPass || attempt == kLogonAttempts) {
-            view_.DispLog(QStringLiteral("ターゲットセッションを開始できませんでした。") + kOrTimedOut);
+            view_.DispLog(QStringLiteral("ターゲットセッションを開始できませんでした。") +
+                          kOrTimedOut);
             for (const QString& line : databaseMessage) view_.DispLog(line);
             return false;
         }
@@ -161,23 +168,31 @@ void DebuggerController::tmrInit_Timer() {
             if (!OpenTargetSession()) fail(QString());
             view_.DispLog(QStringLiteral("ターゲットセッションをデバッグ用に変更中..."));
             if (!PrepareTargetSession())
-                fail(QStringLiteral("ターゲットセッションをデバッグ用に変更できませんでした。") + kOrTimedOut);
+                fail(QStringLiteral("ターゲットセッションをデバッグ用に変更できませんでした。") +
+                     kOrTimedOut);
             view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードをONに変更中..."));
             if (!InitTargetDebug(identifier))
-                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + kOrTimedOut);
+                fail(QStringLiteral(
+                         "ターゲットセッションのデバッグモードをONに変更できませんでした。") +
+                     kOrTimedOut);
         } else {
             view_.DispLog(QStringLiteral("ターゲットセッションを確認中..."));
             identifier = startup_.AttachSessionId;
         }
         view_.DispLog(QStringLiteral("デバッグセッションを開始中..."));
         ClearErrMsg();
-        if (!BeginDebugSession()) fail(QStringLiteral("デバッグセッションを開始できませんでした。") + kOrTimedOut, true);
+        if (!BeginDebugSession())
+            fail(QStringLiteral("デバッグセッションを開始できませんでした。") + kOrTimedOut, true);
         view_.DispLog(QStringLiteral("デバッグセッションをターゲットセッションに接続中..."));
         if (!AttachDebugSession(identifier))
-            fail(QStringLiteral("デバッグセッションをターゲットセッションに接続できませんでした。") + kOrTimedOut);
+            fail(
+                QStringLiteral("デバッグセッションをターゲットセッションに接続できませんでした。") +
+                kOrTimedOut);
         if (!attach || !attachSynchronised_) {
             view_.DispLog(QStringLiteral("ターゲットセッションからのイベントを待機します..."));
-            if (!SendDebugSync()) fail(QStringLiteral("ターゲットセッションとの同期がとれませんでした。") + kOrTimedOut);
+            if (!SendDebugSync())
+                fail(QStringLiteral("ターゲットセッションとの同期がとれませんでした。") +
+                     kOrTimedOut);
             attachSynchronised_ = true;
         }
         const auto blockFailed = [this, &stopped](const QString& reason) {
@@ -188,19 +203,25 @@ void DebuggerController::tmrInit_Timer() {
             RunEmptyBlock();
             DbgAbort();
             Send(AgentRole::Debug, {protocol::msg::STOP}, true);
-            if (channel_.agent(AgentRole::Target)) Send(AgentRole::Target, {protocol::msg::STOP}, true);
+            if (channel_.agent(AgentRole::Target))
+                Send(AgentRole::Target, {protocol::msg::STOP}, true);
             throw StartFailed();
         };
         if (!attach) {
-            view_.DispLog(QStringLiteral("ターゲットセッションのデバッグモードがONになるのを待っています..."));
+            view_.DispLog(QStringLiteral(
+                "ターゲットセッションのデバッグモードがONになるのを待っています..."));
             if (!SwitchTargetDebugOn())
-                fail(QStringLiteral("ターゲットセッションのデバッグモードをONに変更できませんでした。") + kOrTimedOut);
+                fail(QStringLiteral(
+                         "ターゲットセッションのデバッグモードをONに変更できませんでした。") +
+                     kOrTimedOut);
             view_.DispLog(QStringLiteral("ターゲットセッションでPL/SQLを発行しています..."));
             QString reason;
             const QStringList lines = units_.at(0).lines.mid(1);
-            if (!RunDebugBlock(lines, conf_.DBG_COMMITAFTERDEBUG == 1 ? 2 : 1, reason)) blockFailed(reason);
+            if (!RunDebugBlock(lines, conf_.DBG_COMMITAFTERDEBUG == 1 ? 2 : 1, reason))
+                blockFailed(reason);
         } else {
-            view_.ShowInformation(QStringLiteral("ターゲットセッションにアタッチしました。"), QStringLiteral("アタッチ"));
+            view_.ShowInformation(QStringLiteral("ターゲットセッションにアタッチしました。"),
+                                  QStringLiteral("アタッチ"));
             const QStringList reply =
                 protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 2);
             if (!IsReply(reply, protocol::msg::DBG_SYNC)) blockFailed(QString());

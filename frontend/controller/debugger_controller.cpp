@@ -5,11 +5,13 @@
 
 namespace ruvo::frontend {
 
-DebuggerController::DebuggerController(IDebuggerView& view, QObject* parent) : QObject(parent), view_(view) {
+DebuggerController::DebuggerController(IDebuggerView& view, QObject* parent)
+    : QObject(parent), view_(view) {
     SetDefaultConf(conf_);
     tmrInit_.setSingleShot(true);
     connect(&tmrInit_, &QTimer::timeout, this, &DebuggerController::tmrInit_Timer);
-    connect(&channel_, &AgentChannel::activity, this, &DebuggerController::ReleaseWorkFolderWhenIdle);
+    connect(&channel_, &AgentChannel::activity, this,
+            &DebuggerController::ReleaseWorkFolderWhenIdle);
 }
 
 DebuggerController::~DebuggerController() {
@@ -24,7 +26,9 @@ void DebuggerController::SetMode(Mode mode) {
 }
 
 void DebuggerController::ReleaseWorkFolderWhenIdle() {
-    if (mode_ != Mode::Idle || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug)) return;
+    if (mode_ != Mode::Idle || channel_.agent(AgentRole::Target) ||
+        channel_.agent(AgentRole::Debug))
+        return;
     // The port goes with the work folder: another window's next run may need both.
     channel_.CloseListener();
     workFolderLock_.Unlock();

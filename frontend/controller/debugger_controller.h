@@ -33,12 +33,12 @@
 
 namespace ruvo::frontend {
 
-inline const QString kRunElsewhereMessage =
-    QStringLiteral("このフォルダの別のTOVRAがデバッグ中のため、開始できません。そのデバッグを終了してから開始してください。");
+inline const QString kRunElsewhereMessage = QStringLiteral(
+    "このフォルダの別のTOVRAがデバッグ中のため、開始できません。そのデバッグを終了してから開始してください。");
 
-inline const QString kTimeoutQuestion =
-    QStringLiteral("処理に時間がかかっています。処理を待ちますか？\r\n"
-                   "処理を待たない場合、デバッガとの同期が取れないため、以降の処理は正常に動作しません。");
+inline const QString kTimeoutQuestion = QStringLiteral(
+    "処理に時間がかかっています。処理を待ちますか？\r\n"
+    "処理を待たない場合、デバッガとの同期が取れないため、以降の処理は正常に動作しません。");
 
 class DebuggerController : public QObject {
     Q_OBJECT
@@ -69,7 +69,8 @@ public:
     // agent left gives up the work folder and the port for other windows.
     void SetMode(Mode mode);
     Mode NowMode() const { return mode_; }
-    // The end of a command run while stopped: Stopped, or Idle when the run ended under the command.
+    // The end of a command run while stopped: Stopped, or Idle when the run ended under the
+    // command.
     void ReturnToStopped();
 
     // ---- Start-up and close ----
@@ -77,7 +78,8 @@ public:
     void ClearSourceTable();
     // The close of the main window: abort the run, stop both agents, empty the table.
     void Shutdown();
-    // The end of a start that failed: both agents stopped, Idle, "強制終了。", the source view reset.
+    // The end of a start that failed: both agents stopped, Idle, "強制終了。", the source view
+    // reset.
     void FailedEnd();
 
     // ---- Debug start ----
@@ -161,7 +163,8 @@ private:
 
     // Sends one message and waits for the reply, split up to lastIndex. Raises the channel's
     // -20001 errors to the caller.
-    QStringList Exchange(AgentRole role, const QStringList& message, qint32 seconds, int lastIndex = 2);
+    QStringList Exchange(AgentRole role, const QStringList& message, qint32 seconds,
+                         int lastIndex = 2);
     // Sends one message without waiting; force overrides the one-outstanding-command rule.
     void Send(AgentRole role, const QStringList& message, bool force);
 
@@ -194,9 +197,11 @@ private:
     // The block the target runs, stored under "ENTRYPOINT" where the agent reads it.
     bool StoreEntryPoint(const QStringList& lines);
     // A reply is the command's own only with RE_RESULT, its name and the expected status.
-    static bool IsReply(const QStringList& fields, const QString& command, const QString& status = {});
+    static bool IsReply(const QStringList& fields, const QString& command,
+                        const QString& status = {});
 
-    // Gives up the listener and the work folder lock once the window is idle and its agents are gone.
+    // Gives up the listener and the work folder lock once the window is idle and its agents are
+    // gone.
     void ReleaseWorkFolderWhenIdle();
 
     IDebuggerView& view_;

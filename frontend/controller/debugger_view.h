@@ -24,7 +24,8 @@ public:
     virtual void DispLog(const QString& text) = 0;
     virtual void DispErrMsg() = 0;
     // Invalid colours mean the palette's button face and button text.
-    virtual void DispStatus(const QString& message, const QColor& background, const QColor& foreground) = 0;
+    virtual void DispStatus(const QString& message, const QColor& background,
+                            const QColor& foreground) = 0;
     virtual void ClearLog() = 0;
     virtual void ClearValueFields() = 0;
 
@@ -35,7 +36,8 @@ public:
     virtual void ResetSourceView() = 0;  // InitTab, SelectTab "1", ShowSelectedTab, InitSourceList
     virtual void AddTab(const QString& sourceKey) = 0;
     virtual void SelectTab(const QString& sourceKey) = 0;
-    virtual void EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName, QString& namespaceCd) = 0;
+    virtual void EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName,
+                                   QString& namespaceCd) = 0;
     virtual void GoToLine(const QString& sourceKey, qint32 line, bool arrow) = 0;
     virtual void RefreshBackTrace() = 0;
 

@@ -19,9 +19,9 @@ struct ProgramUnit {
     QString namespaceCd;
     QString owner;
     QString progName;
-    QStringList lines{QString()};        // lines[i] = line i
-    QStringList lineMarks{QString()};    // "A" = the program has stopped there
-    QList<qint32> breakpointIds{0};      // > 0 = the agent's breakpoint number
+    QStringList lines{QString()};      // lines[i] = line i
+    QStringList lineMarks{QString()};  // "A" = the program has stopped there
+    QList<qint32> breakpointIds{0};    // > 0 = the agent's breakpoint number
     qint32 arrowLine = 0;
 
     int lineCount() const { return int(lines.size()) - 1; }

@@ -15,8 +15,10 @@ void DebuggerController::RunStep(RunCommand command, const QString& tag, CSectio
     if (!section.TryEnter(&gate)) return;
     try {
         SetMode(Mode::Busy);
-        Send(AgentRole::Debug, RunCommandMessage(command, conf_.DBG_NOTSTOPONTRAPPEDEXCEPTION == 1), false);
-        const QStringList fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
+        Send(AgentRole::Debug, RunCommandMessage(command, conf_.DBG_NOTSTOPONTRAPPEDEXCEPTION == 1),
+             false);
+        const QStringList fields =
+            protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
         if (DispatchContinue(fields) != 100) SetMode(Mode::Stopped);
     } catch (const std::exception& e) {
         ReportError(tag, e);
@@ -39,7 +41,8 @@ void DebuggerController::DbgStepOut() {
 }
 
 void DebuggerController::DbgGoUntilException() {
-    RunStep(RunCommand::GoUntilException, QStringLiteral("DbgGoUntilException"), dbgGoUntilExceptionGate_);
+    RunStep(RunCommand::GoUntilException, QStringLiteral("DbgGoUntilException"),
+            dbgGoUntilExceptionGate_);
 }
 
 int DebuggerController::DispatchContinue(QStringList fields) {
@@ -47,7 +50,8 @@ int DebuggerController::DispatchContinue(QStringList fields) {
     if (!section.TryEnter(&dispatchContinueGate_)) return 0;
     // With the run already cancelled there is nothing left to wait for.
     while (fields.value(0).isEmpty() && channel_.agent(AgentRole::Debug) && view_.AskKeepWaiting())
-        fields = protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
+        fields =
+            protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 12);
     const ContinueReply reply = ReadContinueReply(fields);
     if (!reply.received) return 0;
 
@@ -67,7 +71,8 @@ int DebuggerController::DispatchContinue(QStringList fields) {
 
 DebuggerController::BlockOutcome DebuggerController::AwaitBlockOutcome(QStringList& errorLines) {
     errorLines.clear();
-    const QStringList reply = protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf_.SESS_TIMEOUT), 2);
+    const QStringList reply =
+        protocol::SplitFields(channel_.GetResult(AgentRole::Target, conf_.SESS_TIMEOUT), 2);
     if (reply.value(0) != protocol::msg::RE_RESULT || reply.value(1) != protocol::msg::PLSQL_END)
         return BlockOutcome::NoAnswer;
     if (reply.value(2).isEmpty()) return BlockOutcome::Completed;
@@ -81,8 +86,9 @@ bool DebuggerController::StopTargetAtNextCall() {
         // debug session, and execute in context then runs in that session again.
         if (!SendDebugSync()) return false;
         RunEmptyBlock();
-        return IsReply(protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 2),
-                       protocol::msg::DBG_SYNC);
+        return IsReply(
+            protocol::SplitFields(channel_.GetResult(AgentRole::Debug, conf_.SESS_TIMEOUT), 2),
+            protocol::msg::DBG_SYNC);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("StopTargetAtNextCall"), e);
         return false;
@@ -94,16 +100,16 @@ void DebuggerController::EndOfProgram() {
     const bool ownTarget = channel_.agent(AgentRole::Target) != nullptr;
     QStringList errorLines;
     // Without a target of its own (attach mode) the block's caller learns its outcome.
-    const BlockOutcome outcome = ownTarget ? AwaitBlockOutcome(errorLines) : BlockOutcome::Completed;
+    const BlockOutcome outcome =
+        ownTarget ? AwaitBlockOutcome(errorLines) : BlockOutcome::Completed;
     if (runSerial_ != run) return;
     // The output the program wrote after the last stop is still buffered in the target session.
-    if (ownTarget && outcome != BlockOutcome::NoAnswer && conf_.DBG_GETDBMSOUTPUT == 1 && dbmsOutputEnabled_) {
+    if (ownTarget && outcome != BlockOutcome::NoAnswer && conf_.DBG_GETDBMSOUTPUT == 1 &&
+        dbmsOutputEnabled_) {
         const bool stoppedAtNextCall = StopTargetAtNextCall();
         if (runSerial_ != run) return;
-        if (stoppedAtNextCall)
-            ShowDbmsOutput();
-        else
-            view_.DispLog(QStringLiteral("DBMS_OUTPUTの取得に失敗しました。"));
+        if (stoppedAtNextCall) ShowDbmsOutput();
+        else view_.DispLog(QStringLiteral("DBMS_OUTPUTの取得に失敗しました。"));
         if (runSerial_ != run) return;
     }
     const QString title = QStringLiteral("終了");
@@ -113,14 +119,16 @@ void DebuggerController::EndOfProgram() {
         view_.ShowInformation(QStringLiteral("終了しました。"), title);
         break;
     case BlockOutcome::Failed: {
-        const QStringList failure = QStringList{QStringLiteral("PL/SQLの実行に失敗しました。")} + errorLines;
+        const QStringList failure =
+            QStringList{QStringLiteral("PL/SQLの実行に失敗しました。")} + errorLines;
         for (const QString& line : failure) view_.DispLog(line);
         view_.DispLog(QStringLiteral("終了。"));
         view_.ShowError(failure.join(QStringLiteral("\r\n")), title);
         break;
     }
     case BlockOutcome::NoAnswer: {
-        const QString unknown = QStringLiteral("PL/SQLの実行結果を受け取れませんでした。(タイムアウトになりました。)");
+        const QString unknown =
+            QStringLiteral("PL/SQLの実行結果を受け取れませんでした。(タイムアウトになりました。)");
         view_.DispLog(unknown);
         view_.DispLog(QStringLiteral("終了。"));
         view_.ShowError(unknown, title);
@@ -131,7 +139,8 @@ void DebuggerController::EndOfProgram() {
 }
 
 void DebuggerController::StopDebugging() {
-    const bool running = isStartPending() || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug);
+    const bool running =
+        isStartPending() || channel_.agent(AgentRole::Target) || channel_.agent(AgentRole::Debug);
     DbgCancel();
     if (running) view_.DispLog(QStringLiteral("デバッグを停止しました。"));
 }

@@ -35,7 +35,8 @@ QString ReasonText(const QString& reasonCode) {
         {QStringLiteral("6"), QStringLiteral(": フレームへ進入。")},
         {QStringLiteral("15"), QStringLiteral(": フレームから離脱。")},
         {QStringLiteral("16"), QStringLiteral(": 例外ハンドラ。")},
-        {QStringLiteral("2"), QStringLiteral(": インタプリタが起動しました。(インライン関数の展開)")},
+        {QStringLiteral("2"),
+         QStringLiteral(": インタプリタが起動しました。(インライン関数の展開)")},
         {QStringLiteral("20"), QStringLiteral(": インスタンス化。")},
         {QStringLiteral("8"), QStringLiteral(": プロシージャ終了。")},
     };
@@ -45,7 +46,8 @@ QString ReasonText(const QString& reasonCode) {
 }
 
 QString PositionLine(const ContinueReply& reply) {
-    const QString where = QString::number(reply.line) + QStringLiteral("行目") + ReasonText(reply.reason);
+    const QString where =
+        QString::number(reply.line) + QStringLiteral("行目") + ReasonText(reply.reason);
     if (!reply.progName.isEmpty()) return reply.owner + u'.' + reply.progName + u' ' + where;
     if (reply.line > 0) return QStringLiteral("無名ブロック ") + where;
     return {};
@@ -53,18 +55,17 @@ QString PositionLine(const ContinueReply& reply) {
 
 QStringList RunCommandMessage(RunCommand command, bool notStopOnTrappedException) {
     namespace msg = protocol::msg;
-    const auto param = [](int flags) { return QStringList{msg::DBG_CONT_PARAM, QString::number(flags)}; };
+    const auto param = [](int flags) {
+        return QStringList{msg::DBG_CONT_PARAM, QString::number(flags)};
+    };
     const int exception = notStopOnTrappedException ? 0 : breakflag::kException;
     switch (command) {
     case RunCommand::StepIn:
         if (notStopOnTrappedException) return {msg::DBG_CONT};
         return param(breakflag::kAnyCall + breakflag::kException);
-    case RunCommand::StepOver:
-        return param(breakflag::kNextLine + exception);
-    case RunCommand::StepOut:
-        return param(breakflag::kAnyReturn + exception);
-    case RunCommand::GoUntilException:
-        break;
+    case RunCommand::StepOver: return param(breakflag::kNextLine + exception);
+    case RunCommand::StepOut: return param(breakflag::kAnyReturn + exception);
+    case RunCommand::GoUntilException: break;
     }
     return {msg::DBG_CONT_EXCEPTION};
 }

@@ -17,13 +17,13 @@ inline constexpr int kAbortExecution = 8192;
 }  // namespace breakflag
 
 struct ContinueReply {
-    bool received = false;  // field 0 not empty
-    qint32 line = 0;        // field 4
+    bool received = false;    // field 0 not empty
+    qint32 line = 0;          // field 4
     bool terminated = false;  // field 5 reads as 1
-    QString reason;         // field 8, decimal text
-    QString progName;       // field 9
-    QString owner;          // field 10
-    QString sourceKey;      // field 12
+    QString reason;           // field 8, decimal text
+    QString progName;         // field 9
+    QString owner;            // field 10
+    QString sourceKey;        // field 12
 };
 
 // Reads the fields of a continue reply split up to field 12.

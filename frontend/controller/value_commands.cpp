@@ -19,29 +19,34 @@ constexpr int kMaxNameParts = 4;
 constexpr qint32 kNullValueCode = 32;
 
 // Get and Set differ only in the messages they send.
-ValueResult TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                        const QString* newValue) {
-    if (name.split(u'.').size() > kMaxNameParts) return {{}, ValueErrorText(QStringLiteral("3"), true), true};
+ValueResult TryReadings(const ValueExchange& exchange, qint32 frame, const QString& unitName,
+                        const QString& name, const QString* newValue) {
+    if (name.split(u'.').size() > kMaxNameParts)
+        return {{}, ValueErrorText(QStringLiteral("3"), true), true};
     bool packageTried = false;
     bool replied = false;
     QStringList reply;
     QString owner, package, variable;
     bool isPackage = false;
-    for (int attempt = 0; ParseVariableName(name, attempt, owner, package, variable, isPackage); ++attempt) {
+    for (int attempt = 0; ParseVariableName(name, attempt, owner, package, variable, isPackage);
+         ++attempt) {
         if (isPackage) {
             packageTried = true;
             if (package.isEmpty()) package = unitName;
             if (!package.isEmpty()) {
                 owner = owner.toUpper();
                 package = package.toUpper();
-                reply = exchange(newValue ? QStringList{msg::DBG_SET_VALUE_PACK, variable, *newValue, owner, package}
-                                          : QStringList{msg::DBG_GET_VALUE_PACK, variable, owner, package});
+                reply = exchange(
+                    newValue
+                        ? QStringList{msg::DBG_SET_VALUE_PACK, variable, *newValue, owner, package}
+                        : QStringList{msg::DBG_GET_VALUE_PACK, variable, owner, package});
                 replied = true;
             }
         } else {
             const QString frameText = QString::number(frame);
-            reply = exchange(newValue ? QStringList{msg::DBG_SET_VALUE, variable, *newValue, frameText}
-                                      : QStringList{msg::DBG_GET_VALUE, variable, frameText});
+            reply =
+                exchange(newValue ? QStringList{msg::DBG_SET_VALUE, variable, *newValue, frameText}
+                                  : QStringList{msg::DBG_GET_VALUE, variable, frameText});
             replied = true;
         }
         if (!replied)
@@ -50,7 +55,8 @@ ValueResult TryReadings(const ValueExchange& exchange, qint32 frame, const QStri
         if (IsNoReply(reply)) return {{}, kNoReplyMessage, true};
         if (!reply.value(1).isEmpty() || FieldNumber(reply.value(2)) != 3) break;
     }
-    if (!reply.value(1).isEmpty()) return {{}, QStringLiteral("エラーです。result=") + reply.value(1), true};
+    if (!reply.value(1).isEmpty())
+        return {{}, QStringLiteral("エラーです。result=") + reply.value(1), true};
     const qint32 code = FieldNumber(reply.value(2));
     if (code == kNullValueCode) return {{}, kNullValueMessage, false};
     if (code != 0) return {{}, ValueErrorText(reply.value(2), packageTried), true};
@@ -59,8 +65,8 @@ ValueResult TryReadings(const ValueExchange& exchange, qint32 frame, const QStri
 
 }  // namespace
 
-bool ParseVariableName(const QString& name, int attempt, QString& owner, QString& package, QString& variable,
-                       bool& isPackage) {
+bool ParseVariableName(const QString& name, int attempt, QString& owner, QString& package,
+                       QString& variable, bool& isPackage) {
     const QStringList parts = name.split(u'.');
     owner.clear();
     package.clear();
@@ -85,48 +91,57 @@ bool ParseVariableName(const QString& name, int attempt, QString& owner, QString
         if (attempt == 1) return owner = parts[0], package = parts[1], variable = parts[2], true;
         return false;
     case 4:
-        if (attempt == 0) return owner = parts[0], package = parts[1], variable = parts[2] + u'.' + parts[3], true;
+        if (attempt == 0)
+            return owner = parts[0], package = parts[1], variable = parts[2] + u'.' + parts[3],
+                   true;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 QString ValueErrorText(const QString& code, bool packageTried) {
     switch (FieldNumber(code)) {
     case 1: return QStringLiteral("フレームが存在しません。(error_bogus_frame)");
-    case 2: return QStringLiteral("エントリポイントにデバッグ情報がありません。(error_no_debug_info)");
+    case 2:
+        return QStringLiteral("エントリポイントにデバッグ情報がありません。(error_no_debug_info)");
     case 3:
         return packageTried
-                   ? QStringLiteral("パッケージが存在しないか、インスタンス化されていません。または、オブジェクトがパッケージ内に"
-                                    "存在しません。あるいは、デバッグ権限がありません。(error_no_such_object)")
-                   : QStringLiteral("指定された変数はフレームに存在しません。パッケージ変数の場合は、パッケージ名で修飾してくだ"
-                                    "さい。(error_no_such_object)");
+                   ? QStringLiteral(
+                         "パッケージが存在しないか、インスタンス化されていません。または、オブジェクトがパッケージ内に"
+                         "存在しません。あるいは、デバッグ権限がありません。(error_no_such_object)")
+                   : QStringLiteral(
+                         "指定された変数はフレームに存在しません。パッケージ変数の場合は、パッケージ名で修飾してくだ"
+                         "さい。(error_no_such_object)");
     case 4: return QStringLiteral("デバッグ情報内のタイプ情報が判読不能です。(error_unknown_type)");
     case 5: return QStringLiteral("指定した値を設定できません。(error_illegal_value)");
     case 6:
-        return QStringLiteral("オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)");
+        return QStringLiteral(
+            "オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)");
     case 7: return QStringLiteral("値がスカラー値ではありません。(error_value_malformed)");
     case 11: return QStringLiteral("代入文をスカラーに変換できません。(error_name_incomplete)");
-    case 18: return QStringLiteral("オブジェクトは表ですが、索引が提供されていません。(error_indexed_table)");
+    case 18:
+        return QStringLiteral(
+            "オブジェクトは表ですが、索引が提供されていません。(error_indexed_table)");
     case kNullValueCode: return kNullValueMessage;
     default: return QStringLiteral("エラーです。ret=") + code;
     }
 }
 
-ValueResult GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name) {
+ValueResult GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName,
+                        const QString& name) {
     return TryReadings(exchange, frame, unitName, name, nullptr);
 }
 
-ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                        const QString& newValue) {
+ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName,
+                        const QString& name, const QString& newValue) {
     return TryReadings(exchange, frame, unitName, name, &newValue);
 }
 
 QString DebuggerController::UnitNameOf(const QString& sourceKey) {
     if (!sourceDb_)
         throw Error(91, QStringLiteral("UnitNameOf"),
-                    QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+                    QStringLiteral(
+                        "オブジェクト変数または With ブロック変数が設定されていません。"));
     sourceDb_->OpenSourceNameRecordset();
     const QStringList record = sourceDb_->SeekSourceName(sourceKey);
     sourceDb_->CloseSourceNameRecordset();
@@ -134,14 +149,17 @@ QString DebuggerController::UnitNameOf(const QString& sourceKey) {
 }
 
 ValueExchange DebuggerController::DebugAgentExchange() {
-    return [this](const QStringList& message) { return Exchange(AgentRole::Debug, message, conf_.SESS_TIMEOUT, 3); };
+    return [this](const QStringList& message) {
+        return Exchange(AgentRole::Debug, message, conf_.SESS_TIMEOUT, 3);
+    };
 }
 
 ValueResult DebuggerController::GetValue(const QString& sourceKey, const QString& name) {
     return GetVariable(DebugAgentExchange(), selectedFrame_, UnitNameOf(sourceKey), name);
 }
 
-ValueResult DebuggerController::SetValue(const QString& sourceKey, const QString& name, const QString& newValue) {
+ValueResult DebuggerController::SetValue(const QString& sourceKey, const QString& name,
+                                         const QString& newValue) {
     return SetVariable(DebugAgentExchange(), selectedFrame_, UnitNameOf(sourceKey), name, newValue);
 }
 

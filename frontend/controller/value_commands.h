@@ -16,8 +16,8 @@ inline const QString kNullValueMessage = QStringLiteral("NULLです。");
 // One reading of `name` for attempt 0, 1, 2 …: a package variable (owner, package, variable) or
 // a frame variable (variable = the whole name). False when the attempt has no reading; a name of
 // five or more parts has none at all.
-bool ParseVariableName(const QString& name, int attempt, QString& owner, QString& package, QString& variable,
-                       bool& isPackage);
+bool ParseVariableName(const QString& name, int attempt, QString& owner, QString& package,
+                       QString& variable, bool& isPackage);
 
 // The status message for a result code (decimal text as the agent sent it); the code-3 message
 // depends on whether a package reading was tried.
@@ -39,8 +39,9 @@ struct ValueResult {
 
 // Both throw ruvo::Error when no request could be sent at all (a name that needs a unit name
 // where there is none). A reply that did not come in time is a failure (kNoReplyMessage).
-ValueResult GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name);
-ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName, const QString& name,
-                        const QString& newValue);
+ValueResult GetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName,
+                        const QString& name);
+ValueResult SetVariable(const ValueExchange& exchange, qint32 frame, const QString& unitName,
+                        const QString& name, const QString& newValue);
 
 }  // namespace ruvo::frontend

@@ -14,7 +14,9 @@ bool InitFiles(std::unique_ptr<ISourceDB>& store) {
     bool ok = EnsurePathExists(kWorkFolder, false);
     // The work files hold sources, values and results of the user's session: owner only, whatever
     // the umask or an older folder's mode.
-    ok = QFile::setPermissions(kWorkFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) && ok;
+    ok = QFile::setPermissions(kWorkFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner) &&
+         ok;
     ok = SetDirBlank(kWorkFolder) && ok;
     ok = SetFileBlank(kLogFilePath) && ok;
     ok = SetFileBlank(kErrMsgFilePath) && ok;
@@ -23,7 +25,8 @@ bool InitFiles(std::unique_ptr<ISourceDB>& store) {
     return store->CreateDB(kSourceDbPath);
 }
 
-// The lock lies in the current directory when the window is made: the program folder. A run may last any time, so the lock never goes stale by age.
+// The lock lies in the current directory when the window is made: the program folder. A run may
+// last any time, so the lock never goes stale by age.
 WorkFolderLock::WorkFolderLock() : lock_(QDir::current().absoluteFilePath(kWorkFolderLockPath)) {
     lock_.setStaleLockTime(0);
 }

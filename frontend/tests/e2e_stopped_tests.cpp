@@ -60,7 +60,8 @@ const char* const kPackage =
     "END;\n"
     "/\n";
 
-const QString kScript = QStringLiteral("DECLARE\n  l_top NUMBER := 1;\nBEGIN\n  e2e_pkg.outer_proc(l_top);\nEND;");
+const QString kScript =
+    QStringLiteral("DECLARE\n  l_top NUMBER := 1;\nBEGIN\n  e2e_pkg.outer_proc(l_top);\nEND;");
 
 QString Token(const QString& tokens, const QString& name) {
     for (const QString& token : tokens.split(u' '))
@@ -88,7 +89,9 @@ private slots:
         env.insert(QStringLiteral("RUVOSQL_PASSWORD"), Token(tokens, QStringLiteral("DBPWD")));
         sql.setProcessEnvironment(env);
         sql.start(kBinDir + QStringLiteral("/ruvosql"),
-                  {Token(tokens, QStringLiteral("DBUSER")) + u'@' + Token(tokens, QStringLiteral("DBID")), u'@' + script});
+                  {Token(tokens, QStringLiteral("DBUSER")) + u'@' +
+                       Token(tokens, QStringLiteral("DBID")),
+                   u'@' + script});
         QVERIFY(sql.waitForFinished(120000));
         QVERIFY2(sql.exitCode() == 0, sql.readAll().constData());
     }
@@ -126,7 +129,9 @@ private slots:
         QVERIFY(unit().breakpointIds.value(6) > 0);
         for (int refused : {3, 4}) {
             list->topLevelItem(refused)->setCheckState(0, Qt::Checked);
-            QCOMPARE(boxes.boxes.last(), QStringLiteral("error_illegal_line: この行にブレーク・ポイントは設定できません。"));
+            QCOMPARE(boxes.boxes.last(),
+                     QStringLiteral(
+                         "error_illegal_line: この行にブレーク・ポイントは設定できません。"));
             QCOMPARE(list->topLevelItem(refused)->checkState(0), Qt::Unchecked);
         }
         list->topLevelItem(8)->setCheckState(0, Qt::Checked);
@@ -157,7 +162,8 @@ private slots:
             return status->text() == u"取得しました。" ? value->text() : status->text();
         };
         QCOMPARE(get(QStringLiteral("l_inner")), QStringLiteral("4"));
-        QCOMPARE(get(QStringLiteral("g_count")), QStringLiteral("5"));  // the unit's package, second reading
+        QCOMPARE(get(QStringLiteral("g_count")),
+                 QStringLiteral("5"));  // the unit's package, second reading
         QCOMPARE(get(QStringLiteral("e2e_pkg.g_count")), QStringLiteral("5"));
         name->setText(QStringLiteral("l_inner"));
         value->setText(QStringLiteral("10"));
@@ -165,9 +171,11 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("設定しました。"));
         QCOMPARE(get(QStringLiteral("l_inner")), QStringLiteral("10"));
         QCOMPARE(get(QStringLiteral("l_null")), QStringLiteral("NULLです。"));
-        QCOMPARE(get(QStringLiteral("no_such")),
-                 QStringLiteral("パッケージが存在しないか、インスタンス化されていません。または、オブジェクトがパッケージ内に存在しません。"
-                                "あるいは、デバッグ権限がありません。(error_no_such_object)"));
+        QCOMPARE(
+            get(QStringLiteral("no_such")),
+            QStringLiteral(
+                "パッケージが存在しないか、インスタンス化されていません。または、オブジェクトがパッケージ内に存在しません。"
+                "あるいは、デバッグ権限がありません。(error_no_such_object)"));
 
         // The backtrace window on three levels: frame 1 selected, a variable of that frame read,
         // a double click shows the anonymous block's line.
@@ -186,7 +194,8 @@ private slots:
                  anonymous ? QStringLiteral("1") : QStringLiteral("2"));
         QTreeWidgetItem* block = nullptr;
         for (int row = 0; row < frames->topLevelItemCount(); ++row)
-            if (frames->topLevelItem(row)->text(1) == u"LOCALSOURCE") block = frames->topLevelItem(row);
+            if (frames->topLevelItem(row)->text(1) == u"LOCALSOURCE")
+                block = frames->topLevelItem(row);
         QVERIFY(block);
         QCOMPARE(block->text(2), QStringLiteral("4"));
         emit frames->itemDoubleClicked(block, 0);
@@ -205,28 +214,38 @@ private slots:
         QByteArray result;
         QString error;
         QVERIFY(ReadWholeFile(kResultFilePath, result, error));
-        const QStringList resultLines = QString::fromUtf8(result).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList resultLines =
+            QString::fromUtf8(result).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(resultLines.size(), 1);
         QVERIFY(resultLines.first().startsWith(QStringLiteral("vc(1)=")));
 
         // The exception query shows what the database said about the raised error.
         WindowAction(window, QStringLiteral("itemDebugGetError"))->trigger();
-        QVERIFY2(boxes.boxes.last().startsWith(QStringLiteral("例外情報の取得: ")), qPrintable(boxes.boxes.last()));
-        QVERIFY2(boxes.boxes.last().contains(QStringLiteral("この例外は以下の例外情報を取得するためにRUVOによって生成されました。")),
+        QVERIFY2(boxes.boxes.last().startsWith(QStringLiteral("例外情報の取得: ")),
+                 qPrintable(boxes.boxes.last()));
+        QVERIFY2(boxes.boxes.last().contains(QStringLiteral(
+                     "この例外は以下の例外情報を取得するためにRUVOによって生成されました。")),
                  qPrintable(boxes.boxes.last()));
 
         // The other settings during a run.
         QVERIFY(view.isLineColourInstalled());
-        QVERIFY(test::ConfirmOtherSettingsWithoutColouring(WindowAction(window, QStringLiteral("itemConfOther"))));
+        QVERIFY(test::ConfirmOtherSettingsWithoutColouring(
+            WindowAction(window, QStringLiteral("itemConfOther"))));
         QVERIFY(!view.isLineColourInstalled());
 
         // The version dialog for the real build: both agents' file versions and the probe of the
         // same database.
-        const QStringList versions = VersionDialogText(folder.path(), conf).split(QStringLiteral("\r\n"));
+        const QStringList versions =
+            VersionDialogText(folder.path(), conf).split(QStringLiteral("\r\n"));
         QCOMPARE(versions.size(), 4);
-        QVERIFY2(versions.at(1).startsWith(QStringLiteral("MIREL  \t Version %1.").arg(RUVO_VERSION_MAJOR)), qPrintable(versions.at(1)));
-        QVERIFY2(versions.at(2).startsWith(QStringLiteral("NUBIS  \t Version %1.").arg(RUVO_VERSION_MAJOR)), qPrintable(versions.at(2)));
-        QVERIFY2(versions.at(3).startsWith(QStringLiteral("PROBE  \t Version ")), qPrintable(versions.at(3)));
+        QVERIFY2(versions.at(1).startsWith(
+                     QStringLiteral("MIREL  \t Version %1.").arg(RUVO_VERSION_MAJOR)),
+                 qPrintable(versions.at(1)));
+        QVERIFY2(versions.at(2).startsWith(
+                     QStringLiteral("NUBIS  \t Version %1.").arg(RUVO_VERSION_MAJOR)),
+                 qPrintable(versions.at(2)));
+        QVERIFY2(versions.at(3).startsWith(QStringLiteral("PROBE  \t Version ")),
+                 qPrintable(versions.at(3)));
 
         WindowAction(window, QStringLiteral("itemDebugStop"))->trigger();
         QCOMPARE(window.NowMode(), Mode::Idle);
@@ -244,7 +263,8 @@ private slots:
 
         auto* value = window.findChild<QLineEdit*>(QStringLiteral("txtValue"));
         auto* status = window.findChild<QLabel*>(QStringLiteral("lblNULL"));
-        window.findChild<QLineEdit*>(QStringLiteral("txtValueName"))->setText(QStringLiteral("l_top"));
+        window.findChild<QLineEdit*>(QStringLiteral("txtValueName"))
+            ->setText(QStringLiteral("l_top"));
         value->setText(QStringLiteral("old"));
         const qint32 nubis = window.controller().channel().agent(AgentRole::Debug)->processId();
         conf.SESS_TIMEOUT = 1;

@@ -1,9 +1,10 @@
-// TOVRA's window as an installed copy runs it, for the package test (scripts/tests/package_test.sh):
-// offscreen, the real program's dialogs cannot be worked from outside, so this program enters the
-// copy whose TOVRA lies in the folder given as the first argument (its helper and data folders, the
-// user's TOVRA.INI and work folder, exactly as TOVRA's main does from there), opens the main window
-// with the rest of the command line, chooses the version item, prints every message box it showed
-// as "title: text", and closes the window, which saves TOVRA.INI where the copy keeps it.
+// TOVRA's window as an installed copy runs it, for the package test
+// (scripts/tests/package_test.sh): offscreen, the real program's dialogs cannot be worked from
+// outside, so this program enters the copy whose TOVRA lies in the folder given as the first
+// argument (its helper and data folders, the user's TOVRA.INI and work folder, exactly as TOVRA's
+// main does from there), opens the main window with the rest of the command line, chooses the
+// version item, prints every message box it showed as "title: text", and closes the window, which
+// saves TOVRA.INI where the copy keeps it.
 //   installed_copy_driver /usr/bin DBUSER=system DBID=ORCL     (password in TOVRA_DBPWD)
 #include "controller/command_line_args.h"
 #include "log/log.h"

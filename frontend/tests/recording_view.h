@@ -22,7 +22,9 @@ public:
 
     void DispLog(const QString& text) override { log << text; }
     void DispErrMsg() override { log << QStringLiteral("<error file>"); }
-    void DispStatus(const QString& message, const QColor&, const QColor&) override { status = message; }
+    void DispStatus(const QString& message, const QColor&, const QColor&) override {
+        status = message;
+    }
     void ClearLog() override { log.clear(); }
     void ClearValueFields() override {}
     void ApplyMode(Mode mode) override { modes << mode; }
@@ -38,7 +40,9 @@ public:
         ++timeoutQuestions;
         return keepWaiting;
     }
-    void ShowInformation(const QString& text, const QString& title) override { boxes << title + QStringLiteral(": ") + text; }
+    void ShowInformation(const QString& text, const QString& title) override {
+        boxes << title + QStringLiteral(": ") + text;
+    }
     void ShowError(const QString& text, const QString& title) override {
         errorBoxes << title + QStringLiteral(": ") + text;
     }

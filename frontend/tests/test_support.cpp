@@ -58,7 +58,8 @@ MessageBoxAcceptor::MessageBoxAcceptor() : timer_(new QTimer) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
-        box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
+        box->done(box->defaultButton() ? box->standardButton(box->defaultButton())
+                                       : QMessageBox::Ok);
     });
     timer_->start(20);
 }
@@ -70,8 +71,9 @@ bool ConfirmOtherSettingsWithoutColouring(QAction* item) {
     QTimer::singleShot(0, [&disabled] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) return;
-        disabled = !dialog->findChild<QCheckBox*>(QStringLiteral("chkGetDbmsOutput"))->isEnabled() &&
-                   !dialog->findChild<QCheckBox*>(QStringLiteral("chkCommitAfterDebug"))->isEnabled();
+        disabled =
+            !dialog->findChild<QCheckBox*>(QStringLiteral("chkGetDbmsOutput"))->isEnabled() &&
+            !dialog->findChild<QCheckBox*>(QStringLiteral("chkCommitAfterDebug"))->isEnabled();
         dialog->findChild<QCheckBox*>(QStringLiteral("chkLineColor"))->setChecked(false);
         dialog->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
     });

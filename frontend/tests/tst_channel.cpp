@@ -106,7 +106,8 @@ private slots:
         QTest::qWait(50);
         second.Write(debugFirst ? "000CTARGET" : "000ADEBUG");
         QVERIFY(channel->WaitForInitConnection());
-        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FIRST:000ADEBUG")));
+        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"),
+                                    QStringLiteral("FIRST:000ADEBUG")));
         // Each object talks to its own connection.
         QVERIFY(channel->agent(AgentRole::Target)->SetCommand(QStringLiteral("SSN_ALT"), false));
         QCOMPARE(target.Received(), QByteArray("000ESSN_ALT"));
@@ -124,7 +125,8 @@ private slots:
         debug.Write("DEBUG");
         QVERIFY(!channel->WaitForInitConnectionForAttach());
         QCOMPARE(channel->debugIndex(), 0);
-        QVERIFY(folder->LogContains(QStringLiteral("WaitForInitConnectionForAttach"), QStringLiteral("DEBUG init failed:")));
+        QVERIFY(folder->LogContains(QStringLiteral("WaitForInitConnectionForAttach"),
+                                    QStringLiteral("DEBUG init failed:")));
     }
 
     void twoRepliesInOneArrival() {
@@ -150,7 +152,8 @@ private slots:
             QFAIL("a busy agent took a second command");
         } catch (const ruvo::Error& e) {
             QCOMPARE(e.number, -20001);
-            QCOMPARE(e.description, QStringLiteral("送信中に別のメッセージを送信しようとしました。"));
+            QCOMPARE(e.description,
+                     QStringLiteral("送信中に別のメッセージを送信しようとしました。"));
             QCOMPARE(e.source, QStringLiteral("tst_channel.SetCommand"));
         }
         QVERIFY(exec->SetCommand(QStringLiteral("STOP"), true));  // force ignores busy
@@ -187,7 +190,8 @@ private slots:
         Bind(target, debug);
         QTimer::singleShot(100, [&] { target->Write("0006END"); });
         int which = -1;
-        QCOMPARE(channel->GetResultOr(AgentRole::Debug, AgentRole::Target, 5, which), QStringLiteral("END"));
+        QCOMPARE(channel->GetResultOr(AgentRole::Debug, AgentRole::Target, 5, which),
+                 QStringLiteral("END"));
         QCOMPARE(which, 2);
         QCOMPARE(channel->GetResultOr(AgentRole::Debug, AgentRole::Target, 1, which), QString());
         QCOMPARE(which, 0);
@@ -201,12 +205,14 @@ private slots:
         clock.start();
         QCOMPARE(channel->GetResult(AgentRole::Debug, 20), QString());
         QVERIFY(clock.elapsed() < 10000);
-        QVERIFY(folder->LogContains(QStringLiteral("ERR_HNLDR in:GetResult"), QStringLiteral("91 ")));
+        QVERIFY(
+            folder->LogContains(QStringLiteral("ERR_HNLDR in:GetResult"), QStringLiteral("91 ")));
         // The stopped agent's object sent STOP; its later data is dropped as abandoned.
         QCOMPARE(debug->Received(), QByteArray("0008STOP"));
         debug->Write("0008STOP");
         QTest::qWait(200);
-        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG(ABANDONED):0008STOP")));
+        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"),
+                                    QStringLiteral("FROM_DEBUG(ABANDONED):0008STOP")));
     }
 
     void headerOfZeroIsReportedAndDropped() {
@@ -214,7 +220,8 @@ private slots:
         Bind(target, debug);
         target->Write("0000junk");
         QTest::qWait(200);
-        QVERIFY(folder->LogContains(QStringLiteral("ERR_HNLDR in:tcpServer_DataArrival"), QStringLiteral("-20002 ")));
+        QVERIFY(folder->LogContains(QStringLiteral("ERR_HNLDR in:tcpServer_DataArrival"),
+                                    QStringLiteral("-20002 ")));
         target->Write("0004OK");
         QCOMPARE(channel->GetResult(AgentRole::Target, 5), QStringLiteral("OK"));
     }
@@ -231,9 +238,12 @@ private slots:
         channel->EmptyAgent(AgentRole::Debug);
         QVERIFY(!ProcessAlive(targetPid));
         QVERIFY(!ProcessAlive(debugPid));
-        QVERIFY(folder->LogContains(QStringLiteral("Term"), QStringLiteral("STOP :") + folder->path() + QStringLiteral("/MIREL")));
+        QVERIFY(folder->LogContains(QStringLiteral("Term"), QStringLiteral("STOP :") +
+                                                                folder->path() +
+                                                                QStringLiteral("/MIREL")));
         QVERIFY(!folder->LogContains(QStringLiteral("Term"), QStringLiteral("Force!")));
-        QVERIFY(folder->LogContains(QStringLiteral("Exec"), QStringLiteral("/NUBIS -DEBUG ") + QString::number(port)));
+        QVERIFY(folder->LogContains(QStringLiteral("Exec"),
+                                    QStringLiteral("/NUBIS -DEBUG ") + QString::number(port)));
     }
 
     void agentIgnoringStopIsTerminated() {
@@ -246,7 +256,9 @@ private slots:
         const qint32 pid = channel->agent(AgentRole::Debug)->processId();
         channel->EmptyAgent(AgentRole::Debug);
         QVERIFY(!ProcessAlive(pid));
-        QVERIFY(folder->LogContains(QStringLiteral("Term"), QStringLiteral("Force! :") + folder->path() + QStringLiteral("/NUBIS")));
+        QVERIFY(folder->LogContains(QStringLiteral("Term"), QStringLiteral("Force! :") +
+                                                                folder->path() +
+                                                                QStringLiteral("/NUBIS")));
     }
 
     // Another local program that connects first and announces a role gets nothing: it is
@@ -267,11 +279,13 @@ private slots:
         QVERIFY(channel->WaitForInitConnection());
         QVERIFY(intruder.socket.state() == QAbstractSocket::UnconnectedState ||
                 intruder.socket.waitForDisconnected(5000));
-        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("REFUSED:peer 127.0.0.1:") +
-                                                                                  QString::number(intruderPort)));
+        QVERIFY(folder->LogContains(QStringLiteral("tcpServer_DataArrival"),
+                                    QStringLiteral("REFUSED:peer 127.0.0.1:") +
+                                        QString::number(intruderPort)));
         // The logon goes to the real agents only.
         for (const AgentRole role : {AgentRole::Target, AgentRole::Debug}) {
-            QVERIFY(channel->agent(role)->SetCommand(QStringLiteral("SSN_BEGIN\tsvc\tu\tsecret"), false));
+            QVERIFY(channel->agent(role)->SetCommand(QStringLiteral("SSN_BEGIN\tsvc\tu\tsecret"),
+                                                     false));
             QCOMPARE(channel->GetResult(role, 10), QStringLiteral("RE_RESULT\tSSN_BEGIN\t"));
         }
         QCOMPARE(intruder.socket.readAll(), QByteArray());
@@ -283,9 +297,12 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<uint>("uid");
         QTest::addColumn<quint64>("inode");
-        QTest::newRow("client end") << quint16(50000) << quint16(60001) << true << 1001u << quint64(4712);
-        QTest::newRow("server end") << quint16(60001) << quint16(50000) << true << 1000u << quint64(4713);
-        QTest::newRow("no such connection") << quint16(50001) << quint16(60001) << false << 0u << quint64(0);
+        QTest::newRow("client end")
+            << quint16(50000) << quint16(60001) << true << 1001u << quint64(4712);
+        QTest::newRow("server end")
+            << quint16(60001) << quint16(50000) << true << 1000u << quint64(4713);
+        QTest::newRow("no such connection")
+            << quint16(50001) << quint16(60001) << false << 0u << quint64(0);
     }
     void peerSocketTable() {
         QFETCH(quint16, localPort);
@@ -307,15 +324,19 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("own agent") << 1001u << quint64(4712) << qint64(77) << true;
         QTest::newRow("another user") << 1002u << quint64(4712) << qint64(77) << false;
-        QTest::newRow("another process of this user") << 1001u << quint64(4712) << qint64(78) << false;
-        QTest::newRow("a socket the agent does not hold") << 1001u << quint64(4713) << qint64(77) << false;
+        QTest::newRow("another process of this user")
+            << 1001u << quint64(4712) << qint64(78) << false;
+        QTest::newRow("a socket the agent does not hold")
+            << 1001u << quint64(4713) << qint64(77) << false;
     }
     void peerMustBeOwnUserAndHeldByTheAgent() {
         QFETCH(uint, peerUid);
         QFETCH(quint64, inode);
         QFETCH(qint64, agentPid);
         QFETCH(bool, accepted);
-        QCOMPARE(IsOwnAgentSocket({uid_t(peerUid), inode}, 1001, agentPid, AgentSeventySevenHolds4712), accepted);
+        QCOMPARE(IsOwnAgentSocket({uid_t(peerUid), inode}, 1001, agentPid,
+                                  AgentSeventySevenHolds4712),
+                 accepted);
     }
 
     void missingAgentExecutable() {
@@ -323,14 +344,20 @@ private slots:
         QVERIFY(!channel->StartAgents(port));
         QVERIFY(!channel->agent(AgentRole::Target));
         QVERIFY(!channel->agent(AgentRole::Debug));
-        QVERIFY(folder->LogContains(QStringLiteral("CExec.Init"), QStringLiteral("Exec failed:") + folder->path() + QStringLiteral("/MIREL -DEBUG")));
+        QVERIFY(folder->LogContains(QStringLiteral("CExec.Init"),
+                                    QStringLiteral("Exec failed:") + folder->path() +
+                                        QStringLiteral("/MIREL -DEBUG")));
     }
 
     void portInUseAsksForAnother() {
         Listen();
         AgentChannel second;
         QList<qint32> asked;
-        QVERIFY(!second.OpenListener([this] { return qint32(port); }, [&](qint32 p) { asked << p; return false; }));
+        QVERIFY(!second.OpenListener([this] { return qint32(port); },
+                                     [&](qint32 p) {
+                                         asked << p;
+                                         return false;
+                                     }));
         QCOMPARE(asked, QList<qint32>{qint32(port)});
         QVERIFY(folder->LogContains(QStringLiteral("ERR_HNLDR in:OpenListener"), QString()));
     }

@@ -12,7 +12,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("pairs");  // name=value per pair
         QTest::newRow("plain") << "DBID=orcl" << QStringList{"DBID=orcl"};
-        QTest::newRow("several, extra blanks and tabs") << "  DBUSER=a \t DBID=b  " << QStringList{"DBUSER=a", "DBID=b"};
+        QTest::newRow("several, extra blanks and tabs")
+            << "  DBUSER=a \t DBID=b  " << QStringList{"DBUSER=a", "DBID=b"};
         QTest::newRow("quoted token keeps blanks") << "\"DBID=a b\"" << QStringList{"DBID=a b"};
         QTest::newRow("quote opened after =") << "DBID=\"a b\"" << QStringList{"DBID=\"a", "b\"="};
         QTest::newRow("blanks around = trimmed") << "\"DBID = x \"" << QStringList{"DBID=x"};
@@ -20,13 +21,15 @@ private slots:
         QTest::newRow("only first = splits") << "DBPWD=a=b" << QStringList{"DBPWD=a=b"};
         QTest::newRow("empty value") << "DBPWD=" << QStringList{"DBPWD="};
         QTest::newRow("empty text") << "" << QStringList{};
-        QTest::newRow("unclosed quote runs to the end") << "\"DBID=a b DBUSER=c" << QStringList{"\"DBID=a b DBUSER=c"};
+        QTest::newRow("unclosed quote runs to the end")
+            << "\"DBID=a b DBUSER=c" << QStringList{"\"DBID=a b DBUSER=c"};
     }
     void tokens() {
         QFETCH(QString, text);
         QFETCH(QStringList, pairs);
         QStringList got;
-        for (const CommandLineArg& arg : GetCommandLineArgs(text)) got << arg.first + u'=' + arg.second;
+        for (const CommandLineArg& arg : GetCommandLineArgs(text))
+            got << arg.first + u'=' + arg.second;
         // "b\"=" stands for the pair (b", empty): a token without "=" has an empty value.
         QCOMPARE(got, pairs);
     }
@@ -49,10 +52,14 @@ private slots:
     void passwordFromTheEnvironment_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("password");
-        QTest::newRow("handed over") << "DBGID=7 DBUSER=scott DBID=ORCL" << "handed over";
-        QTest::newRow("typed DBPWD= wins") << "DBUSER=scott DBPWD=typed DBID=ORCL" << "typed";
-        QTest::newRow("empty typed DBPWD= wins") << "DBUSER=scott DBPWD= DBID=ORCL" << "";
-        QTest::newRow("without other keys") << "DBGID=7" << "handed over";
+        QTest::newRow("handed over") << "DBGID=7 DBUSER=scott DBID=ORCL"
+                                     << "handed over";
+        QTest::newRow("typed DBPWD= wins") << "DBUSER=scott DBPWD=typed DBID=ORCL"
+                                           << "typed";
+        QTest::newRow("empty typed DBPWD= wins") << "DBUSER=scott DBPWD= DBID=ORCL"
+                                                 << "";
+        QTest::newRow("without other keys") << "DBGID=7"
+                                            << "handed over";
     }
     void passwordFromTheEnvironment() {
         QFETCH(QString, text);
@@ -67,7 +74,8 @@ private slots:
         Conf untouched;
         SetDefaultConf(untouched);
         untouched.DBPWD = QStringLiteral("from the dialog");
-        ReadConnectionArgs(text.remove(QStringLiteral("DBPWD=typed")).remove(QStringLiteral("DBPWD=")), untouched);
+        ReadConnectionArgs(
+            text.remove(QStringLiteral("DBPWD=typed")).remove(QStringLiteral("DBPWD=")), untouched);
         QCOMPARE(untouched.DBPWD, QStringLiteral("from the dialog"));
     }
 
@@ -90,7 +98,8 @@ private slots:
     }
 
     void argumentsJoinBackIntoTokens() {
-        const QString text = CommandLineText({QStringLiteral("DBPWD=a b"), QStringLiteral("DBID=x"), QStringLiteral("DBGOFF")});
+        const QString text = CommandLineText(
+            {QStringLiteral("DBPWD=a b"), QStringLiteral("DBID=x"), QStringLiteral("DBGOFF")});
         const QList<CommandLineArg> args = GetCommandLineArgs(text);
         QCOMPARE(args.size(), 3);
         QCOMPARE(args.at(0), CommandLineArg(QStringLiteral("DBPWD"), QStringLiteral("a b")));

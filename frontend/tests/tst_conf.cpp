@@ -49,11 +49,15 @@ private slots:
         QTest::addColumn<int>("timeout");
         QTest::newRow("lower-case key") << QByteArray("dbuser=scott\r\n") << "scott" << 60001 << 30;
         QTest::newRow("blank before =") << QByteArray("PORT =7000\r\n") << "USER" << 60001 << 30;
-        QTest::newRow("leading number") << QByteArray("SESS.TIMEOUT=12abc\r\n") << "USER" << 60001 << 12;
+        QTest::newRow("leading number")
+            << QByteArray("SESS.TIMEOUT=12abc\r\n") << "USER" << 60001 << 12;
         QTest::newRow("no number") << QByteArray("SESS.TIMEOUT=abc\r\n") << "USER" << 60001 << 0;
-        QTest::newRow("rounded") << QByteArray("SESS.TIMEOUT=2.5\r\nPORT=7000.6\r\n") << "USER" << 7001 << 2;
-        QTest::newRow("last of two wins") << QByteArray("PORT=1\r\nPORT=2\r\n") << "USER" << 2 << 30;
-        QTest::newRow("line without =") << QByteArray("PORT\r\nDBUSER\r\n") << "USER" << 60001 << 30;
+        QTest::newRow("rounded") << QByteArray("SESS.TIMEOUT=2.5\r\nPORT=7000.6\r\n") << "USER"
+                                 << 7001 << 2;
+        QTest::newRow("last of two wins")
+            << QByteArray("PORT=1\r\nPORT=2\r\n") << "USER" << 2 << 30;
+        QTest::newRow("line without =")
+            << QByteArray("PORT\r\nDBUSER\r\n") << "USER" << 60001 << 30;
         QTest::newRow("value untrimmed") << QByteArray("DBUSER= a \r\n") << " a " << 60001 << 30;
         QTest::newRow("LF lines") << QByteArray("DBUSER=x\nPORT=5\n") << "x" << 5 << 30;
         QTest::newRow("CR lines") << QByteArray("DBUSER=x\rPORT=5\r") << "x" << 5 << 30;
@@ -124,13 +128,15 @@ private slots:
         test::ProgramFolder folder;
         Conf written = Defaults();
         qint32 value = 1;
-        for (qint32* field : {&written.PORT, &written.GUI_WIDTH, &written.GUI_HEIGHT, &written.GUI_WINDOWSTATE,
-                              &written.GUI_LINEWIDTH, &written.GUI_LINECOLOR, &written.SESS_TIMEOUT,
-                              &written.DBG_GETDBMSOUTPUT, &written.DBG_COMMITAFTERDEBUG,
-                              &written.DBG_NOTSTOPONTRAPPEDEXCEPTION, &written.DISP_BACKTRACE,
-                              &written.DISP_BACKTRACE_TOP, &written.DISP_BACKTRACE_LEFT, &written.DISP_BACKTRACE_HEIGHT,
-                              &written.DISP_BACKTRACE_WIDTH, &written.DISP_SOURCELOADER, &written.DISP_SOURCELOADER_TOP,
-                              &written.DISP_SOURCELOADER_LEFT})
+        for (qint32* field :
+             {&written.PORT, &written.GUI_WIDTH, &written.GUI_HEIGHT, &written.GUI_WINDOWSTATE,
+              &written.GUI_LINEWIDTH, &written.GUI_LINECOLOR, &written.SESS_TIMEOUT,
+              &written.DBG_GETDBMSOUTPUT, &written.DBG_COMMITAFTERDEBUG,
+              &written.DBG_NOTSTOPONTRAPPEDEXCEPTION, &written.DISP_BACKTRACE,
+              &written.DISP_BACKTRACE_TOP, &written.DISP_BACKTRACE_LEFT,
+              &written.DISP_BACKTRACE_HEIGHT, &written.DISP_BACKTRACE_WIDTH,
+              &written.DISP_SOURCELOADER, &written.DISP_SOURCELOADER_TOP,
+              &written.DISP_SOURCELOADER_LEFT})
             *field = 100 + value++;
         written.DBUSER = QStringLiteral("ユーザー");
         written.DBID = QStringLiteral("svc");
@@ -154,8 +160,9 @@ private slots:
         QByteArray content;
         QString error;
         QVERIFY(ReadWholeFile(kConfFileName, content, error));
-        QVERIFY(content.endsWith("DISP.SOURCELOADER.LEFT=0\r\nDB.DRIVER=oci\r\n"
-                                 "DB.CLIENTDIR=/opt/oracle/instantclient_23_5\r\n"));
+        QVERIFY(
+            content.endsWith("DISP.SOURCELOADER.LEFT=0\r\nDB.DRIVER=oci\r\n"
+                             "DB.CLIENTDIR=/opt/oracle/instantclient_23_5\r\n"));
         Conf read = Defaults();
         QVERIFY(LoadConf(read));
         QCOMPARE(read.DB_DRIVER, written.DB_DRIVER);

@@ -44,7 +44,8 @@ public:
     explicit StoppedWindow(const QStringList& replies) {
         folder.InstallScriptedAgents();
         qputenv("RUVO_SCRIPTED_AGENT_REPLIES", replies.join(u'\n').toUtf8());
-        qputenv("RUVO_SCRIPTED_AGENT_RECORD", (folder.path() + QStringLiteral("/requests.txt")).toUtf8());
+        qputenv("RUVO_SCRIPTED_AGENT_RECORD",
+                (folder.path() + QStringLiteral("/requests.txt")).toUtf8());
         window = std::make_unique<frmTOVRA>(test::kConnectionArgs);
         Conf& conf = window->controller().conf();
         conf.PORT = test::FreePort();
@@ -61,13 +62,16 @@ public:
         qunsetenv("RUVO_SCRIPTED_AGENT_RECORD");
     }
 
-    bool Stopped() { return QTest::qWaitFor([this] { return window->NowMode() == Mode::Stopped; }, 10000); }
+    bool Stopped() {
+        return QTest::qWaitFor([this] { return window->NowMode() == Mode::Stopped; }, 10000);
+    }
     QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
-    template <typename T>
-    T* Widget(const char* name) {
+    template <typename T> T* Widget(const char* name) {
         return window->findChild<T*>(QLatin1String(name));
     }
-    QTreeWidgetItem* Row(int line) { return window->sourceView().lvwSource()->topLevelItem(line - 1); }
+    QTreeWidgetItem* Row(int line) {
+        return window->sourceView().lvwSource()->topLevelItem(line - 1);
+    }
     ProgramUnit& Local() { return window->controller().units().at(0); }
 
     // The requests of one command, fields joined by TAB, without the command's name.
@@ -77,7 +81,8 @@ public:
         ReadWholeFile(folder.path() + QStringLiteral("/requests.txt"), content, error);
         QStringList found;
         for (const QString& line : QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts))
-            if (line.startsWith(command + u'\t') || line == command) found << line.mid(command.size() + 1);
+            if (line.startsWith(command + u'\t') || line == command)
+                found << line.mid(command.size() + 1);
         return found;
     }
 
@@ -92,19 +97,23 @@ class TestDebugWindows : public QObject {
     Q_OBJECT
 private slots:
     void breakpointsFromTheCheckBoxes() {
-        StoppedWindow run({QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||0|7"), QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||12|0"),
+        StoppedWindow run({QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||0|7"),
+                           QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||12|0"),
                            QStringLiteral("DBG_DEL_BRKP=RE_DEL_BRKP||0")});
         QVERIFY(run.Stopped());
         QCOMPARE(run.window->sourceView().lvwSource()->topLevelItemCount(), 4);
 
         run.Row(2)->setCheckState(0, Qt::Checked);
-        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")), QStringList{QStringLiteral("2\t\t1\t127")});
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")),
+                 QStringList{QStringLiteral("2\t\t1\t127")});
         QCOMPARE(run.Local().breakpointIds.value(2), 7);
         QCOMPARE(run.window->NowMode(), Mode::Stopped);
 
         // A line without code: the refusal box, the row unticked again, the id unchanged.
         run.Row(3)->setCheckState(0, Qt::Checked);
-        QCOMPARE(run.boxes.boxes, QStringList{QStringLiteral("error_illegal_line: この行にブレーク・ポイントは設定できません。")});
+        QCOMPARE(run.boxes.boxes,
+                 QStringList{QStringLiteral(
+                     "error_illegal_line: この行にブレーク・ポイントは設定できません。")});
         QCOMPARE(run.Row(3)->checkState(0), Qt::Unchecked);
         QCOMPARE(run.Local().breakpointIds.value(3), 0);
 
@@ -127,8 +136,10 @@ private slots:
     }
 
     void valueRow() {
-        StoppedWindow run({QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||3|"), QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||0|42"),
-                           QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||32|"), QStringLiteral("DBG_SET_VALUE=RE_SET_VALUE||0")});
+        StoppedWindow run({QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||3|"),
+                           QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||0|42"),
+                           QStringLiteral("DBG_GET_VALUE=RE_GET_VALUE||32|"),
+                           QStringLiteral("DBG_SET_VALUE=RE_SET_VALUE||0")});
         QVERIFY(run.Stopped());
         auto* name = run.Widget<QLineEdit>("txtValueName");
         auto* value = run.Widget<QLineEdit>("txtValue");
@@ -152,18 +163,21 @@ private slots:
         QVERIFY(status->palette().color(QPalette::Window) != QColor(Qt::red));
         QCOMPARE(value->text(), QString());
         QCOMPARE(run.Requests(QStringLiteral("DBG_GET_VALUE")),
-                 (QStringList{QStringLiteral("v\t0"), QStringLiteral("v\t2"), QStringLiteral("v\t2")}));
+                 (QStringList{QStringLiteral("v\t0"), QStringLiteral("v\t2"),
+                              QStringLiteral("v\t2")}));
 
         value->setText(QStringLiteral("'x'"));
         run.Widget<QPushButton>("cmdSetValue")->click();
         QCOMPARE(status->text(), QStringLiteral("設定しました。"));
-        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_VALUE")), QStringList{QStringLiteral("v\t'x'\t2")});
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_VALUE")),
+                 QStringList{QStringLiteral("v\t'x'\t2")});
         QCOMPARE(run.window->NowMode(), Mode::Stopped);
     }
 
     void backtraceWindow() {
-        qputenv("RUVO_SCRIPTED_AGENT_BACKTRACE", "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n"
-                                                 "1\tLOCALSOURCE\t3\t\t\t\t\t\r\n");
+        qputenv("RUVO_SCRIPTED_AGENT_BACKTRACE",
+                "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n"
+                "1\tLOCALSOURCE\t3\t\t\t\t\t\r\n");
         StoppedWindow run({});
         qunsetenv("RUVO_SCRIPTED_AGENT_BACKTRACE");
         QVERIFY(run.Stopped());
@@ -174,7 +188,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(run.Action("itemDebugBackTrace")->isChecked());
         QCOMPARE(conf.DISP_BACKTRACE, 1);
-        QCOMPARE(conf.DISP_BACKTRACE_LEFT, ToTwips(window, run.window->screen()->geometry().width()) - 720);
+        QCOMPARE(conf.DISP_BACKTRACE_LEFT,
+                 ToTwips(window, run.window->screen()->geometry().width()) - 720);
 
         QTreeWidget* list = window->lstBackTrace();
         QTRY_COMPARE(list->topLevelItemCount(), 3);
@@ -209,12 +224,14 @@ private slots:
     }
 
     void backtraceRefusedAndHiddenBetweenRuns() {
-        StoppedWindow run({QStringLiteral("DBG_BACKTRACE2=RE_RESULT|DBG_BACKTRACE|ERR:スタック不足。")});
+        StoppedWindow run(
+            {QStringLiteral("DBG_BACKTRACE2=RE_RESULT|DBG_BACKTRACE|ERR:スタック不足。")});
         run.window->controller().conf().DISP_BACKTRACE = 1;
         QVERIFY(run.Stopped());
         frmBackTrace* window = run.window->backTraceWindow();
         QVERIFY(window);
-        QTRY_COMPARE(run.boxes.boxes, QStringList{QStringLiteral("TOVRA: ERR:スタック不足。\r\n失敗しました。")});
+        QTRY_COMPARE(run.boxes.boxes,
+                     QStringList{QStringLiteral("TOVRA: ERR:スタック不足。\r\n失敗しました。")});
         QCOMPARE(window->lstBackTrace()->topLevelItemCount(), 0);
         run.Action("itemDebugStop")->trigger();
         QCOMPARE(run.window->NowMode(), Mode::Idle);
@@ -223,9 +240,10 @@ private slots:
     }
 
     void executeInContext() {
-        StoppedWindow run({QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 1, column 7"),
-                           QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|"),
-                           QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-20001: この例外は")});
+        StoppedWindow run(
+            {QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 1, column 7"),
+             QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|"),
+             QStringLiteral("DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-20001: この例外は")});
         QVERIFY(run.Stopped());
         test::DesktopStandIn desktop(true);
         const QStringList& opened = desktop.opened;
@@ -234,14 +252,17 @@ private slots:
             QVERIFY(dialog.txtExecute()->toPlainText().isEmpty());
             QVERIFY(!dialog.chkUseBind()->isChecked());
             dialog.chkUseBind()->setChecked(true);
-            QCOMPARE(dialog.txtExecute()->toPlainText(), QString(ExecuteTemplate()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QCOMPARE(
+                dialog.txtExecute()->toPlainText(),
+                QString(ExecuteTemplate()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             QCOMPARE(ExecuteTemplate().count(QStringLiteral("\r\n")), 17);
             dialog.txtExecute()->appendPlainText(QStringLiteral("-- mine"));
             dialog.chkUseBind()->setChecked(false);
             QVERIFY(dialog.txtExecute()->toPlainText().isEmpty());
             dialog.txtExecute()->setPlainText(QStringLiteral("begin null; end;"));
             dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
-            QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: ORA-06550: line 1, column 7\r\n失敗しました。"));
+            QCOMPARE(run.boxes.boxes.last(),
+                     QStringLiteral("TOVRA: ORA-06550: line 1, column 7\r\n失敗しました。"));
             dialog.findChild<QPushButton*>(QStringLiteral("cmdExecute"))->click();
             QCOMPARE(run.boxes.boxes.last(), QStringLiteral("TOVRA: 実行しました。"));
             QVERIFY(opened.isEmpty());
@@ -262,9 +283,13 @@ private slots:
         QVERIFY(QFile::exists(kResultFilePath));
         const QStringList requests = run.Requests(QStringLiteral("DBG_EXECUTE"));
         QCOMPARE(requests.at(0), QStringLiteral("begin null; end;\t0\tVAR/RESULT.DAT"));
-        QCOMPARE(requests.at(2), QStringLiteral("begin raise_application_error(-20001, 'この例外は以下の例外情報を取得するためにRUVOによって生成"
-                                                "されました。'); end;\t0\t"));
-        QVERIFY(requests.at(3).startsWith(QStringLiteral("declare\\r\\n  vc sys.dbms_debug_vc2coll")));
+        QCOMPARE(
+            requests.at(2),
+            QStringLiteral(
+                "begin raise_application_error(-20001, 'この例外は以下の例外情報を取得するためにRUVOによって生成"
+                "されました。'); end;\t0\t"));
+        QVERIFY(
+            requests.at(3).startsWith(QStringLiteral("declare\\r\\n  vc sys.dbms_debug_vc2coll")));
         QVERIFY(requests.at(3).endsWith(QStringLiteral("end;\\r\\n-- mine\t1\tVAR/RESULT.DAT")));
     }
 
@@ -273,11 +298,16 @@ private slots:
     void timeOutsReadAsFailures_data() {
         QTest::addColumn<QString>("silent");
         QTest::addColumn<QString>("command");
-        QTest::newRow("Get") << "DBG_GET_VALUE" << "get";
-        QTest::newRow("Set") << "DBG_SET_VALUE" << "set";
-        QTest::newRow("execute with bind") << "DBG_EXECUTE" << "execute";
-        QTest::newRow("exception query") << "DBG_EXECUTE" << "exception";
-        QTest::newRow("backtrace") << "DBG_BACKTRACE2" << "backtrace";
+        QTest::newRow("Get") << "DBG_GET_VALUE"
+                             << "get";
+        QTest::newRow("Set") << "DBG_SET_VALUE"
+                             << "set";
+        QTest::newRow("execute with bind") << "DBG_EXECUTE"
+                                           << "execute";
+        QTest::newRow("exception query") << "DBG_EXECUTE"
+                                         << "exception";
+        QTest::newRow("backtrace") << "DBG_BACKTRACE2"
+                                   << "backtrace";
     }
     void timeOutsReadAsFailures() {
         QFETCH(QString, silent);
@@ -290,7 +320,8 @@ private slots:
         test::DesktopStandIn desktop(true);
         QString error;
         QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
-        QVERIFY(WriteWholeFile(QStringLiteral("VAR/BKTRC.DAT"), "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n", error));
+        QVERIFY(WriteWholeFile(QStringLiteral("VAR/BKTRC.DAT"), "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n",
+                               error));
         auto* value = run.Widget<QLineEdit>("txtValue");
         auto* status = run.Widget<QLabel>("lblNULL");
         run.Widget<QLineEdit>("txtValueName")->setText(QStringLiteral("v"));
@@ -341,11 +372,12 @@ private slots:
 
         QVERIFY(QDir().mkdir(QStringLiteral("help")));
         QString error;
-        QVERIFY(WriteWholeFile(QStringLiteral("help/index.html"),
-                               QStringLiteral("<html><head><title>使用方法</title></head><body><h1>RUVOの使い方</h1>"
-                                              "</body></html>")
-                                   .toUtf8(),
-                               error));
+        QVERIFY(WriteWholeFile(
+            QStringLiteral("help/index.html"),
+            QStringLiteral("<html><head><title>使用方法</title></head><body><h1>RUVOの使い方</h1>"
+                           "</body></html>")
+                .toUtf8(),
+            error));
         const int boxesBefore = int(run.boxes.boxes.size());
         run.Action("itemTorisetsu")->trigger();
         auto* help = run.window->findChild<frmDocument*>();
@@ -353,8 +385,9 @@ private slots:
         QCOMPARE(help->windowTitle(), QStringLiteral("使用方法"));
         QVERIFY(help->txtDocument()->toPlainText().contains(QStringLiteral("RUVOの使い方")));
         QCOMPARE(run.boxes.boxes.size(), boxesBefore);
-        QCOMPARE(desktop.opened,
-                 (QStringList{QDir::current().absoluteFilePath(kResultFilePath), QDir::current().absoluteFilePath(QStringLiteral("help/index.html"))}));
+        QCOMPARE(desktop.opened, (QStringList{QDir::current().absoluteFilePath(kResultFilePath),
+                                              QDir::current().absoluteFilePath(
+                                                  QStringLiteral("help/index.html"))}));
     }
 
     void sourceLoader() {
@@ -377,7 +410,8 @@ private slots:
         QVERIFY(requests.contains(QStringLiteral("A\tB.C\t3")));
         // The scripted agent sends no source: the loader keeps its input, the log pane says why.
         QCOMPARE(loader->txtSourceName()->text(), QStringLiteral("a.b.c"));
-        QVERIFY(run.Widget<QPlainTextEdit>("txtLog")->toPlainText().contains(QStringLiteral("指定されたソースをロードできません。")));
+        QVERIFY(run.Widget<QPlainTextEdit>("txtLog")->toPlainText().contains(
+            QStringLiteral("指定されたソースをロードできません。")));
         run.Action("itemDebugSourceLoader")->trigger();
         QTRY_VERIFY(!run.window->sourceLoaderWindow());
         QCOMPARE(run.window->controller().conf().DISP_SOURCELOADER, 0);

@@ -15,8 +15,9 @@ using namespace ruvo::frontend;
 
 namespace {
 
-constexpr QFileDevice::Permissions kOthersOrGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                     QFileDevice::ReadOther | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kOthersOrGroup =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+    QFileDevice::WriteOther;
 
 void Write(const QString& path, const QByteArray& content) {
     QString error;
@@ -38,12 +39,16 @@ private slots:
     void loadScript_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CR LF, final break") << QByteArray("begin\r\n  null;\r\nend;\r\n") << "begin\n  null;\nend;\n";
-        QTest::newRow("LF, final break") << QByteArray("begin\n  null;\nend;\n") << "begin\n  null;\nend;\n";
-        QTest::newRow("CR, final break") << QByteArray("begin\r  null;\rend;\r") << "begin\n  null;\nend;\n";
+        QTest::newRow("CR LF, final break")
+            << QByteArray("begin\r\n  null;\r\nend;\r\n") << "begin\n  null;\nend;\n";
+        QTest::newRow("LF, final break")
+            << QByteArray("begin\n  null;\nend;\n") << "begin\n  null;\nend;\n";
+        QTest::newRow("CR, final break")
+            << QByteArray("begin\r  null;\rend;\r") << "begin\n  null;\nend;\n";
         QTest::newRow("no final break") << QByteArray("begin\r\nend;") << "begin\nend;";
         QTest::newRow("one line with CR LF") << QByteArray("x\r\n") << "x\n";
-        QTest::newRow("mixed breaks keep the line count") << QByteArray("a\rb\nc\r\nd") << "a\nb\nc\nd";
+        QTest::newRow("mixed breaks keep the line count")
+            << QByteArray("a\rb\nc\r\nd") << "a\nb\nc\nd";
         QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << "\n\n";
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("UTF-8 text") << QByteArray("-- 日本語\r\n") << "-- 日本語\n";
@@ -54,7 +59,8 @@ private slots:
     }
 
     void saveScriptAddsCrLf() {
-        QCOMPARE(ScriptFileFromText(QStringLiteral("begin\nend;")), QByteArray("begin\r\nend;\r\n"));
+        QCOMPARE(ScriptFileFromText(QStringLiteral("begin\nend;")),
+                 QByteArray("begin\r\nend;\r\n"));
         // Loading a CR LF-ended file and saving it again adds one empty line.
         QCOMPARE(ScriptFileFromText(ScriptTextFromFile("a\r\n")), QByteArray("a\r\n\r\n"));
         QCOMPARE(ScriptFileFromText(QString()), QByteArray("\r\n"));
@@ -62,9 +68,10 @@ private slots:
 
     void savedLogHasHeader() {
         const QDateTime at(QDate(2026, 1, 2), QTime(3, 4, 5));
-        const QByteArray expected = "Saved: 2026/01/02 03:04:05\r\n"
-                                    "-------8<-------8<-------8<-------8<-------8<-------8<-------8<-------\r\n"
-                                    "\r\nline 1\r\nDBMS_OUTPUT> x\r\n";
+        const QByteArray expected =
+            "Saved: 2026/01/02 03:04:05\r\n"
+            "-------8<-------8<-------8<-------8<-------8<-------8<-------8<-------\r\n"
+            "\r\nline 1\r\nDBMS_OUTPUT> x\r\n";
         QCOMPARE(LogFileFromText(QStringLiteral("\nline 1\nDBMS_OUTPUT> x"), at), expected);
         QVERIFY(LogFileFromText(QString(), at).endsWith("-------\r\n\r\n"));
     }
@@ -78,7 +85,9 @@ private slots:
         QFile::setPermissions(QStringLiteral("W/a/b/ro.txt"), QFile::ReadOwner);
         QFile::setPermissions(QStringLiteral("W/a/b"), QFile::ReadOwner | QFile::ExeOwner);
         QVERIFY(SetDirBlank(QStringLiteral("W")));
-        QVERIFY(QDir(QStringLiteral("W")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(
+            QDir(QStringLiteral("W"))
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(DirExists(QStringLiteral("W")));
     }
 
@@ -107,7 +116,8 @@ private slots:
         QVERIFY(DirExists(QStringLiteral("VAR2")));
         Write(QStringLiteral("file"), "");
         QVERIFY(!EnsurePathExists(QStringLiteral("file/sub"), false));
-        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:EnsurePathExists"), QStringLiteral("75 ")));
+        QVERIFY(folder.LogContains(QStringLiteral("ERR_HNLDR in:EnsurePathExists"),
+                                   QStringLiteral("75 ")));
     }
 
     void blankAndWritable() {
@@ -146,7 +156,8 @@ private slots:
         ::umask(previousMask);
         QVERIFY(initialised);
         // Other local users may not read what the run logs, nor any other work file.
-        for (const QString& path : {ruvo::kLogFilePath, ruvo::kErrMsgFilePath, QStringLiteral("VAR")})
+        for (const QString& path :
+             {ruvo::kLogFilePath, ruvo::kErrMsgFilePath, QStringLiteral("VAR")})
             QCOMPARE(QFile::permissions(path) & kOthersOrGroup, QFileDevice::Permissions());
         QVERIFY(store);
         QVERIFY(!QFile::exists(QStringLiteral("VAR/old.txt")));

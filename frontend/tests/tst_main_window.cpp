@@ -24,7 +24,9 @@ using namespace ruvo::frontend;
 
 namespace {
 
-QAction* Action(QWidget& window, const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
+QAction* Action(QWidget& window, const char* name) {
+    return window.findChild<QAction*>(QLatin1String(name));
+}
 
 }  // namespace
 
@@ -34,14 +36,16 @@ private slots:
     void controlsAndMenusByName() {
         test::ProgramFolder folder;
         frmTOVRA window{test::kConnectionArgs};
-        for (const char* name : {"Toolbar1", "TabStrip1", "txtSource", "lvwSource", "txtLog", "txtValueName", "cmdGetValue",
-                                 "cmdSetValue", "txtValue", "lblNULL"})
+        for (const char* name :
+             {"Toolbar1", "TabStrip1", "txtSource", "lvwSource", "txtLog", "txtValueName",
+              "cmdGetValue", "cmdSetValue", "txtValue", "lblNULL"})
             QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
         QCOMPARE(window.windowTitle(), QStringLiteral("RUVO"));
         QCOMPARE(Action(window, "itemDebugStart")->text(), QStringLiteral("開始(&S)"));
         QCOMPARE(Action(window, "itemDebugStart")->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(Action(window, "itemDebugStop")->shortcut(), QKeySequence(Qt::Key_F12));
-        QCOMPARE(Action(window, "itemDebugStepOut")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
+        QCOMPARE(Action(window, "itemDebugStepOut")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
         QCOMPARE(Action(window, "step_over")->text(), QStringLiteral("ステップオーバー"));
         QCOMPARE(window.sourceView().TabStrip1()->count(), 1);
         QCOMPARE(window.sourceView().TabStrip1()->tabText(0), QStringLiteral("Text"));
@@ -58,7 +62,8 @@ private slots:
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) return;
             shown << dialog->objectName();
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtDbUser"))->setText(QStringLiteral("typed"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtDbUser"))
+                ->setText(QStringLiteral("typed"));
             dialog->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
         });
         frmTOVRA window{QStringLiteral("DBGID=123")};
@@ -101,8 +106,9 @@ private slots:
         QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText(),
                  QStringLiteral("\n一行目\n\nDBMS_OUTPUT> x"));
         window.DispErrMsg();  // no error file in this folder's VAR
-        QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText().endsWith(
-            QStringLiteral("詳細はVAR/LOGFILE.DATを参照してください。")));
+        QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("詳細はVAR/LOGFILE.DATを参照してください。")));
     }
 
     void arrowVisitedLinesAndColouring() {
@@ -111,7 +117,8 @@ private slots:
         SourceView& view = window.sourceView();
         ProgramUnitTable& units = window.controller().units();
         const int index = units.Append(QStringLiteral("S@@P_2"));
-        units.at(index).lines = QStringList{QString(), QStringLiteral("a"), QStringLiteral("\tb\n"), QStringLiteral("c\r\n")};
+        units.at(index).lines = QStringList{QString(), QStringLiteral("a"), QStringLiteral("\tb\n"),
+                                            QStringLiteral("c\r\n")};
         units.at(index).SizeLineLists();
         units.at(index).breakpointIds[3] = 7;
         QTreeWidget* list = view.lvwSource();
@@ -161,7 +168,8 @@ private slots:
         QFETCH(QColor, background);
         const QPalette palette;
         QColor text, back;
-        QCOMPARE(LineColourDelegate::RowColours(current, breakpoint, palette, text, back), background.isValid());
+        QCOMPARE(LineColourDelegate::RowColours(current, breakpoint, palette, text, back),
+                 background.isValid());
         QCOMPARE(back, background);
         if (breakpoint && !current) QCOMPARE(text, QColor(255, 255, 255));
         if (current) QCOMPARE(text, palette.color(QPalette::WindowText));
@@ -214,8 +222,10 @@ private slots:
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
         QCOMPARE(window.sourceView().lvwSource()->topLevelItemCount(), 3);
-        QVERIFY(folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tSSN_BEGIN")));
-        QVERIFY(!folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("\tp")));
+        QVERIFY(
+            folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tSSN_BEGIN")));
+        QVERIFY(
+            !folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("\tp")));
 
         Action(window, "itemDebugStop")->trigger();
         QCOMPARE(window.NowMode(), Mode::Idle);
@@ -223,7 +233,8 @@ private slots:
         QVERIFY(!window.controller().channel().agent(AgentRole::Debug));
         QCOMPARE(tabs->count(), 1);
         QVERIFY(window.sourceView().txtSource()->isVisibleTo(&window));
-        QCOMPARE(window.sourceView().txtSource()->toPlainText(), QStringLiteral("begin\n  null;\nend;"));
+        QCOMPARE(window.sourceView().txtSource()->toPlainText(),
+                 QStringLiteral("begin\n  null;\nend;"));
         QVERIFY(boxes.boxes.isEmpty());
     }
 
@@ -232,7 +243,8 @@ private slots:
         frmTOVRA window{test::kConnectionArgs};
         window.sourceView().txtSource()->setPlainText(QStringLiteral("   "));
         Action(window, "debug_start")->trigger();
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblNULL"))->text(), QStringLiteral("ソースがありません。"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblNULL"))->text(),
+                 QStringLiteral("ソースがありません。"));
         QCOMPARE(window.NowMode(), Mode::Idle);
     }
 
@@ -254,7 +266,8 @@ private slots:
         QCOMPARE(window.sourceView().lvwSource()->geometry(), source->geometry());
         if (qEnvironmentVariableIsSet("RUVO_GRAB_MAIN_WINDOW")) {
             window.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
-            source->setPlainText(QStringLiteral("begin\n  dbms_output.put_line('こんにちは');\nend;"));
+            source->setPlainText(
+                QStringLiteral("begin\n  dbms_output.put_line('こんにちは');\nend;"));
             window.grab().save(qEnvironmentVariable("RUVO_GRAB_MAIN_WINDOW"));
         }
     }
@@ -266,7 +279,8 @@ private slots:
         QVERIFY(WriteWholeFile(kConfFileName, "DBUSER=fromfile\r\nGUI.WIDTH=9000\r\n", error));
         {
             frmTOVRA window(QStringLiteral("DBUSER=scott DBPWD=tiger SCRIPT=demo.sql"));
-            QCOMPARE(window.sourceView().txtSource()->toPlainText(), QStringLiteral("begin\n  null;\nend;\n"));
+            QCOMPARE(window.sourceView().txtSource()->toPlainText(),
+                     QStringLiteral("begin\n  null;\nend;\n"));
             QCOMPARE(window.controller().conf().DBUSER, QStringLiteral("scott"));
             QCOMPARE(window.width(), 600);  // 9000 twips
             window.show();
@@ -275,7 +289,8 @@ private slots:
         }
         QByteArray content;
         QVERIFY(ReadWholeFile(kConfFileName, content, error));
-        const QStringList lines = QString::fromUtf8(content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 20);
         QCOMPARE(lines.at(1), QStringLiteral("DBUSER=scott"));
         QCOMPARE(lines.at(3), QStringLiteral("GUI.WIDTH=9000"));

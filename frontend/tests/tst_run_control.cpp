@@ -17,8 +17,19 @@ namespace {
 
 QStringList ContinueFields(const QString& line, const QString& terminated, const QString& reason,
                            const QString& name, const QString& owner, const QString& key) {
-    return {QStringLiteral("RE_RESULT"), QStringLiteral("DBG_CONT_PARAM"), QString(), QString(), line, terminated,
-            QString(), QString(), reason, name, owner, QString(), key};
+    return {QStringLiteral("RE_RESULT"),
+            QStringLiteral("DBG_CONT_PARAM"),
+            QString(),
+            QString(),
+            line,
+            terminated,
+            QString(),
+            QString(),
+            reason,
+            name,
+            owner,
+            QString(),
+            key};
 }
 
 // A controller on a recording view in a private program folder, on a free port with a generous
@@ -29,7 +40,8 @@ struct ControllerRun {
         if (withAgents) folder.InstallScriptedAgents();
         if (!failingCommands.isEmpty()) qputenv("RUVO_SCRIPTED_AGENT_FAIL", failingCommands);
         controller.conf().PORT = test::FreePort();
-        controller.conf().SESS_TIMEOUT = 30;  // generous: a loaded test machine must not turn a slow reply into a time-out
+        controller.conf().SESS_TIMEOUT =
+            30;  // generous: a loaded test machine must not turn a slow reply into a time-out
         QObject::connect(&controller, &DebuggerController::runEnded, [this] { ended = true; });
     }
     ~ControllerRun() { qunsetenv("RUVO_SCRIPTED_AGENT_FAIL"); }
@@ -52,7 +64,8 @@ struct ScopedEnv {
 class RequestRecord {
 public:
     RequestRecord()
-        : path_(QDir::temp().filePath(QStringLiteral("ruvo-requests-%1").arg(QCoreApplication::applicationPid()))),
+        : path_(QDir::temp().filePath(
+              QStringLiteral("ruvo-requests-%1").arg(QCoreApplication::applicationPid()))),
           env_("RUVO_SCRIPTED_AGENT_RECORD", QFile::encodeName(path_)) {
         QFile::remove(path_);
     }
@@ -64,8 +77,10 @@ public:
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly)) return {};
         QStringList found;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
-            if (line.startsWith(command + u'\t') || line == command) found << line.mid(command.size() + 1);
+        for (const QString& line :
+             QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(command + u'\t') || line == command)
+                found << line.mid(command.size() + 1);
         return found;
     }
 
@@ -83,14 +98,22 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<bool>("notStop");
         QTest::addColumn<QStringList>("message");
-        QTest::newRow("step in") << int(RunCommand::StepIn) << false << QStringList{"DBG_CONT_PARAM", "14"};
-        QTest::newRow("step in, not stopping") << int(RunCommand::StepIn) << true << QStringList{"DBG_CONT"};
-        QTest::newRow("step over") << int(RunCommand::StepOver) << false << QStringList{"DBG_CONT_PARAM", "34"};
-        QTest::newRow("step over, not stopping") << int(RunCommand::StepOver) << true << QStringList{"DBG_CONT_PARAM", "32"};
-        QTest::newRow("step out") << int(RunCommand::StepOut) << false << QStringList{"DBG_CONT_PARAM", "514"};
-        QTest::newRow("step out, not stopping") << int(RunCommand::StepOut) << true << QStringList{"DBG_CONT_PARAM", "512"};
-        QTest::newRow("until exception") << int(RunCommand::GoUntilException) << false << QStringList{"DBG_CONT_EXCEPTION"};
-        QTest::newRow("until exception, not stopping") << int(RunCommand::GoUntilException) << true << QStringList{"DBG_CONT_EXCEPTION"};
+        QTest::newRow("step in") << int(RunCommand::StepIn) << false
+                                 << QStringList{"DBG_CONT_PARAM", "14"};
+        QTest::newRow("step in, not stopping")
+            << int(RunCommand::StepIn) << true << QStringList{"DBG_CONT"};
+        QTest::newRow("step over")
+            << int(RunCommand::StepOver) << false << QStringList{"DBG_CONT_PARAM", "34"};
+        QTest::newRow("step over, not stopping")
+            << int(RunCommand::StepOver) << true << QStringList{"DBG_CONT_PARAM", "32"};
+        QTest::newRow("step out") << int(RunCommand::StepOut) << false
+                                  << QStringList{"DBG_CONT_PARAM", "514"};
+        QTest::newRow("step out, not stopping")
+            << int(RunCommand::StepOut) << true << QStringList{"DBG_CONT_PARAM", "512"};
+        QTest::newRow("until exception")
+            << int(RunCommand::GoUntilException) << false << QStringList{"DBG_CONT_EXCEPTION"};
+        QTest::newRow("until exception, not stopping")
+            << int(RunCommand::GoUntilException) << true << QStringList{"DBG_CONT_EXCEPTION"};
     }
     void stepMessages() {
         QFETCH(int, command);
@@ -104,31 +127,83 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("text");
-        QTest::newRow("breakpoint in a unit") << "12" << "3" << "PROC1" << "SCOTT" << "SCOTT.PROC1 12行目: ブレークポイント。";
-        QTest::newRow("anonymous block") << "5" << "9" << "" << "" << "無名ブロック 5行目";
-        QTest::newRow("no position") << "0" << "2" << "" << "" << "";
-        QTest::newRow("exception") << "7" << "11" << "P" << "O" << "O.P 7行目: 例外が発生。";
-        QTest::newRow("enter frame") << "1" << "6" << "P" << "O" << "O.P 1行目: フレームへ進入。";
-        QTest::newRow("leave frame") << "1" << "15" << "P" << "O" << "O.P 1行目: フレームから離脱。";
-        QTest::newRow("handler") << "1" << "16" << "P" << "O" << "O.P 1行目: 例外ハンドラ。";
-        QTest::newRow("interpreter") << "1" << "2" << "" << "" << "無名ブロック 1行目: インタプリタが起動しました。(インライン関数の展開)";
-        QTest::newRow("instantiation") << "1" << "20" << "P" << "O" << "O.P 1行目: インスタンス化。";
-        QTest::newRow("procedure end") << "3" << "8" << "P" << "O" << "O.P 3行目: プロシージャ終了。";
-        QTest::newRow("code compared as text") << "3" << "03" << "P" << "O" << "O.P 3行目";
-        QTest::newRow("name with line 0") << "0" << "" << "P" << "O" << "O.P 0行目";
+        QTest::newRow("breakpoint in a unit") << "12"
+                                              << "3"
+                                              << "PROC1"
+                                              << "SCOTT"
+                                              << "SCOTT.PROC1 12行目: ブレークポイント。";
+        QTest::newRow("anonymous block") << "5"
+                                         << "9"
+                                         << ""
+                                         << ""
+                                         << "無名ブロック 5行目";
+        QTest::newRow("no position") << "0"
+                                     << "2"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("exception") << "7"
+                                   << "11"
+                                   << "P"
+                                   << "O"
+                                   << "O.P 7行目: 例外が発生。";
+        QTest::newRow("enter frame") << "1"
+                                     << "6"
+                                     << "P"
+                                     << "O"
+                                     << "O.P 1行目: フレームへ進入。";
+        QTest::newRow("leave frame") << "1"
+                                     << "15"
+                                     << "P"
+                                     << "O"
+                                     << "O.P 1行目: フレームから離脱。";
+        QTest::newRow("handler") << "1"
+                                 << "16"
+                                 << "P"
+                                 << "O"
+                                 << "O.P 1行目: 例外ハンドラ。";
+        QTest::newRow("interpreter")
+            << "1"
+            << "2"
+            << ""
+            << ""
+            << "無名ブロック 1行目: インタプリタが起動しました。(インライン関数の展開)";
+        QTest::newRow("instantiation") << "1"
+                                       << "20"
+                                       << "P"
+                                       << "O"
+                                       << "O.P 1行目: インスタンス化。";
+        QTest::newRow("procedure end") << "3"
+                                       << "8"
+                                       << "P"
+                                       << "O"
+                                       << "O.P 3行目: プロシージャ終了。";
+        QTest::newRow("code compared as text") << "3"
+                                               << "03"
+                                               << "P"
+                                               << "O"
+                                               << "O.P 3行目";
+        QTest::newRow("name with line 0") << "0"
+                                          << ""
+                                          << "P"
+                                          << "O"
+                                          << "O.P 0行目";
     }
     void positionLines() {
         QFETCH(QString, line);
         QFETCH(QString, reason);
         QFETCH(QString, name);
         QFETCH(QString, owner);
-        const ContinueReply reply = ReadContinueReply(ContinueFields(line, "0", reason, name, owner, "K"));
+        const ContinueReply reply =
+            ReadContinueReply(ContinueFields(line, "0", reason, name, owner, "K"));
         QTEST(PositionLine(reply), "text");
     }
 
     void stopIsShownAtItsLine() {
         ControllerRun run(false);
-        QCOMPARE(run.controller.DispatchContinue(ContinueFields("4", "0", "3", "PKG", "SCOTT", "SCOTT@@PKG_2")), 0);
+        QCOMPARE(run.controller.DispatchContinue(
+                     ContinueFields("4", "0", "3", "PKG", "SCOTT", "SCOTT@@PKG_2")),
+                 0);
         QCOMPARE(run.view.log, QStringList{"SCOTT.PKG 4行目: ブレークポイント。"});
         QCOMPARE(run.view.goToLines, QStringList{"SCOTT@@PKG_2:4"});
     }
@@ -155,7 +230,8 @@ private slots:
     void stepWithoutRunReportsAndSettlesIdle() {
         ControllerRun run(false);
         run.controller.DbgStepOver();
-        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"), QStringLiteral("91 ")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DbgStepOver"),
+                                       QStringLiteral("91 ")));
         QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
@@ -169,8 +245,10 @@ private slots:
     void startWithoutAgentsFails() {
         ControllerRun run(false);
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QCOMPARE(run.view.log, (QStringList{"TCP/IPポートを開いています...", "ターゲットプロセスとデバッグプロセスを開始しています...",
-                                            "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
+        QCOMPARE(run.view.log,
+                 (QStringList{"TCP/IPポートを開いています...",
+                              "ターゲットプロセスとデバッグプロセスを開始しています...",
+                              "ターゲットプロセスとデバッグプロセスの開始に失敗しました。"}));
         QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
@@ -179,7 +257,8 @@ private slots:
     void startSequenceAgainstScriptedAgents() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin\n  null;\nend;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped,
+                                  qPrintable(run.view.log.join(u'\n')), 60000);
         const QStringList expected = {
             "TCP/IPポートを開いています...",
             "ターゲットプロセスとデバッグプロセスを開始しています...",
@@ -196,8 +275,10 @@ private slots:
         QCOMPARE(run.view.log.mid(0, expected.size()), expected);
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         QCOMPARE(run.controller.units().at(0).lines, (QStringList{"", "begin", "  null;", "end;"}));
-        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
-        QVERIFY(run.folder.LogContains(QStringLiteral("tcpServer_DataArrival"), QStringLiteral("FROM_DEBUG:")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"),
+                                       QStringLiteral("RE_RESULT\tDBG_INIT\t\t42")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("tcpServer_DataArrival"),
+                                       QStringLiteral("FROM_DEBUG:")));
         run.controller.DbgCancel();
         QCOMPARE(run.controller.NowMode(), Mode::Idle);
         QVERIFY(!run.controller.channel().agent(AgentRole::Target));
@@ -207,9 +288,11 @@ private slots:
     void dbmsOutputFollowsEachStep() {
         ControllerRun run;
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped,
+                                  qPrintable(run.view.log.join(u'\n')), 60000);
         QVERIFY(run.controller.dbmsOutputEnabled());
-        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("PostData"),
+                                       QStringLiteral("RE_RESULT\tDBG_EXECUTE")));
         run.view.log.clear();
         run.controller.DbgStepOver();
         QCOMPARE(run.view.log, (QStringList{"DBMS_OUTPUT> line 1", "DBMS_OUTPUT> a=b"}));
@@ -226,10 +309,11 @@ private slots:
     void refusedTargetSessionIsRetriedFiveTimes() {
         ControllerRun run(true, "SSN_BEGIN");
         RunUntilEnded(run);
-        for (int n = 1; n <= 5; ++n) QVERIFY(run.view.log.contains(QStringLiteral("リトライ中(%1)...").arg(n)));
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(run.view.log.contains(QStringLiteral("リトライ中(%1)...").arg(n)));
         QVERIFY(!run.view.log.contains(QStringLiteral("リトライ中(6)...")));
-        const int failure = run.view.log.indexOf(
-            QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        const int failure = run.view.log.indexOf(QStringLiteral(
+            "ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
         QVERIFY(failure > 0);
         QCOMPARE(run.view.log.at(failure + 1), QStringLiteral("強制終了。"));
     }
@@ -240,11 +324,14 @@ private slots:
     void refusedLogonShowsTheDatabaseMessage_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("attempts");
-        QTest::newRow("wrong password") << "ORA-01017: invalid username/password; logon denied" << 1;
+        QTest::newRow("wrong password")
+            << "ORA-01017: invalid username/password; logon denied" << 1;
         QTest::newRow("locked account") << "ORA-28000: The account is locked." << 1;
-        QTest::newRow("unknown identifier") << "ORA-12154: TNS:could not resolve the connect identifier specified" << 1;
+        QTest::newRow("unknown identifier")
+            << "ORA-12154: TNS:could not resolve the connect identifier specified" << 1;
         QTest::newRow("no listener") << "ORA-12541: TNS:no listener" << 5;
-        QTest::newRow("starting up") << "ORA-01033: ORACLE initialization or shutdown in progress" << 5;
+        QTest::newRow("starting up")
+            << "ORA-01033: ORACLE initialization or shutdown in progress" << 5;
     }
     void refusedLogonShowsTheDatabaseMessage() {
         QFETCH(QString, message);
@@ -254,11 +341,12 @@ private slots:
         ControllerRun run(true, "SSN_BEGIN");
         RunUntilEnded(run);
         QCOMPARE(record.Count(QStringLiteral("SSN_BEGIN")), attempts);
-        const int failure = run.view.log.indexOf(
-            QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        const int failure = run.view.log.indexOf(QStringLiteral(
+            "ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
         QVERIFY2(failure > 0, qPrintable(run.view.log.join(u'\n')));
         QCOMPARE(run.view.log.mid(failure + 1), (QStringList{message, "強制終了。"}));
-        QCOMPARE(run.view.log.filter(QStringLiteral("リトライ中")).size(), attempts == 1 ? 0 : attempts);
+        QCOMPARE(run.view.log.filter(QStringLiteral("リトライ中")).size(),
+                 attempts == 1 ? 0 : attempts);
     }
 
     // The developer stops while the start waits: between its two halves, and while it waits for
@@ -294,8 +382,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(run.ended, 60000);
         }
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
-        for (const char* line : {"デバッグを開始しました。", "強制終了。", "PL/SQLの実行に失敗しました。"})
-            QVERIFY2(!run.view.log.contains(QString::fromUtf8(line)), qPrintable(run.view.log.join(u'\n')));
+        for (const char* line :
+             {"デバッグを開始しました。", "強制終了。", "PL/SQLの実行に失敗しました。"})
+            QVERIFY2(!run.view.log.contains(QString::fromUtf8(line)),
+                     qPrintable(run.view.log.join(u'\n')));
         QCOMPARE(run.view.timeoutQuestions, 0);
         QVERIFY(run.view.tabs.isEmpty());
         QCOMPARE(run.controller.NowMode(), Mode::Idle);
@@ -303,7 +393,8 @@ private slots:
         QVERIFY(!run.controller.channel().agent(AgentRole::Debug));
 
         run.controller.DbgStart(QStringLiteral("begin null; end;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped,
+                                  qPrintable(run.view.log.join(u'\n')), 60000);
         QCOMPARE(run.view.tabs, QStringList{"LOCALSOURCE"});
         run.controller.StopDebugging();
         QCOMPARE(run.view.log.constLast(), QStringLiteral("デバッグを停止しました。"));
@@ -314,18 +405,21 @@ private slots:
     // and what goes out is what the agent expects.
     void stoppedCommandsAnswerTyped() {
         RequestRecord record;
-        ScopedEnv replies("RUVO_SCRIPTED_AGENT_REPLIES", "DBG_SET_BRKP=RE_SET_BRKP||0|7\n"
-                                                         "DBG_SET_BRKP=RE_SET_BRKP||16|0\n"
-                                                         "DBG_DEL_BRKP=RE_DEL_BRKP||0\n"
-                                                         "DBG_GET_VALUE=RE_GET_VALUE||0|42\n"
-                                                         "DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 2, column 3");
-        ScopedEnv stack("RUVO_SCRIPTED_AGENT_BACKTRACE", "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n"
-                                                         "2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n");
+        ScopedEnv replies("RUVO_SCRIPTED_AGENT_REPLIES",
+                          "DBG_SET_BRKP=RE_SET_BRKP||0|7\n"
+                          "DBG_SET_BRKP=RE_SET_BRKP||16|0\n"
+                          "DBG_DEL_BRKP=RE_DEL_BRKP||0\n"
+                          "DBG_GET_VALUE=RE_GET_VALUE||0|42\n"
+                          "DBG_EXECUTE=RE_RESULT|DBG_EXECUTE|ORA-06550: line 2, column 3");
+        ScopedEnv stack("RUVO_SCRIPTED_AGENT_BACKTRACE",
+                        "0\tLOCALSOURCE\t2\t\t\t\t\t\r\n"
+                        "2\tSCOTT@@P_1\t5\tP\tSCOTT\tP\t1\t\r\n");
         ControllerRun run;
         // Switching DBMS_OUTPUT on would take the scripted DBG_EXECUTE reply.
         run.controller.conf().DBG_GETDBMSOUTPUT = 0;
         run.controller.DbgStart(QStringLiteral("begin\n  null;\n  null;\nend;"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped, qPrintable(run.view.log.join(u'\n')), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped,
+                                  qPrintable(run.view.log.join(u'\n')), 60000);
         const QList<qint32>& ids = run.controller.units().at(0).breakpointIds;
 
         const BreakpointResult set = run.controller.SetBreakpoint(kLocalSourceKey, 2);
@@ -338,15 +432,17 @@ private slots:
         QCOMPARE(ids.value(3), 0);
         QVERIFY(run.controller.DeleteBreakpoint(kLocalSourceKey, 2).succeeded());
         QCOMPARE(ids.value(2), 0);
-        QCOMPARE(record.Requests(QStringLiteral("DBG_SET_BRKP")), (QStringList{"2\t\t1\t127", "3\t\t1\t127"}));
+        QCOMPARE(record.Requests(QStringLiteral("DBG_SET_BRKP")),
+                 (QStringList{"2\t\t1\t127", "3\t\t1\t127"}));
         QCOMPARE(record.Requests(QStringLiteral("DBG_DEL_BRKP")), QStringList{"7"});
 
         const BacktraceResult stackResult = run.controller.GetBacktrace();
         QVERIFY(!stackResult.failed);
         QCOMPARE(stackResult.frames.size(), 2);
         const StackFrame& frame = stackResult.frames.at(1);
-        QCOMPARE((QStringList{QString::number(frame.frame), frame.sourceKey, QString::number(frame.line), frame.entryName,
-                              frame.owner, frame.progName, frame.namespaceCd}),
+        QCOMPARE((QStringList{QString::number(frame.frame), frame.sourceKey,
+                              QString::number(frame.line), frame.entryName, frame.owner,
+                              frame.progName, frame.namespaceCd}),
                  (QStringList{"2", "SCOTT@@P_1", "5", "P", "SCOTT", "P", "1"}));
 
         run.controller.SelectFrame(2);
@@ -358,7 +454,8 @@ private slots:
         QString error;
         QVERIFY(WriteWholeFile(kResultFilePath, "vc(1)=stale\r\n", error));
         const ExecuteResult executed =
-            run.controller.ExecuteInContext(QStringLiteral("begin\n  x;\nend;"), true, kResultFilePath);
+            run.controller.ExecuteInContext(QStringLiteral("begin\n  x;\nend;"), true,
+                                            kResultFilePath);
         QVERIFY(executed.failed);
         QCOMPARE(executed.message, QStringLiteral("ORA-06550: line 2, column 3"));
         QVERIFY(!QFile::exists(kResultFilePath));
@@ -372,12 +469,15 @@ private slots:
     // is not loaded is never named to the agent.
     void stoppedCommandsWithoutAnAgent() {
         ControllerRun run(false);
-        QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.ExecuteInContext(QStringLiteral("begin null; end;"), false, {}));
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error,
+                                 run.controller.ExecuteInContext(QStringLiteral("begin null; end;"),
+                                                                 false, {}));
         QVERIFY_THROWS_EXCEPTION(ruvo::Error, run.controller.GetBacktrace());
         const ExecuteResult information = run.controller.ExceptionInformation();
         QVERIFY(information.failed);
         QVERIFY(information.message.isEmpty());
-        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DoExecuteInContext"), QStringLiteral("91 ")));
+        QVERIFY(run.folder.LogContains(QStringLiteral("ERR_HNLDR in:DoExecuteInContext"),
+                                       QStringLiteral("91 ")));
         try {
             run.controller.SetBreakpoint(QStringLiteral("SCOTT@@GONE_2"), 1);
             QFAIL("a unit that is not loaded was named to the agent");

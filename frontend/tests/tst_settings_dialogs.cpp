@@ -17,8 +17,7 @@ using namespace ruvo::frontend;
 
 namespace {
 
-template <typename T>
-T* Child(QWidget& dialog, const char* name) {
+template <typename T> T* Child(QWidget& dialog, const char* name) {
     return dialog.findChild<T*>(QLatin1String(name));
 }
 
@@ -74,7 +73,8 @@ private slots:
         QCOMPARE(port->text(), QStringLiteral("60001"));
         port->clear();
         Child<QPushButton>(dialog, "cmdSave")->click();
-        QCOMPARE(boxes.boxes, QStringList{QStringLiteral("ポート設定: 0より大きな値を指定してください。")});
+        QCOMPARE(boxes.boxes,
+                 QStringList{QStringLiteral("ポート設定: 0より大きな値を指定してください。")});
         QCOMPARE(port->palette().color(QPalette::Base), QColor(Qt::yellow));
         QCOMPARE(conf.PORT, 60001);
         QVERIFY(!QFile::exists(kConfFileName));
@@ -90,11 +90,17 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("port");
-        QTest::newRow("lowest port") << "1" << "" << 1;
-        QTest::newRow("highest port") << "65535" << "" << 65535;
-        QTest::newRow("one above") << "65536" << "ポート設定: 1から65535までの値を指定してください。" << 60001;
-        QTest::newRow("nine digits") << "999999999" << "ポート設定: 1から65535までの値を指定してください。" << 60001;
-        QTest::newRow("zero") << "0" << "ポート設定: 0より大きな値を指定してください。" << 60001;
+        QTest::newRow("lowest port") << "1"
+                                     << "" << 1;
+        QTest::newRow("highest port") << "65535"
+                                      << "" << 65535;
+        QTest::newRow("one above") << "65536"
+                                   << "ポート設定: 1から65535までの値を指定してください。" << 60001;
+        QTest::newRow("nine digits")
+            << "999999999"
+            << "ポート設定: 1から65535までの値を指定してください。" << 60001;
+        QTest::newRow("zero") << "0"
+                              << "ポート設定: 0より大きな値を指定してください。" << 60001;
     }
     void portBoxRange() {
         QFETCH(QString, typed);
@@ -178,7 +184,8 @@ private slots:
         QCOMPARE(timeOut->text(), QStringLiteral("30"));
         timeOut->clear();
         Child<QPushButton>(dialog, "cmdSave")->click();
-        QCOMPARE(boxes.boxes, QStringList{QStringLiteral("タイムアウト: 0より大きな値を指定してください。")});
+        QCOMPARE(boxes.boxes,
+                 QStringList{QStringLiteral("タイムアウト: 0より大きな値を指定してください。")});
         QCOMPARE(timeOut->palette().color(QPalette::Base), QColor(Qt::yellow));
         QCOMPARE(conf.SESS_TIMEOUT, 30);
         QTest::keyClicks(timeOut, QStringLiteral("1x2"));
@@ -192,7 +199,8 @@ private slots:
         Conf conf = Defaults();
         conf.DBG_COMMITAFTERDEBUG = 1;
         QList<bool> colouring;
-        frmConfOther dialog(conf, Mode::Stopped, [&colouring](bool on) { colouring << on; }, nullptr);
+        frmConfOther dialog(
+            conf, Mode::Stopped, [&colouring](bool on) { colouring << on; }, nullptr);
         auto* output = Child<QCheckBox>(dialog, "chkGetDbmsOutput");
         auto* commit = Child<QCheckBox>(dialog, "chkCommitAfterDebug");
         QVERIFY(!output->isEnabled());

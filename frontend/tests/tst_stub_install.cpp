@@ -44,22 +44,27 @@ protected:
     }
 
     // A BRISEL.EX_ in `where` that appends "<its name> <arguments>" to runs.log beside it.
-    static void writeRecordingStub(const QString& where) { writeRecordingProgram(where + QStringLiteral("BRISEL.EX_"), 0); }
+    static void writeRecordingStub(const QString& where) {
+        writeRecordingProgram(where + QStringLiteral("BRISEL.EX_"), 0);
+    }
 
     // The same recording program at `path`, ending with `exitCode`.
     static void writeRecordingProgram(const QString& path, int exitCode) {
         QFile stub(path);
         ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/runs.log\"\nexit " +
-                   QByteArray::number(exitCode) + "\n");
+        stub.write(
+            "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/runs.log\"\nexit " +
+            QByteArray::number(exitCode) + "\n");
         stub.close();
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // An installed copy below the scratch folder, its BRISEL a recording program: the helper folder.
+    // An installed copy below the scratch folder, its BRISEL a recording program: the helper
+    // folder.
     QString makeInstalledCopy(int briselExitCode) {
         const QDir prefix(program.path());
-        EXPECT_TRUE(prefix.mkpath(QStringLiteral("usr/bin")) && prefix.mkpath(QStringLiteral("usr/lib/ruvo")));
+        EXPECT_TRUE(prefix.mkpath(QStringLiteral("usr/bin")) &&
+                    prefix.mkpath(QStringLiteral("usr/lib/ruvo")));
         const QString helpers = prefix.filePath(QStringLiteral("usr/lib/ruvo")) + u'/';
         writeRecordingProgram(helpers + QStringLiteral("BRISEL"), briselExitCode);
         return helpers;
@@ -85,7 +90,9 @@ protected:
         return found;
     }
 
-    static QSettings settings() { return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO")); }
+    static QSettings settings() {
+        return QSettings(QStringLiteral("RUVO"), QStringLiteral("RUVO"));
+    }
 
     QTemporaryDir program;
     QTemporaryDir config;
@@ -97,7 +104,8 @@ TEST_F(StubInstallTest, InstallWithoutSettingCopiesAndStartsBriselInTovrasFolder
     EXPECT_TRUE(InstallStub(program.path()));
     const QString installed = folder + QStringLiteral("BRISEL");
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
-    EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL ")}) << "started once, without a switch";
+    EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL ")})
+        << "started once, without a switch";
 }
 
 TEST_F(StubInstallTest, InstallReplacesAReadOnlyBriselInTheSetFolder) {
@@ -120,11 +128,13 @@ TEST_F(StubInstallTest, InstallReplacesAReadOnlyBriselInTheSetFolder) {
 }
 
 // A copy source that cannot be copied: the working BRISEL stays as it was and is started as before.
-class StubInstallSourceTest : public StubInstallTest, public ::testing::WithParamInterface<const char*> {};
+class StubInstallSourceTest : public StubInstallTest,
+                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
     writeRecordingStub(folder);
-    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
+    ASSERT_TRUE(
+        QFile::rename(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
     const QString source = QString::fromLatin1(GetParam());
     if (source == u"directory") {
         ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("BRISEL.EX_")));
@@ -138,7 +148,9 @@ TEST_P(StubInstallSourceTest, FailedCopyKeepsTheWorkingBrisel) {
     EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL ")});
     QStringList expected{QStringLiteral("BRISEL"), QStringLiteral("runs.log")};
     if (source == u"directory") expected.insert(1, QStringLiteral("BRISEL.EX_"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected)
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+              expected)
         << "nothing half-copied is left behind";
 }
 
@@ -147,9 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Sources, StubInstallSourceTest, ::testing::Values("miss
 
 TEST_F(StubInstallTest, UninstallUnregistersDeletesAndForgetsTheSettings) {
     writeRecordingStub(folder);
-    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
+    ASSERT_TRUE(
+        QFile::copy(folder + QStringLiteral("BRISEL.EX_"), folder + QStringLiteral("BRISEL")));
     settings().setValue(QStringLiteral("Install/Dir"), program.path());
-    QFile(folder + QStringLiteral("BRISEL")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);  // read-only
+    QFile(folder + QStringLiteral("BRISEL"))
+        .setPermissions(QFile::ReadOwner | QFile::ExeOwner);  // read-only
 
     EXPECT_TRUE(UninstallStub(program.path()));
     EXPECT_EQ(runs(folder, 1), QStringList{QStringLiteral("BRISEL /UNREGSERVER")});
@@ -186,27 +200,33 @@ TEST_P(InstalledUninstallTest, UnregistersAndKeepsThePackagesBrisel) {
     settings().setValue(QStringLiteral("Install/Dir"), tovraFolder);
 
     EXPECT_EQ(UninstallStub(program.path() + QStringLiteral("/elsewhere")), exitCode == 0);
-    EXPECT_EQ(runs(helpers, 1), QStringList{QStringLiteral("BRISEL /UNREGSERVER")}) << "the setting names the copy";
+    EXPECT_EQ(runs(helpers, 1), QStringList{QStringLiteral("BRISEL /UNREGSERVER")})
+        << "the setting names the copy";
     EXPECT_TRUE(QFileInfo(helpers + QStringLiteral("BRISEL")).isExecutable());
     EXPECT_EQ(settings().allKeys().isEmpty(), exitCode == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnregistrationResults, InstalledUninstallTest, ::testing::Values(0, 1),
-                         [](const auto& row) { return row.param == 0 ? std::string("Unregistered") : std::string("Refused"); });
+                         [](const auto& row) {
+                             return row.param == 0 ? std::string("Unregistered")
+                                                   : std::string("Refused");
+                         });
 
 TEST_F(StubInstallTest, HelpOpensIndexHtmlBesideTovraOrFails) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     EXPECT_FALSE(OpenDocument(nullptr, HelpIndexPath(program.path()))) << "no help folder";
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("help")));
-    EXPECT_FALSE(OpenDocument(nullptr, HelpIndexPath(program.path()))) << "a help folder without index.html";
+    EXPECT_FALSE(OpenDocument(nullptr, HelpIndexPath(program.path())))
+        << "a help folder without index.html";
     QFile index(folder + QStringLiteral("help/index.html"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
     EXPECT_TRUE(OpenDocument(nullptr, HelpIndexPath(program.path())));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.opened.size(), 1);
-    EXPECT_EQ(QDir::cleanPath(recorder.opened.first().toLocalFile()), folder + QStringLiteral("help/index.html"));
+    EXPECT_EQ(QDir::cleanPath(recorder.opened.first().toLocalFile()),
+              folder + QStringLiteral("help/index.html"));
 }
 
 }  // namespace

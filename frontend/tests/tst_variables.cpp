@@ -61,7 +61,8 @@ private slots:
         QStringList found;
         QString owner, package, variable;
         bool isPackage = false;
-        for (int attempt = 0; ParseVariableName(name, attempt, owner, package, variable, isPackage); ++attempt) {
+        for (int attempt = 0; ParseVariableName(name, attempt, owner, package, variable, isPackage);
+             ++attempt) {
             found << (isPackage ? QStringLiteral("P ") + owner + u'/' + package + u'/' + variable
                                 : QStringLiteral("F ") + variable);
             QVERIFY(attempt < 5);
@@ -74,17 +75,26 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("packageTried");
         QTest::addColumn<QString>("text");
-        QTest::newRow("bogus frame") << "1" << false << "フレームが存在しません。(error_bogus_frame)";
-        QTest::newRow("no debug info") << "2" << false << "エントリポイントにデバッグ情報がありません。(error_no_debug_info)";
+        QTest::newRow("bogus frame")
+            << "1" << false << "フレームが存在しません。(error_bogus_frame)";
+        QTest::newRow("no debug info")
+            << "2" << false << "エントリポイントにデバッグ情報がありません。(error_no_debug_info)";
         QTest::newRow("no object, frame only") << "3" << false << kFrameMissing;
         QTest::newRow("no object, package tried") << "3" << true << kPackageMissing;
-        QTest::newRow("unknown type") << "4" << true << "デバッグ情報内のタイプ情報が判読不能です。(error_unknown_type)";
-        QTest::newRow("illegal value") << "5" << false << "指定した値を設定できません。(error_illegal_value)";
-        QTest::newRow("illegal null") << "6" << false
-                                      << "オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)";
-        QTest::newRow("malformed") << "7" << false << "値がスカラー値ではありません。(error_value_malformed)";
-        QTest::newRow("incomplete") << "11" << false << "代入文をスカラーに変換できません。(error_name_incomplete)";
-        QTest::newRow("indexed table") << "18" << false << "オブジェクトは表ですが、索引が提供されていません。(error_indexed_table)";
+        QTest::newRow("unknown type")
+            << "4" << true << "デバッグ情報内のタイプ情報が判読不能です。(error_unknown_type)";
+        QTest::newRow("illegal value")
+            << "5" << false << "指定した値を設定できません。(error_illegal_value)";
+        QTest::newRow("illegal null")
+            << "6" << false
+            << "オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)";
+        QTest::newRow("malformed")
+            << "7" << false << "値がスカラー値ではありません。(error_value_malformed)";
+        QTest::newRow("incomplete")
+            << "11" << false << "代入文をスカラーに変換できません。(error_name_incomplete)";
+        QTest::newRow("indexed table")
+            << "18" << false
+            << "オブジェクトは表ですが、索引が提供されていません。(error_indexed_table)";
         QTest::newRow("null") << "32" << false << "NULLです。";
         QTest::newRow("other code as received") << "099" << false << "エラーです。ret=099";
         QTest::newRow("not a number") << "x" << true << "エラーです。ret=x";
@@ -106,26 +116,39 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QString>("value");
-        QTest::newRow("frame variable") << "v" << "PKG" << QStringList{"0"} << QStringList{"DBG_GET_VALUE|v|2"} << ""
-                                        << false << "val";
+        QTest::newRow("frame variable") << "v"
+                                        << "PKG" << QStringList{"0"}
+                                        << QStringList{"DBG_GET_VALUE|v|2"} << "" << false << "val";
         QTest::newRow("one part found in the unit's package")
-            << "v" << "emp_pkg" << QStringList{"3", "0"}
-            << QStringList{"DBG_GET_VALUE|v|2", "DBG_GET_VALUE_PACK|v||EMP_PKG"} << "" << false << "val";
+            << "v"
+            << "emp_pkg" << QStringList{"3", "0"}
+            << QStringList{"DBG_GET_VALUE|v|2", "DBG_GET_VALUE_PACK|v||EMP_PKG"} << "" << false
+            << "val";
         QTest::newRow("one part on the anonymous block")
-            << "v" << "" << QStringList{"3"} << QStringList{"DBG_GET_VALUE|v|2"} << kPackageMissing << true << "";
+            << "v"
+            << "" << QStringList{"3"} << QStringList{"DBG_GET_VALUE|v|2"} << kPackageMissing << true
+            << "";
         QTest::newRow("two parts, then a record field")
-            << "p.v" << "" << QStringList{"3", "3"} << QStringList{"DBG_GET_VALUE_PACK|v||P", "DBG_GET_VALUE|p.v|2"}
-            << kPackageMissing << true << "";
-        QTest::newRow("three parts") << "o.p.v" << "" << QStringList{"3", "0"}
-                                     << QStringList{"DBG_GET_VALUE_PACK|p.v||O", "DBG_GET_VALUE_PACK|v|O|P"} << ""
-                                     << false << "val";
+            << "p.v"
+            << "" << QStringList{"3", "3"}
+            << QStringList{"DBG_GET_VALUE_PACK|v||P", "DBG_GET_VALUE|p.v|2"} << kPackageMissing
+            << true << "";
+        QTest::newRow("three parts")
+            << "o.p.v"
+            << "" << QStringList{"3", "0"}
+            << QStringList{"DBG_GET_VALUE_PACK|p.v||O", "DBG_GET_VALUE_PACK|v|O|P"} << "" << false
+            << "val";
         QTest::newRow("other code ends the attempts")
-            << "p.v" << "" << QStringList{"2"} << QStringList{"DBG_GET_VALUE_PACK|v||P"}
+            << "p.v"
+            << "" << QStringList{"2"} << QStringList{"DBG_GET_VALUE_PACK|v||P"}
             << "エントリポイントにデバッグ情報がありません。(error_no_debug_info)" << true << "";
-        QTest::newRow("a NULL is a value") << "v" << "" << QStringList{"32"} << QStringList{"DBG_GET_VALUE|v|2"}
-                                           << "NULLです。" << false << "";
-        QTest::newRow("five parts are refused unsent") << "a.b.c.d.e" << "" << QStringList{} << QStringList{}
-                                                       << kPackageMissing << true << "";
+        QTest::newRow("a NULL is a value")
+            << "v"
+            << "" << QStringList{"32"} << QStringList{"DBG_GET_VALUE|v|2"} << "NULLです。" << false
+            << "";
+        QTest::newRow("five parts are refused unsent")
+            << "a.b.c.d.e"
+            << "" << QStringList{} << QStringList{} << kPackageMissing << true << "";
     }
     void getAttempts() {
         QFETCH(QString, name);
@@ -165,26 +188,33 @@ private slots:
 
     void setTimeOutIsAFailure() {
         FakeAgent agent;
-        const ValueResult result = SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QStringLiteral("1"));
+        const ValueResult result =
+            SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QStringLiteral("1"));
         QCOMPARE(result.message, kNoReplyMessage);
         QVERIFY(result.failed);
     }
 
     void nameThatSendsNothingFails() {
         FakeAgent agent;
-        QVERIFY_THROWS_EXCEPTION(ruvo::Error, GetVariable(agent.exchange(), 0, QString(), QStringLiteral(".v")));
+        QVERIFY_THROWS_EXCEPTION(ruvo::Error,
+                                 GetVariable(agent.exchange(), 0, QString(), QStringLiteral(".v")));
         QVERIFY(agent.sent.isEmpty());
     }
 
     void setSendsTheValue() {
         FakeAgent agent;
         agent.replies << Reply(QStringLiteral("3")) << Reply(QStringLiteral("0"));
-        QCOMPARE(SetVariable(agent.exchange(), 1, QStringLiteral("pkg"), QStringLiteral("v"), QStringLiteral("'a'")).message,
+        QCOMPARE(SetVariable(agent.exchange(), 1, QStringLiteral("pkg"), QStringLiteral("v"),
+                             QStringLiteral("'a'"))
+                     .message,
                  QString());
-        QCOMPARE(agent.sent, (QStringList{"DBG_SET_VALUE|v|'a'|1", "DBG_SET_VALUE_PACK|v|'a'||PKG"}));
+        QCOMPARE(agent.sent,
+                 (QStringList{"DBG_SET_VALUE|v|'a'|1", "DBG_SET_VALUE_PACK|v|'a'||PKG"}));
         agent.replies << Reply(QStringLiteral("6"));
-        QCOMPARE(SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QString()).message,
-                 QStringLiteral("オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)"));
+        QCOMPARE(
+            SetVariable(agent.exchange(), 0, QString(), QStringLiteral("v"), QString()).message,
+            QStringLiteral(
+                "オブジェクト・タイプは'NOT NULL'で指定されているため、NULLは設定できません。(error_illegal_null)"));
     }
 };
 

@@ -40,19 +40,26 @@ private slots:
                                     .arg(RUVO_VERSION_MAJOR)
                                     .arg(RUVO_VERSION_MINOR, 2, 10, QChar(u'0'))
                                     .arg(RUVO_VERSION_REVISION, 4, 10, QChar(u'0'));
-        const QString fileVersionMs = QStringLiteral("%1").arg((RUVO_VERSION_MAJOR << 16) | RUVO_VERSION_MINOR, 8, 16, QChar(u'0')).toUpper();
+        const QString fileVersionMs =
+            QStringLiteral("%1")
+                .arg((RUVO_VERSION_MAJOR << 16) | RUVO_VERSION_MINOR, 8, 16, QChar(u'0'))
+                .toUpper();
         const QString expected =
-            QStringLiteral("<header>\r\nProductVersionMS=") + fileVersionMs + QStringLiteral("\r\nProductVersionLS=") +
+            QStringLiteral("<header>\r\nProductVersionMS=") + fileVersionMs +
+            QStringLiteral("\r\nProductVersionLS=") +
             QStringLiteral("%1").arg(RUVO_VERSION_REVISION, 8, 16, QChar(u'0')).toUpper() +
-            QStringLiteral("\r\nFileVersionMS=") + fileVersionMs + QStringLiteral("\r\nFileVersionLS=") +
+            QStringLiteral("\r\nFileVersionMS=") + fileVersionMs +
+            QStringLiteral("\r\nFileVersionLS=") +
             QStringLiteral("%1").arg(RUVO_VERSION_REVISION, 8, 16, QChar(u'0')).toUpper() +
-            QStringLiteral("\r\nFileType=00000001\r\nFileSubtype=00000000\r\nFileOS=00000000\r\nFileFlags=00000000\r\n"
-                           "FileFlagsMask=0000003F\r\nFileDateMS=00000000\r\nFileDateLS=00000000\r\n</header>\r\n"
-                           "<detail>\r\n<text>\r\nLanguage=041104B0\r\nCompanyName=RUVO\r\nFileDescription=RUVO TOVRA\r\n"
-                           "FileVersion=") +
+            QStringLiteral(
+                "\r\nFileType=00000001\r\nFileSubtype=00000000\r\nFileOS=00000000\r\nFileFlags=00000000\r\n"
+                "FileFlagsMask=0000003F\r\nFileDateMS=00000000\r\nFileDateLS=00000000\r\n</header>\r\n"
+                "<detail>\r\n<text>\r\nLanguage=041104B0\r\nCompanyName=RUVO\r\nFileDescription=RUVO TOVRA\r\n"
+                "FileVersion=") +
             version +
-            QStringLiteral("\r\nInternalName=TOVRA\r\nLegalCopyright=RUVO developers\r\nOriginalFilename=TOVRA\r\n"
-                           "ProductName=RUVO\r\nProductVersion=") +
+            QStringLiteral(
+                "\r\nInternalName=TOVRA\r\nLegalCopyright=RUVO developers\r\nOriginalFilename=TOVRA\r\n"
+                "ProductName=RUVO\r\nProductVersion=") +
             version + QStringLiteral("\r\n</text>\r\n<bin>\r\n1104B004\r\n</bin>\r\n</detail>");
         QCOMPARE(text, expected);
         QCOMPARE(GetFileVersionString(text), version);
@@ -93,7 +100,8 @@ private slots:
             // The section headers sit at the end: cutting the file loses them.
             WriteAll(path, tovra.left(tovra.size() / 2));
         }
-        QCOMPARE(GetVersionInfoText(path), QStringLiteral("<error>\r\n取得できません。\r\n</error>"));
+        QCOMPARE(GetVersionInfoText(path),
+                 QStringLiteral("<error>\r\n取得できません。\r\n</error>"));
     }
 
     void sectionWithTwoResources() {
@@ -109,10 +117,15 @@ private slots:
     void fileVersionString_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("version");
-        QTest::newRow("header keys do not match") << "FileVersionMS=00010007\r\nFileVersion=1.07.0004\r\n" << "1.07.0004";
-        QTest::newRow("first of two tables") << "FileVersion=1\r\nFileVersion=2\r\n" << "1";
-        QTest::newRow("no CR after it") << "FileVersion=1.07.0004" << "";
-        QTest::newRow("missing") << "<error>\r\n取得できません。\r\n</error>" << "";
+        QTest::newRow("header keys do not match")
+            << "FileVersionMS=00010007\r\nFileVersion=1.07.0004\r\n"
+            << "1.07.0004";
+        QTest::newRow("first of two tables") << "FileVersion=1\r\nFileVersion=2\r\n"
+                                             << "1";
+        QTest::newRow("no CR after it") << "FileVersion=1.07.0004"
+                                        << "";
+        QTest::newRow("missing") << "<error>\r\n取得できません。\r\n</error>"
+                                 << "";
     }
     void fileVersionString() {
         QFETCH(QString, text);
@@ -133,11 +146,14 @@ private slots:
         qputenv("RUVODB_RUNTIME_DIR", folder.path().toUtf8());
         Conf conf;
         SetDefaultConf(conf);
-        const QStringList lines = VersionDialogText(folder.path(), conf).split(QStringLiteral("\r\n"));
+        const QStringList lines =
+            VersionDialogText(folder.path(), conf).split(QStringLiteral("\r\n"));
         qputenv("RUVODB_RUNTIME_DIR", runtime);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0), FrontEndVersionLine(RUVO_VERSION_MAJOR, RUVO_VERSION_MINOR, RUVO_VERSION_REVISION));
-        QCOMPARE(lines.at(1), QStringLiteral("MIREL  \t Version ") + GetFileVersionString(GetVersionInfoText(kTovra)));
+        QCOMPARE(lines.at(0), FrontEndVersionLine(RUVO_VERSION_MAJOR, RUVO_VERSION_MINOR,
+                                                  RUVO_VERSION_REVISION));
+        QCOMPARE(lines.at(1), QStringLiteral("MIREL  \t Version ") +
+                                  GetFileVersionString(GetVersionInfoText(kTovra)));
         QCOMPARE(lines.at(2), QStringLiteral("NUBIS  \tインストールされていません。"));
         QCOMPARE(lines.at(3), QStringLiteral("PROBE  \t 使用できません。"));
     }

@@ -50,7 +50,9 @@ bool ReadElfSection(const QString& path, const QString& name, QByteArray& bytes)
     Reader reader(file);
     QByteArray header;
     if (!reader.Bytes(0, 64, header) && !reader.Bytes(0, 52, header)) return false;
-    if (!header.startsWith("\x7f" "ELF")) return false;
+    if (!header.startsWith("\x7f"
+                           "ELF"))
+        return false;
     const bool wide = header.at(4) == 2;
     if ((header.at(4) != 1 && !wide) || header.at(5) != 1) return false;
     if (wide && header.size() < 64) return false;
@@ -61,7 +63,9 @@ bool ReadElfSection(const QString& path, const QString& name, QByteArray& bytes)
     const quint64 count = Reader::Le(header, at + 2, 2);
     const quint64 namesIndex = Reader::Le(header, at + 4, 2);
     const quint64 minimumEntry = wide ? 64 : 40;
-    if (entrySize < minimumEntry || count == 0 || namesIndex >= count || tableOffset > reader.size()) return false;
+    if (entrySize < minimumEntry || count == 0 || namesIndex >= count ||
+        tableOffset > reader.size())
+        return false;
 
     const auto section = [&](quint64 index, SectionHeader& out) {
         QByteArray entry;
@@ -84,7 +88,8 @@ bool ReadElfSection(const QString& path, const QString& name, QByteArray& bytes)
         if (candidate.name >= quint64(nameTable.size())) continue;
         const qsizetype end = nameTable.indexOf('\0', qsizetype(candidate.name));
         if (end < 0) continue;
-        if (nameTable.mid(qsizetype(candidate.name), end - qsizetype(candidate.name)) != wanted) continue;
+        if (nameTable.mid(qsizetype(candidate.name), end - qsizetype(candidate.name)) != wanted)
+            continue;
         if (candidate.size > quint64(kMaxSectionBytes)) return false;
         return reader.Bytes(candidate.offset, candidate.size, bytes);
     }

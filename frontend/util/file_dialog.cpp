@@ -24,10 +24,12 @@ bool clsFileDialog::ShowSave(QWidget* owner) { return Show(owner, true); }
 bool clsFileDialog::Show(QWidget* owner, bool save) {
     QFileDialog dialog(owner, DialogTitle, InitDir);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode((Flags & kOfnFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode((Flags & kOfnFileMustExist) ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & kOfnOverwritePrompt));
     dialog.setNameFilters(QtNameFilters(Filter));
-    if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
+    if (!DefaultExt.isEmpty())
+        dialog.setDefaultSuffix(DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
     if (!FileName.isEmpty()) dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FileName = dialog.selectedFiles().constFirst();

@@ -19,7 +19,8 @@ namespace {
 
 Error PathError(const QString& tag, const QString& path, int err) {
     const qint32 number = (err == EACCES || err == EPERM) ? 70 : 75;
-    return Error(number, tag, QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(": ") + path);
+    return Error(number, tag,
+                 QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(": ") + path);
 }
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
@@ -34,7 +35,9 @@ void MakeNormal(const QString& path, const QString& tag) {
 }
 
 // "*.*" is the platform's "everything", which a POSIX wildcard would read as "names with a dot".
-QString NameFilter(const QString& pattern) { return pattern == u"*.*" ? QStringLiteral("*") : pattern; }
+QString NameFilter(const QString& pattern) {
+    return pattern == u"*.*" ? QStringLiteral("*") : pattern;
+}
 
 }  // namespace
 
@@ -53,9 +56,10 @@ QString clsFindFile::List(const QString& pattern) {
         folder_ = slash < 0 ? QStringLiteral(".") : pattern.left(slash + 1);
         const QString filter = NameFilter(slash < 0 ? pattern : pattern.mid(slash + 1));
         QDir dir(folder_);
-        entries_ = dir.exists() ? dir.entryList({filter}, QDir::AllEntries | QDir::Hidden | QDir::System,
-                                                QDir::Name)
-                                : QStringList();
+        entries_ = dir.exists()
+                       ? dir.entryList({filter}, QDir::AllEntries | QDir::Hidden | QDir::System,
+                                       QDir::Name)
+                       : QStringList();
         next_ = 0;
         if (entries_.isEmpty()) {
             fileAttributes_ = PathAttributes(pattern);
@@ -99,7 +103,8 @@ bool EnsurePathExists(const QString& path, bool isFile) {
         for (int sep = full.indexOf(u'/'); sep >= 0; sep = full.indexOf(u'/', sep + 1)) {
             const QString folder = full.left(sep + 1);
             if (DirExists(folder)) continue;
-            if (::mkdir(Native(folder).constData(), 0777) != 0 && !(errno == EEXIST && DirExists(folder)))
+            if (::mkdir(Native(folder).constData(), 0777) != 0 &&
+                !(errno == EEXIST && DirExists(folder)))
                 throw PathError(QStringLiteral("EnsurePathExists"), folder, errno);
         }
         return true;
@@ -115,7 +120,8 @@ bool SetDirBlank(const QString& folder) {
     const QString prefix = AppendIfMissing(folder, u'/');
     bool result = true;
     clsFindFile finder;
-    for (QString name = finder.List(prefix + QStringLiteral("*.*")); !name.isEmpty(); name = finder.List({})) {
+    for (QString name = finder.List(prefix + QStringLiteral("*.*")); !name.isEmpty();
+         name = finder.List({})) {
         if (name == u"." || name == u"..") continue;
         const QString full = prefix + name;
         try {
@@ -142,7 +148,8 @@ bool SetFileBlank(const QString& path) {
     if (fd < 0 || ::fchmod(fd, 0600) != 0) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        ReportError(QStringLiteral("SetFileBlank"), PathError(QStringLiteral("SetFileBlank"), path, error));
+        ReportError(QStringLiteral("SetFileBlank"),
+                    PathError(QStringLiteral("SetFileBlank"), path, error));
         return false;
     }
     ::close(fd);

@@ -23,11 +23,13 @@ QByteArray ScriptFileFromText(const QString& text) {
 }
 
 QByteArray LogFileFromText(const QString& logText, const QDateTime& savedAt) {
-    const QString header = QStringLiteral("Saved: ") + savedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
-                           QStringLiteral("\r\n") +
-                           QStringLiteral("-------8<-------8<-------8<-------8<-------8<-------8<-------8<-------") +
-                           QStringLiteral("\r\n");
-    return (header + SplitLines(logText).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const QString header =
+        QStringLiteral("Saved: ") + savedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+        QStringLiteral("\r\n") +
+        QStringLiteral("-------8<-------8<-------8<-------8<-------8<-------8<-------8<-------") +
+        QStringLiteral("\r\n");
+    return (header + SplitLines(logText).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+        .toUtf8();
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& content, QString& error) {
@@ -42,7 +44,8 @@ bool ReadWholeFile(const QString& path, QByteArray& content, QString& error) {
 
 bool WriteWholeFile(const QString& path, const QByteArray& content, QString& error) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size()) {
         error = file.errorString();
         return false;
     }

@@ -44,9 +44,11 @@ void CopyShippedStub(const QString& folder, const QString& installed) {
     QFile::remove(staged);
     const bool copied =
         QFile::copy(folder + QStringLiteral("BRISEL.EX_"), staged) &&
-        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther) &&
-        ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(installed).constData()) == 0;
+        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther) &&
+        ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(installed).constData()) ==
+            0;
     if (!copied) QFile::remove(staged);
 }
 
@@ -67,9 +69,10 @@ bool UninstallStub(const QString& programFolder) {
     const QString installed = AppendIfMissing(copy.helperFolder, u'/') + QStringLiteral("BRISEL");
     if (!copy.installed) SetFileWritable(installed);
     ProcessHandle handle;
-    const bool ended =
-        Start(u'"' + installed + QStringLiteral("\" /UNREGSERVER"), handle) != 0 && handle.Wait(kUnregisterWaitMs);
-    if (copy.installed ? !(ended && handle.ExitCode() == 0) : !QFile::remove(installed)) return false;
+    const bool ended = Start(u'"' + installed + QStringLiteral("\" /UNREGSERVER"), handle) != 0 &&
+                       handle.Wait(kUnregisterWaitMs);
+    if (copy.installed ? !(ended && handle.ExitCode() == 0) : !QFile::remove(installed))
+        return false;
     QSettings settings = RuvoSettings();
     settings.clear();
     settings.sync();
@@ -81,13 +84,15 @@ QString HelpIndexPath(const QString& dataFolder) {
 }
 
 void ShowUninstallResult(QWidget* parent, bool uninstalled) {
-    QMessageBox box(uninstalled ? QMessageBox::Information : QMessageBox::Critical, QCoreApplication::applicationName(),
+    QMessageBox box(uninstalled ? QMessageBox::Information : QMessageBox::Critical,
+                    QCoreApplication::applicationName(),
                     uninstalled ? kUninstalledText : kUninstallFailedText, QMessageBox::Ok, parent);
     box.exec();
 }
 
 void ShowHelpMissing(QWidget* parent) {
-    QMessageBox box(QMessageBox::Information, kHelpTitle, kHelpMissingText, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, kHelpTitle, kHelpMissingText, QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 

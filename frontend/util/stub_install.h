@@ -2,8 +2,8 @@
 // menu handlers): installing copies BRISEL.EX_ to BRISEL in the stub folder and starts it, which
 // registers it with the session bus and opens its installer window; uninstalling has BRISEL
 // remove its registration, deletes it and deletes the per-user RUVO settings; the help is
-// help/index.html beside TOVRA, opened by the desktop or in the program's own viewer. The main window wires these to its menu
-// items under its own re-entry gates and shows the messages below.
+// help/index.html beside TOVRA, opened by the desktop or in the program's own viewer. The main
+// window wires these to its menu items under its own re-entry gates and shows the messages below.
 #pragma once
 
 #include <QString>

@@ -21,7 +21,8 @@ const QString kProbeParameters[] = {QStringLiteral("pmjr"), QStringLiteral("pmnr
 }  // namespace
 
 QString FrontEndVersionLine(int major, int minor, int revision) {
-    QString line = Label(QStringLiteral("TOVRA")) + QStringLiteral(" Version ") + QString::number(major) + u'.' +
+    QString line = Label(QStringLiteral("TOVRA")) + QStringLiteral(" Version ") +
+                   QString::number(major) + u'.' +
                    QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
     if (revision != 0) line += u'.' + QStringLiteral("%1").arg(revision, 4, 10, QChar(u'0'));
     return line;
@@ -29,7 +30,8 @@ QString FrontEndVersionLine(int major, int minor, int revision) {
 
 QString AgentVersionLine(const QString& label, const QString& path) {
     const QString text = GetVersionInfoText(path);
-    if (text.contains(QStringLiteral("<error>"))) return Label(label) + QStringLiteral("インストールされていません。");
+    if (text.contains(QStringLiteral("<error>")))
+        return Label(label) + QStringLiteral("インストールされていません。");
     return Label(label) + QStringLiteral(" Version ") + GetFileVersionString(text);
 }
 
@@ -42,12 +44,14 @@ QString ProbeVersionLine(const Conf& conf) {
         database = session->OpenDatabase(conf.DBID, conf.DBUSER + u'/' + conf.DBPWD, 2);
         oracle::Parameters& parameters = database->parameters();
         for (const QString& name : kProbeParameters)
-            parameters.Add(name, QVariant(), oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
-        database->ExecuteSQL(QStringLiteral("begin") + QStringLiteral(" dbms_debug.probe_version(:pmjr, :pmnr);") +
+            parameters.Add(name, QVariant(), oracle::kIoOutput)
+                .setServerType(oracle::kServerTypeNumber);
+        database->ExecuteSQL(QStringLiteral("begin") +
+                             QStringLiteral(" dbms_debug.probe_version(:pmjr, :pmnr);") +
                              QStringLiteral("end;"));
         line = Label(QStringLiteral("PROBE")) + QStringLiteral(" Version ") +
-               protocol::NullToText(parameters.item(kProbeParameters[0]).Value(), QString()) + u'.' +
-               protocol::NullToText(parameters.item(kProbeParameters[1]).Value(), QString());
+               protocol::NullToText(parameters.item(kProbeParameters[0]).Value(), QString()) +
+               u'.' + protocol::NullToText(parameters.item(kProbeParameters[1]).Value(), QString());
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("itemVersion_Click"), QString::fromUtf8(e.what()));
     }
@@ -62,7 +66,8 @@ QString ProbeVersionLine(const Conf& conf) {
 
 QString VersionDialogText(const QString& folder, const Conf& conf) {
     const QString base = AppendIfMissing(folder, u'/');
-    return QStringList{FrontEndVersionLine(RUVO_VERSION_MAJOR, RUVO_VERSION_MINOR, RUVO_VERSION_REVISION),
+    return QStringList{FrontEndVersionLine(RUVO_VERSION_MAJOR, RUVO_VERSION_MINOR,
+                                           RUVO_VERSION_REVISION),
                        AgentVersionLine(QStringLiteral("MIREL"), base + QStringLiteral("MIREL")),
                        AgentVersionLine(QStringLiteral("NUBIS"), base + QStringLiteral("NUBIS")),
                        ProbeVersionLine(conf)}

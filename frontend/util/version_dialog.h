@@ -12,8 +12,8 @@ namespace ruvo::frontend {
 
 // "TOVRA  \t Version 1.07" (".0004" added when the revision is not 0).
 QString FrontEndVersionLine(int major, int minor, int revision);
-// "MIREL  \t Version <FileVersion>", or "MIREL  \tインストールされていません。" when the file has no
-// readable version information.
+// "MIREL  \t Version <FileVersion>", or "MIREL  \tインストールされていません。" when the file has
+// no readable version information.
 QString AgentVersionLine(const QString& label, const QString& path);
 // "PROBE  \t Version <major>.<minor>", or "PROBE  \t 使用できません。" when the probe fails.
 QString ProbeVersionLine(const Conf& conf);

@@ -60,7 +60,9 @@ bool ReadBlock(const QByteArray& bytes, int start, int limit, Block& block) {
     return true;
 }
 
-QString Hex8(quint32 value) { return QStringLiteral("%1").arg(value, 8, 16, QChar(u'0')).toUpper(); }
+QString Hex8(quint32 value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QChar(u'0')).toUpper();
+}
 
 // "<text>" block of one string table.
 bool StringTableText(const QByteArray& bytes, const Block& table, QString& out) {
@@ -70,7 +72,8 @@ bool StringTableText(const QByteArray& bytes, const Block& table, QString& out) 
         if (!ReadBlock(bytes, at, table.end, string)) return false;
         // The value length counts UTF-16 units for texts; it never reaches past the block.
         const int units = qMin(string.valueLength, (string.end - string.valueStart) / 2);
-        out += string.key + u'=' + (units > 0 ? Utf16Text(bytes, string.valueStart, units) : QString()) + kCrLf;
+        out += string.key + u'=' +
+               (units > 0 ? Utf16Text(bytes, string.valueStart, units) : QString()) + kCrLf;
         at = Align4(string.end);
     }
     out += QStringLiteral("</text>") + kCrLf;
@@ -83,10 +86,8 @@ QString BinaryText(const QByteArray& bytes, int at, int count) {
     QString out = QStringLiteral("<bin>") + kCrLf;
     for (int i = 1; i <= count; ++i) {
         out += QStringLiteral("%1").arg(quint8(bytes.at(at + i - 1)), 2, 16, QChar(u'0')).toUpper();
-        if (i == count || i % 16 == 0)
-            out += kCrLf;
-        else if (i % 4 == 0)
-            out += u' ';
+        if (i == count || i % 16 == 0) out += kCrLf;
+        else if (i % 4 == 0) out += u' ';
     }
     return out + QStringLiteral("</bin>") + kCrLf;
 }
@@ -118,14 +119,16 @@ bool ResourceText(const QByteArray& bytes, int start, int limit, int& end, QStri
         if (child.key == u"StringFileInfo") {
             for (int t = child.valueStart; t < child.end;) {
                 Block table;
-                if (!ReadBlock(bytes, t, child.end, table) || !StringTableText(bytes, table, out)) return false;
+                if (!ReadBlock(bytes, t, child.end, table) || !StringTableText(bytes, table, out))
+                    return false;
                 t = Align4(table.end);
             }
         } else if (child.key == u"VarFileInfo") {
             for (int v = child.valueStart; v < child.end;) {
                 Block var;
                 if (!ReadBlock(bytes, v, child.end, var) || var.key != u"Translation") return false;
-                out += BinaryText(bytes, var.valueStart, qMax(0, qMin(var.valueLength, var.end - var.valueStart)));
+                out += BinaryText(bytes, var.valueStart,
+                                  qMax(0, qMin(var.valueLength, var.end - var.valueStart)));
                 v = Align4(var.end);
             }
         } else {

@@ -27,7 +27,10 @@ constexpr int kDesignHeight = 3810;
 }  // namespace
 
 frmBackTrace::frmBackTrace(frmTOVRA& main)
-    : QWidget(&main, Qt::Tool), main_(main), lstBackTrace_(new QTreeWidget(this)), statusBar_(new QStatusBar(this)) {
+    : QWidget(&main, Qt::Tool),
+      main_(main),
+      lstBackTrace_(new QTreeWidget(this)),
+      statusBar_(new QStatusBar(this)) {
     setObjectName(QStringLiteral("frmBackTrace"));
     setWindowTitle(QStringLiteral("バックトレース"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -35,10 +38,12 @@ frmBackTrace::frmBackTrace(frmTOVRA& main)
     lstBackTrace_->setRootIsDecorated(false);
     lstBackTrace_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstBackTrace_->setAllColumnsShowFocus(true);
-    lstBackTrace_->setHeaderLabels(
-        {QStringLiteral("フレーム"), QStringLiteral("ソース"), QStringLiteral("行番号"), QStringLiteral("エントリポイント名")});
-    connect(lstBackTrace_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* row) { main_.controller().SelectFrame(FieldNumber(row->text(0))); });
+    lstBackTrace_->setHeaderLabels({QStringLiteral("フレーム"), QStringLiteral("ソース"),
+                                    QStringLiteral("行番号"),
+                                    QStringLiteral("エントリポイント名")});
+    connect(lstBackTrace_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        main_.controller().SelectFrame(FieldNumber(row->text(0)));
+    });
     connect(lstBackTrace_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { lstBackTrace_DblClick(row); });
 
@@ -71,8 +76,9 @@ void frmBackTrace::GetBackTrace() {
         const BacktraceResult result = controller.GetBacktrace();
         ShowFrames(result.frames);
         if (result.failed) {
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, result.message + QStringLiteral("\r\n失敗しました。"),
-                        QMessageBox::Ok, this)
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle,
+                        result.message + QStringLiteral("\r\n失敗しました。"), QMessageBox::Ok,
+                        this)
                 .exec();
             controller.SelectFrame(0);
             return;
@@ -88,9 +94,11 @@ void frmBackTrace::ShowFrames(const QList<StackFrame>& frames) {
     lstBackTrace_->clear();
     rows_ = frames;
     for (const StackFrame& frame : frames)
-        lstBackTrace_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::number(frame.frame), frame.sourceKey, QString::number(frame.line), frame.entryName}));
-    if (lstBackTrace_->topLevelItemCount() > 0) lstBackTrace_->setCurrentItem(lstBackTrace_->topLevelItem(0));
+        lstBackTrace_->addTopLevelItem(
+            new QTreeWidgetItem({QString::number(frame.frame), frame.sourceKey,
+                                 QString::number(frame.line), frame.entryName}));
+    if (lstBackTrace_->topLevelItemCount() > 0)
+        lstBackTrace_->setCurrentItem(lstBackTrace_->topLevelItem(0));
 }
 
 void frmBackTrace::lstBackTrace_DblClick(QTreeWidgetItem* row) {
@@ -98,7 +106,8 @@ void frmBackTrace::lstBackTrace_DblClick(QTreeWidgetItem* row) {
         const int index = lstBackTrace_->indexOfTopLevelItem(row);
         if (index < 0 || index >= rows_.size()) return;
         const StackFrame frame = rows_.at(index);
-        QString key = frame.sourceKey, owner = frame.owner, progName = frame.progName, namespaceCd = frame.namespaceCd;
+        QString key = frame.sourceKey, owner = frame.owner, progName = frame.progName,
+                namespaceCd = frame.namespaceCd;
         SourceView& view = main_.sourceView();
         view.EnsureSourceShown(key, owner, progName, namespaceCd);
         view.GoToLine(key, frame.line, false);
@@ -139,7 +148,8 @@ void frmBackTrace::resizeEvent(QResizeEvent* event) {
 void frmBackTrace::LayoutBackTrace() {
     const int width = ToTwips(this, this->width());
     const int height = ToTwips(this, this->height());
-    lstBackTrace_->setGeometry(ToPixels(this, 120), ToPixels(this, 120), ToPixels(this, qMax(0, width - 360)),
+    lstBackTrace_->setGeometry(ToPixels(this, 120), ToPixels(this, 120),
+                               ToPixels(this, qMax(0, width - 360)),
                                ToPixels(this, qMax(0, height - 360)));
     Conf& conf = main_.controller().conf();
     conf.DISP_BACKTRACE_HEIGHT = height;
@@ -151,11 +161,13 @@ void frmBackTrace::RestoreBackTracePosition() {
     if (const QScreen* screen = main_.screen()) {
         QSize size = this->size();
         if (conf.DISP_BACKTRACE_WIDTH > 0) {
-            conf.DISP_BACKTRACE_WIDTH = qMin(conf.DISP_BACKTRACE_WIDTH, ToTwips(this, screen->geometry().width()));
+            conf.DISP_BACKTRACE_WIDTH =
+                qMin(conf.DISP_BACKTRACE_WIDTH, ToTwips(this, screen->geometry().width()));
             size.setWidth(ToPixels(this, conf.DISP_BACKTRACE_WIDTH));
         }
         if (conf.DISP_BACKTRACE_HEIGHT > 0) {
-            conf.DISP_BACKTRACE_HEIGHT = qMin(conf.DISP_BACKTRACE_HEIGHT, ToTwips(this, screen->geometry().height()));
+            conf.DISP_BACKTRACE_HEIGHT =
+                qMin(conf.DISP_BACKTRACE_HEIGHT, ToTwips(this, screen->geometry().height()));
             size.setHeight(ToPixels(this, conf.DISP_BACKTRACE_HEIGHT));
         }
         resize(size);

@@ -19,7 +19,8 @@ void SourceView::lvwSource_ItemCheck(QTreeWidgetItem* row) {
     const qint32 line = row->text(0).toInt();
     // The row as it is after the wait, if the list still shows that unit.
     const auto sameRow = [this, key, line]() -> QTreeWidgetItem* {
-        return tabStrip_->tabData(tabStrip_->currentIndex()).toString() == key ? Row(line) : nullptr;
+        return tabStrip_->tabData(tabStrip_->currentIndex()).toString() == key ? Row(line)
+                                                                               : nullptr;
     };
     bool succeeded = false;
     try {
@@ -29,7 +30,9 @@ void SourceView::lvwSource_ItemCheck(QTreeWidgetItem* row) {
         succeeded = result.succeeded();
         if (!succeeded) {
             const RefusalBox box = BreakpointRefusal(ticked, result.code);
-            QMessageBox(QMessageBox::NoIcon, box.title, box.text, QMessageBox::Ok, lvwSource_->window()).exec();
+            QMessageBox(QMessageBox::NoIcon, box.title, box.text, QMessageBox::Ok,
+                        lvwSource_->window())
+                .exec();
         }
         controller_.ReturnToStopped();
         if (!succeeded) {

@@ -43,14 +43,16 @@ frmDocument::frmDocument(const QString& path, QWidget* owner)
     const QFileInfo file(path);
     if (IsHtml(file)) {
         txtDocument_->setOpenExternalLinks(true);
-        txtDocument_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()), QTextDocument::HtmlResource);
+        txtDocument_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()),
+                                QTextDocument::HtmlResource);
     } else {
         QByteArray content;
         QString error;
         txtDocument_->setFont(SourceFont());
         txtDocument_->setLineWrapMode(QTextEdit::NoWrap);
-        txtDocument_->setPlainText(ReadWholeFile(path, content, error) ? SplitLines(QString::fromUtf8(content)).join(u'\n')
-                                                                      : error);
+        txtDocument_->setPlainText(ReadWholeFile(path, content, error)
+                                       ? SplitLines(QString::fromUtf8(content)).join(u'\n')
+                                       : error);
     }
     const QString title = txtDocument_->documentTitle();
     setWindowTitle(title.isEmpty() ? file.fileName() : title);

@@ -43,7 +43,8 @@ QString ExecuteTemplate() {
         QStringLiteral("  --"),
         QStringLiteral("  --  ・vcに返したい値を入れてください。"),
         QStringLiteral("  --    vcはコレクション型(TABLE OF VARCHAR2(1000))です。"),
-        QStringLiteral("  --  ・表をコレクションに落とすようなサーバープログラムを作っておくと便利です。"),
+        QStringLiteral(
+            "  --  ・表をコレクションに落とすようなサーバープログラムを作っておくと便利です。"),
         QStringLiteral("  --  ・以下はサンプルです。"),
         QStringLiteral("  --"),
         QStringLiteral("  vc.extend(1);"),
@@ -107,14 +108,18 @@ void frmExecute::cmdExecute_Click() {
     if (!section.TryEnter(&gate)) return;
     try {
         const bool bind = chkUseBind_->isChecked();
-        const ExecuteResult result = controller_.ExecuteInContext(txtExecute_->toPlainText(), bind, kResultFilePath);
+        const ExecuteResult result =
+            controller_.ExecuteInContext(txtExecute_->toPlainText(), bind, kResultFilePath);
         if (result.failed) {
-            QMessageBox(QMessageBox::NoIcon, kApplicationTitle, result.message + QStringLiteral("\r\n失敗しました。"),
-                        QMessageBox::Ok, this)
+            QMessageBox(QMessageBox::NoIcon, kApplicationTitle,
+                        result.message + QStringLiteral("\r\n失敗しました。"), QMessageBox::Ok,
+                        this)
                 .exec();
             return;
         }
-        QMessageBox(QMessageBox::NoIcon, kApplicationTitle, QStringLiteral("実行しました。"), QMessageBox::Ok, this).exec();
+        QMessageBox(QMessageBox::NoIcon, kApplicationTitle, QStringLiteral("実行しました。"),
+                    QMessageBox::Ok, this)
+            .exec();
         // Shown modeless as the dialog's own window, so it can be read while the dialog stays open.
         if (bind) OpenDocument(this, kResultFilePath);
     } catch (const std::exception& e) {
@@ -124,7 +129,8 @@ void frmExecute::cmdExecute_Click() {
 
 void frmExecute::done(int result) {
     // The box's edits belong to the text of its current state, so reopening shows them.
-    (chkUseBind_->isChecked() ? Remembered().bind : Remembered().plain) = txtExecute_->toPlainText();
+    (chkUseBind_->isChecked() ? Remembered().bind : Remembered().plain) =
+        txtExecute_->toPlainText();
     QDialog::done(result);
 }
 
@@ -134,8 +140,10 @@ void frmExecute::resizeEvent(QResizeEvent* event) {
     const int height = ToTwips(this, this->height());
     const auto px = [this](int twips) { return ToPixels(this, qMax(0, twips)); };
     txtExecute_->setGeometry(px(120), px(120), px(width - 360), px(height - 960));
-    chkUseBind_->setGeometry(px(120), px(height - 690), chkUseBind_->sizeHint().width(), chkUseBind_->sizeHint().height());
-    cmdExecute_->setGeometry(px(width - 1680), px(height - 480), px(1440), cmdExecute_->sizeHint().height());
+    chkUseBind_->setGeometry(px(120), px(height - 690), chkUseBind_->sizeHint().width(),
+                             chkUseBind_->sizeHint().height());
+    cmdExecute_->setGeometry(px(width - 1680), px(height - 480), px(1440),
+                             cmdExecute_->sizeHint().height());
 }
 
 }  // namespace ruvo::frontend

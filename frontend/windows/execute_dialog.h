@@ -1,7 +1,7 @@
-// frmExecute ("コンテキスト内実行"): runs a piece of PL/SQL in the stopped program's session through
-// the controller's ExecuteInContext. With "バインドを使用する" ticked the text returns a collection
-// through the bind variable :1, which lands in VAR/RESULT.DAT and the dialog opens in the
-// desktop's text editor, or in the program's own viewer where the desktop has none. The dialog
+// frmExecute ("コンテキスト内実行"): runs a piece of PL/SQL in the stopped program's session
+// through the controller's ExecuteInContext. With "バインドを使用する" ticked the text returns a
+// collection through the bind variable :1, which lands in VAR/RESULT.DAT and the dialog opens in
+// the desktop's text editor, or in the program's own viewer where the desktop has none. The dialog
 // keeps two texts for the life of the process, one per state of the check box, so switching and
 // reopening never lose an edit.
 #pragma once

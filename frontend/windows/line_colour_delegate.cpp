@@ -4,8 +4,8 @@
 
 namespace ruvo::frontend {
 
-bool LineColourDelegate::RowColours(bool currentLine, bool breakpoint, const QPalette& palette, QColor& text,
-                                    QColor& background) {
+bool LineColourDelegate::RowColours(bool currentLine, bool breakpoint, const QPalette& palette,
+                                    QColor& text, QColor& background) {
     if (currentLine) {
         text = palette.color(QPalette::WindowText);
         background = breakpoint ? QColor(255, 198, 0) : QColor(255, 255, 0);
@@ -19,10 +19,13 @@ bool LineColourDelegate::RowColours(bool currentLine, bool breakpoint, const QPa
     return false;
 }
 
-void LineColourDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void LineColourDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    const bool currentLine = index.siblingAtColumn(1).data(Qt::DisplayRole).toString() == kArrowMark;
-    const bool breakpoint = index.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    const bool currentLine =
+        index.siblingAtColumn(1).data(Qt::DisplayRole).toString() == kArrowMark;
+    const bool breakpoint =
+        index.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     QColor text, background;
     if (!RowColours(currentLine, breakpoint, option->palette, text, background)) return;
     option->palette.setColor(QPalette::Text, text);

@@ -16,7 +16,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // The colours of a row; false when the row keeps its own.
-    static bool RowColours(bool currentLine, bool breakpoint, const QPalette& palette, QColor& text, QColor& background);
+    static bool RowColours(bool currentLine, bool breakpoint, const QPalette& palette, QColor& text,
+                           QColor& background);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -45,7 +45,8 @@ namespace ruvo::frontend {
 QFont SourceFont() {
     QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
     font.setStyleHint(QFont::Monospace);
-    font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"),
+                      QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     return font;
 }
 
@@ -57,7 +58,8 @@ frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
     setCentralWidget(central_);
 
     BuildToolbar();
-    sourceView_ = new SourceView(controller_, central_, [this](const QString& text) { DispLog(text); });
+    sourceView_ =
+        new SourceView(controller_, central_, [this](const QString& text) { DispLog(text); });
     txtLog_ = new QPlainTextEdit(central_);
     txtLog_->setObjectName(QStringLiteral("txtLog"));
     txtLog_->setReadOnly(true);
@@ -83,8 +85,9 @@ frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
     });
 
     const QFont font = SourceFont();
-    for (QWidget* w : {static_cast<QWidget*>(sourceView_->txtSource()), static_cast<QWidget*>(sourceView_->lvwSource()),
-                       static_cast<QWidget*>(txtLog_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(sourceView_->txtSource()),
+          static_cast<QWidget*>(sourceView_->lvwSource()), static_cast<QWidget*>(txtLog_)})
         w->setFont(font);
 
     BuildMenus();
@@ -101,93 +104,112 @@ frmTOVRA::~frmTOVRA() {
 
 // ---- Menus and toolbar ------------------------------------------------------------------------
 
-QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                           CSectionGate* gate, std::function<void()> handler, bool usableWhileBusy) {
+QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                           const QKeySequence& key, CSectionGate* gate,
+                           std::function<void()> handler, bool usableWhileBusy) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if (!key.isEmpty()) action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, menu, gate, usableWhileBusy, handler = std::move(handler)] {
-        // A shortcut must not reach a command whose top menu is disabled (mode 2).
-        if (!menu->isEnabled() && !usableWhileBusy) return;
-        CSection section;
-        if (!section.TryEnter(gate)) return;
-        handler();
-    });
+    connect(action, &QAction::triggered, this,
+            [this, menu, gate, usableWhileBusy, handler = std::move(handler)] {
+                // A shortcut must not reach a command whose top menu is disabled (mode 2).
+                if (!menu->isEnabled() && !usableWhileBusy) return;
+                CSection section;
+                if (!section.TryEnter(gate)) return;
+                handler();
+            });
     return action;
 }
 
 void frmTOVRA::BuildMenus() {
     mnuFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    itemFileOpen_ = AddItem(mnuFile_, QStringLiteral("itemFileOpen"), QStringLiteral("開く...(&O)"), {},
-                            &itemFileOpenGate_, [this] { itemFileOpen_Click(); });
-    AddItem(mnuFile_, QStringLiteral("itemFileSave"), QStringLiteral("保存...(&S)"), {}, &itemFileSaveGate_,
-            [this] { itemFileSave_Click(); });
+    itemFileOpen_ = AddItem(mnuFile_, QStringLiteral("itemFileOpen"), QStringLiteral("開く...(&O)"),
+                            {}, &itemFileOpenGate_, [this] { itemFileOpen_Click(); });
+    AddItem(mnuFile_, QStringLiteral("itemFileSave"), QStringLiteral("保存...(&S)"), {},
+            &itemFileSaveGate_, [this] { itemFileSave_Click(); });
     mnuFile_->addSeparator()->setObjectName(QStringLiteral("itemFileSep01"));
     AddItem(mnuFile_, QStringLiteral("itemFileSaveLog"), QStringLiteral("ログの保存...(&L)"), {},
             &itemFileSaveLogGate_, [this] { itemFileSaveLog_Click(); });
 
     mnuConf_ = menuBar()->addMenu(QStringLiteral("設定(&C)"));
     mnuConf_->setObjectName(QStringLiteral("mnuConf"));
-    AddItem(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."), {}, &itemConfConnGate_,
-            [this] { frmConfConn(controller_.conf(), this).exec(); });
-    AddItem(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."), {}, &itemConfPortGate_,
-            [this] { frmConfPort(controller_.conf(), this).exec(); });
-    AddItem(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."), {}, &itemConfOtherGate_,
-            [this] {
-                frmConfOther(controller_.conf(), NowMode(),
-                             [this](bool on) { on ? sourceView_->SetLineColor() : sourceView_->UnsetLineColor(); }, this)
+    AddItem(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."), {},
+            &itemConfConnGate_, [this] { frmConfConn(controller_.conf(), this).exec(); });
+    AddItem(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."), {},
+            &itemConfPortGate_, [this] { frmConfPort(controller_.conf(), this).exec(); });
+    AddItem(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."),
+            {}, &itemConfOtherGate_, [this] {
+                frmConfOther(
+                    controller_.conf(), NowMode(),
+                    [this](bool on) {
+                        on ? sourceView_->SetLineColor() : sourceView_->UnsetLineColor();
+                    },
+                    this)
                     .exec();
             });
     mnuConf_->addSeparator();
-    AddItem(mnuConf_, QStringLiteral("itemInstallBrisel"), QStringLiteral("briselのインストール(&A)..."), {},
-            &itemInstallBriselGate_, [] { InstallStub(paths::RunningLayout().programFolder); });
-    AddItem(mnuConf_, QStringLiteral("itemUninstallBrisel"), QStringLiteral("briselのアンインストール(&U)..."), {},
-            &itemUninstallBriselGate_, [this] { ShowUninstallResult(this, UninstallStub(paths::RunningLayout().programFolder)); });
+    AddItem(mnuConf_, QStringLiteral("itemInstallBrisel"),
+            QStringLiteral("briselのインストール(&A)..."), {}, &itemInstallBriselGate_,
+            [] { InstallStub(paths::RunningLayout().programFolder); });
+    AddItem(mnuConf_, QStringLiteral("itemUninstallBrisel"),
+            QStringLiteral("briselのアンインストール(&U)..."), {}, &itemUninstallBriselGate_,
+            [this] {
+                ShowUninstallResult(this, UninstallStub(paths::RunningLayout().programFolder));
+            });
 
     mnuDebug_ = menuBar()->addMenu(QStringLiteral("デバッグ(&D)"));
     mnuDebug_->setObjectName(QStringLiteral("mnuDebug"));
-    itemDebugStart_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStart"), QStringLiteral("開始(&S)"), Qt::Key_F5,
-                              &itemDebugStartGate_,
-                              [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
+    itemDebugStart_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugStart"), QStringLiteral("開始(&S)"), Qt::Key_F5,
+                &itemDebugStartGate_,
+                [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
     // Stop, like its toolbar button, must reach a program that runs. A shortcut of an item in a
     // disabled menu is not delivered: the window itself carries this one too.
-    addAction(AddItem(mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12,
-                      &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true));
-    itemDebugStepIn_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
-                               Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
-    itemDebugStepOver_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepOver"), QStringLiteral("ステップオーバー(&R)"),
-                                 QKeySequence(Qt::SHIFT | Qt::Key_F8), &itemDebugStepOverGate_,
-                                 [this] { controller_.DbgStepOver(); });
-    itemDebugStepOut_ = AddItem(mnuDebug_, QStringLiteral("itemDebugStepOut"), QStringLiteral("ステップアウト(&O)"),
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &itemDebugStepOutGate_,
-                                [this] { controller_.DbgStepOut(); });
+    addAction(AddItem(
+        mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12,
+        &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true));
+    itemDebugStepIn_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
+                Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
+    itemDebugStepOver_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugStepOver"),
+                QStringLiteral("ステップオーバー(&R)"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                &itemDebugStepOverGate_, [this] { controller_.DbgStepOver(); });
+    itemDebugStepOut_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugStepOut"), QStringLiteral("ステップアウト(&O)"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &itemDebugStepOutGate_,
+                [this] { controller_.DbgStepOut(); });
     itemDebugGoUntilException_ =
-        AddItem(mnuDebug_, QStringLiteral("itemDebugGoUntilException"), QStringLiteral("例外が発生するまで実行(&E)"),
-                QKeySequence(Qt::SHIFT | Qt::Key_F5), &itemDebugGoUntilExceptionGate_,
-                [this] { controller_.DbgGoUntilException(); });
+        AddItem(mnuDebug_, QStringLiteral("itemDebugGoUntilException"),
+                QStringLiteral("例外が発生するまで実行(&E)"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                &itemDebugGoUntilExceptionGate_, [this] { controller_.DbgGoUntilException(); });
     mnuDebug_->addSeparator();
     // The value row is the variable window of this front end: the item takes the developer there.
-    itemDebugVariable_ = AddItem(mnuDebug_, QStringLiteral("itemDebugVariable"), QStringLiteral("変数(&V)..."), {},
-                                 &itemDebugVariableGate_, [this] { txtValueName_->setFocus(); });
-    itemDebugExecute_ = AddItem(mnuDebug_, QStringLiteral("itemDebugExecute"), QStringLiteral("コンテキスト内実行(&E)..."),
-                                {}, &itemDebugExecuteGate_, [this] { frmExecute(controller_, this).exec(); });
-    itemDebugGetError_ = AddItem(mnuDebug_, QStringLiteral("itemDebugGetError"), QStringLiteral("例外情報の取得(&G)"), {},
-                                 &itemDebugGetErrorGate_, [this] { itemDebugGetError_Click(); });
+    itemDebugVariable_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugVariable"), QStringLiteral("変数(&V)..."), {},
+                &itemDebugVariableGate_, [this] { txtValueName_->setFocus(); });
+    itemDebugExecute_ =
+        AddItem(mnuDebug_, QStringLiteral("itemDebugExecute"),
+                QStringLiteral("コンテキスト内実行(&E)..."), {}, &itemDebugExecuteGate_,
+                [this] { frmExecute(controller_, this).exec(); });
+    itemDebugGetError_ = AddItem(mnuDebug_, QStringLiteral("itemDebugGetError"),
+                                 QStringLiteral("例外情報の取得(&G)"), {}, &itemDebugGetErrorGate_,
+                                 [this] { itemDebugGetError_Click(); });
     mnuDebug_->addSeparator();
     // A checkable item has toggled its mark before its handler runs: the mark before the click
     // is the opposite of the one it shows now.
     itemDebugBackTrace_ =
-        AddItem(mnuDebug_, QStringLiteral("itemDebugBackTrace"), QStringLiteral("バックトレース(&B)"), {},
-                &itemDebugBackTraceGate_, [this] {
+        AddItem(mnuDebug_, QStringLiteral("itemDebugBackTrace"),
+                QStringLiteral("バックトレース(&B)"), {}, &itemDebugBackTraceGate_, [this] {
                     if (itemDebugBackTrace_->isChecked()) return ShowBackTrace();
                     if (backTrace_) backTrace_->close();
                     setBackTraceIsChecked(false);
                 });
     itemDebugBackTrace_->setCheckable(true);
     itemDebugSourceLoader_ =
-        AddItem(mnuDebug_, QStringLiteral("itemDebugSourceLoader"), QStringLiteral("ソースのロード(&L)"), {},
-                &itemLoadSourceGate_, [this] {
+        AddItem(mnuDebug_, QStringLiteral("itemDebugSourceLoader"),
+                QStringLiteral("ソースのロード(&L)"), {}, &itemLoadSourceGate_, [this] {
                     if (itemDebugSourceLoader_->isChecked()) return ShowSourceLoader();
                     if (sourceLoader_) sourceLoader_->close();
                     setSourceLoaderIsChecked(false);
@@ -196,11 +218,13 @@ void frmTOVRA::BuildMenus() {
 
     mnuHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
-    AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {}, &itemTorisetsuGate_, [this] {
-        if (!OpenDocument(this, HelpIndexPath(paths::RunningLayout().dataFolder))) ShowHelpMissing(this);
-    });
-    AddItem(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"), {}, &itemVersionGate_,
-            [this] { itemVersion_Click(); });
+    AddItem(mnuHelp_, QStringLiteral("itemTorisetsu"), QStringLiteral("使用方法(&H)"), {},
+            &itemTorisetsuGate_, [this] {
+                if (!OpenDocument(this, HelpIndexPath(paths::RunningLayout().dataFolder)))
+                    ShowHelpMissing(this);
+            });
+    AddItem(mnuHelp_, QStringLiteral("itemVersion"), QStringLiteral("バージョン(&V)"), {},
+            &itemVersionGate_, [this] { itemVersion_Click(); });
 }
 
 void frmTOVRA::BuildToolbar() {
@@ -223,7 +247,8 @@ void frmTOVRA::BuildToolbar() {
         button->setObjectName(key);
         button->setToolTip(text);
         toolButtons_.insert(key, button);
-        connect(button, &QAction::triggered, this, [this, key = key] { Toolbar1_ButtonClick(key); });
+        connect(button, &QAction::triggered, this,
+                [this, key = key] { Toolbar1_ButtonClick(key); });
         if (key == u"debug_stop") Toolbar1_->addSeparator();
     }
 }
@@ -231,18 +256,12 @@ void frmTOVRA::BuildToolbar() {
 void frmTOVRA::Toolbar1_ButtonClick(const QString& key) {
     CSection section;
     if (!section.TryEnter(&toolbarGate_)) return;
-    if (key == u"debug_start")
-        controller_.StartDebugging(sourceView_->txtSource()->toPlainText());
-    else if (key == u"debug_stop")
-        controller_.StopDebugging();
-    else if (key == u"step_in")
-        controller_.DbgStepIn();
-    else if (key == u"step_over")
-        controller_.DbgStepOver();
-    else if (key == u"step_out")
-        controller_.DbgStepOut();
-    else if (key == u"go_until_exception")
-        controller_.DbgGoUntilException();
+    if (key == u"debug_start") controller_.StartDebugging(sourceView_->txtSource()->toPlainText());
+    else if (key == u"debug_stop") controller_.StopDebugging();
+    else if (key == u"step_in") controller_.DbgStepIn();
+    else if (key == u"step_over") controller_.DbgStepOver();
+    else if (key == u"step_out") controller_.DbgStepOut();
+    else if (key == u"go_until_exception") controller_.DbgGoUntilException();
 }
 
 // ---- Modes --------------------------------------------------------------------------------------
@@ -252,9 +271,13 @@ void frmTOVRA::ApplyMode(Mode mode) {
                                    toolButtons_.value(QStringLiteral("step_out")),
                                    toolButtons_.value(QStringLiteral("step_over")),
                                    toolButtons_.value(QStringLiteral("go_until_exception")),
-                                   itemDebugStepIn_, itemDebugStepOut_, itemDebugStepOver_, itemDebugGoUntilException_};
-    const QList<QAction*> stoppedCommands = {itemDebugVariable_, itemDebugExecute_, itemDebugGetError_,
-                                             itemDebugBackTrace_, itemDebugSourceLoader_};
+                                   itemDebugStepIn_,
+                                   itemDebugStepOut_,
+                                   itemDebugStepOver_,
+                                   itemDebugGoUntilException_};
+    const QList<QAction*> stoppedCommands = {itemDebugVariable_, itemDebugExecute_,
+                                             itemDebugGetError_, itemDebugBackTrace_,
+                                             itemDebugSourceLoader_};
     const QList<QMenu*> topMenus = {mnuFile_, mnuConf_, mnuDebug_, mnuHelp_};
 
     toolButtons_.value(QStringLiteral("debug_start"))->setEnabled(false);
@@ -297,7 +320,8 @@ void frmTOVRA::ApplyMode(Mode mode) {
 void frmTOVRA::Form_Load(const QString& commandLine) {
     try {
         LoadConf(controller_.conf());
-        if (!ReadConnectionArgs(commandLine, controller_.conf())) frmConfConn(controller_.conf(), nullptr).exec();
+        if (!ReadConnectionArgs(commandLine, controller_.conf()))
+            frmConfConn(controller_.conf(), nullptr).exec();
         ApplyDisplayFlags();
         RestoreWindowGeometry();
         sourceView_->SetLineColor();
@@ -324,7 +348,9 @@ void frmTOVRA::LoadScriptArgument(const QString& commandLine) {
         if (arg.first.toUpper() != u"SCRIPT") continue;
         QString error;
         if (!LoadScriptFile(arg.second, error))
-            ReportError(QStringLiteral("Form_Load"), Error(53, QStringLiteral("Form_Load"), error + QStringLiteral(": ") + arg.second));
+            ReportError(QStringLiteral("Form_Load"),
+                        Error(53, QStringLiteral("Form_Load"),
+                              error + QStringLiteral(": ") + arg.second));
     }
 }
 
@@ -344,10 +370,8 @@ void frmTOVRA::RestoreWindowGeometry() {
 }
 
 void frmTOVRA::ShowAsConfigured() {
-    if (controller_.conf().GUI_WINDOWSTATE == 2)
-        showMaximized();
-    else
-        show();
+    if (controller_.conf().GUI_WINDOWSTATE == 2) showMaximized();
+    else show();
 }
 
 void frmTOVRA::showEvent(QShowEvent* event) {
@@ -361,7 +385,8 @@ void frmTOVRA::Form_Activate() {
     if (activatedOnce_) return;
     activatedOnce_ = true;
     sourceView_->txtSource()->setFocus();
-    if (controller_.startup().AttachMode == 1) controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
+    if (controller_.startup().AttachMode == 1)
+        controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
 }
 
 void frmTOVRA::resizeEvent(QResizeEvent* event) {
@@ -381,7 +406,9 @@ void frmTOVRA::closeEvent(QCloseEvent* event) {
         conf.GUI_WIDTH = ToTwips(this, width());
         conf.GUI_HEIGHT = ToTwips(this, height());
     }
-    conf.GUI_WINDOWSTATE = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
+    conf.GUI_WINDOWSTATE = (windowState() & Qt::WindowMinimized)   ? 1
+                           : (windowState() & Qt::WindowMaximized) ? 2
+                                                                   : 0;
     SaveConf(conf);
     // Form_Unload.
     unloading_ = true;
@@ -403,7 +430,8 @@ void frmTOVRA::LayoutMainWindow() {
     const int h = int(std::lround(H / 3.0));
     const int c = int(std::lround(W / 2.0));
     const auto place = [&](QWidget* w, int left, int top, int right, int bottom) {
-        w->setGeometry(px(left), px(top), qMax(0, px(right) - px(left)), qMax(0, px(bottom) - px(top)));
+        w->setGeometry(px(left), px(top), qMax(0, px(right) - px(left)),
+                       qMax(0, px(bottom) - px(top)));
     };
     Toolbar1_->setGeometry(0, 0, central_->width(), Toolbar1_->sizeHint().height());
     QTabBar* tabs = sourceView_->TabStrip1();
@@ -444,12 +472,15 @@ void frmTOVRA::DispErrMsg() {
     for (const QString& line : lines) DispLog(line);
 }
 
-void frmTOVRA::DispStatus(const QString& message, const QColor& background, const QColor& foreground) {
+void frmTOVRA::DispStatus(const QString& message, const QColor& background,
+                          const QColor& foreground) {
     lblNULL_->setText(message);
     lblNULL_->setToolTip(message);
     QPalette palette = lblNULL_->palette();
-    palette.setColor(QPalette::Window, background.isValid() ? background : palette.color(QPalette::Button));
-    palette.setColor(QPalette::WindowText, foreground.isValid() ? foreground : palette.color(QPalette::ButtonText));
+    palette.setColor(QPalette::Window,
+                     background.isValid() ? background : palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText,
+                     foreground.isValid() ? foreground : palette.color(QPalette::ButtonText));
     lblNULL_->setPalette(palette);
 }
 
@@ -479,7 +510,8 @@ void frmTOVRA::ResetSourceView() {
 
 void frmTOVRA::AddTab(const QString& sourceKey) { sourceView_->AddTab(sourceKey); }
 void frmTOVRA::SelectTab(const QString& sourceKey) { sourceView_->SelectTab(sourceKey); }
-void frmTOVRA::EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName, QString& namespaceCd) {
+void frmTOVRA::EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName,
+                                 QString& namespaceCd) {
     sourceView_->EnsureSourceShown(sourceKey, owner, progName, namespaceCd);
 }
 void frmTOVRA::GoToLine(const QString& sourceKey, qint32 line, bool arrow) {
@@ -516,10 +548,8 @@ void frmTOVRA::ShowSourceLoader() {
 // ---- Value row ----------------------------------------------------------------------------------
 
 void frmTOVRA::ShowValueOutcome(const ValueResult& result, const QString& success) {
-    if (result.failed)
-        DispStatus(result.message, Qt::red, Qt::white);
-    else
-        DispStatus(result.message.isEmpty() ? success : result.message, QColor(), QColor());
+    if (result.failed) DispStatus(result.message, Qt::red, Qt::white);
+    else DispStatus(result.message.isEmpty() ? success : result.message, QColor(), QColor());
 }
 
 QString frmTOVRA::SelectedSourceKey() const {
@@ -531,7 +561,8 @@ void frmTOVRA::cmdGetValue_Click() {
     try {
         controller_.SetMode(Mode::Busy);
         const ValueResult result = controller_.GetValue(SelectedSourceKey(), txtValueName_->text());
-        // After a NULL or a failure the box is empty: an earlier value must not pass for this name's.
+        // After a NULL or a failure the box is empty: an earlier value must not pass for this
+        // name's.
         txtValue_->setText(result.value);
         ShowValueOutcome(result, QStringLiteral("取得しました。"));
     } catch (const std::exception& e) {
@@ -543,7 +574,8 @@ void frmTOVRA::cmdGetValue_Click() {
 void frmTOVRA::cmdSetValue_Click() {
     try {
         controller_.SetMode(Mode::Busy);
-        ShowValueOutcome(controller_.SetValue(SelectedSourceKey(), txtValueName_->text(), txtValue_->text()),
+        ShowValueOutcome(controller_.SetValue(SelectedSourceKey(), txtValueName_->text(),
+                                              txtValue_->text()),
                          QStringLiteral("設定しました。"));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("cmdSetValue_Click"), e);
@@ -554,7 +586,8 @@ void frmTOVRA::cmdSetValue_Click() {
 // ---- Debug and help menus -----------------------------------------------------------------------
 
 void frmTOVRA::itemDebugGetError_Click() {
-    QMessageBox::information(this, QStringLiteral("例外情報の取得"), controller_.ExceptionInformation().message);
+    QMessageBox::information(this, QStringLiteral("例外情報の取得"),
+                             controller_.ExceptionInformation().message);
 }
 
 void frmTOVRA::itemVersion_Click() {
@@ -575,13 +608,16 @@ void frmTOVRA::ShowInformation(const QString& text, const QString& title) {
     QMessageBox::information(this, title, text);
 }
 
-void frmTOVRA::ShowError(const QString& text, const QString& title) { QMessageBox::critical(this, title, text); }
+void frmTOVRA::ShowError(const QString& text, const QString& title) {
+    QMessageBox::critical(this, title, text);
+}
 
 bool frmTOVRA::AskOtherPort(qint32 port) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,
                     QStringLiteral("ポート") + QString::number(port) +
-                        QStringLiteral("は既に他のアプリケーションに使用されている可能性があります。\r\n"
-                                       "他のポートを使用しますか？"),
+                        QStringLiteral(
+                            "は既に他のアプリケーションに使用されている可能性があります。\r\n"
+                            "他のポートを使用しますか？"),
                     QMessageBox::Yes | QMessageBox::No, this);
     return box.exec() == QMessageBox::Yes;
 }
@@ -594,10 +630,8 @@ bool frmTOVRA::ShowConfPortDialog() {
 void frmTOVRA::SetBusyCursor(bool busy) {
     if (busy == busyCursor_) return;
     busyCursor_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
 }
 
 // ---- File menu ----------------------------------------------------------------------------------
@@ -623,7 +657,9 @@ void frmTOVRA::itemFileOpen_Click() {
     QString error;
     if (!LoadScriptFile(dialog.FileName, error))
         ReportError(QStringLiteral("itemFileOpen_Click"),
-                    Error(53, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+                    Error(53, QStringLiteral("itemFileOpen_Click"),
+                          error + QStringLiteral(": ") + dialog.FileName),
+                    true);
     box->setVisible(shown || sourceView_->TabStrip1()->currentIndex() == 0);
 }
 
@@ -633,9 +669,12 @@ void frmTOVRA::itemFileSave_Click() {
     dialog.Flags = kOfnPathMustExist | kOfnOverwritePrompt | kOfnNoChangeDir;
     if (!dialog.ShowSave(this)) return;
     QString error;
-    if (!WriteWholeFile(dialog.FileName, ScriptFileFromText(sourceView_->txtSource()->toPlainText()), error))
+    if (!WriteWholeFile(dialog.FileName,
+                        ScriptFileFromText(sourceView_->txtSource()->toPlainText()), error))
         ReportError(QStringLiteral("itemFileOpen_Click"),
-                    Error(75, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+                    Error(75, QStringLiteral("itemFileOpen_Click"),
+                          error + QStringLiteral(": ") + dialog.FileName),
+                    true);
 }
 
 void frmTOVRA::itemFileSaveLog_Click() {
@@ -645,9 +684,13 @@ void frmTOVRA::itemFileSaveLog_Click() {
     dialog.DefaultExt = QStringLiteral(".LOG");
     if (!dialog.ShowSave(this)) return;
     QString error;
-    if (!WriteWholeFile(dialog.FileName, LogFileFromText(txtLog_->toPlainText(), QDateTime::currentDateTime()), error))
+    if (!WriteWholeFile(dialog.FileName,
+                        LogFileFromText(txtLog_->toPlainText(), QDateTime::currentDateTime()),
+                        error))
         ReportError(QStringLiteral("itemFileOpen_Click"),
-                    Error(75, QStringLiteral("itemFileOpen_Click"), error + QStringLiteral(": ") + dialog.FileName), true);
+                    Error(75, QStringLiteral("itemFileOpen_Click"),
+                          error + QStringLiteral(": ") + dialog.FileName),
+                    true);
 }
 
 }  // namespace ruvo::frontend

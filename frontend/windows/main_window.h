@@ -55,14 +55,16 @@ public:
     // IDebuggerView
     void DispLog(const QString& text) override;
     void DispErrMsg() override;
-    void DispStatus(const QString& message, const QColor& background, const QColor& foreground) override;
+    void DispStatus(const QString& message, const QColor& background,
+                    const QColor& foreground) override;
     void ClearLog() override;
     void ClearValueFields() override;
     void ApplyMode(Mode mode) override;
     void ResetSourceView() override;
     void AddTab(const QString& sourceKey) override;
     void SelectTab(const QString& sourceKey) override;
-    void EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName, QString& namespaceCd) override;
+    void EnsureSourceShown(QString& sourceKey, QString& owner, QString& progName,
+                           QString& namespaceCd) override;
     void GoToLine(const QString& sourceKey, qint32 line, bool arrow) override;
     void RefreshBackTrace() override;
     bool AskKeepWaiting() override;
@@ -112,8 +114,9 @@ private:
     void BuildMenus();
     void BuildToolbar();
     // usableWhileBusy: the item's shortcut works also while its top menu is disabled (mode 2).
-    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                     CSectionGate* gate, std::function<void()> handler, bool usableWhileBusy = false);
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QKeySequence& key, CSectionGate* gate, std::function<void()> handler,
+                     bool usableWhileBusy = false);
     void Toolbar1_ButtonClick(const QString& key);
     bool LoadScriptFile(const QString& path, QString& error);
     // The status label after Get or Set: a failure white on red, anything else in normal colours.

@@ -39,7 +39,8 @@ QString DigitBoxText(const QString& text, qint32& lastValid, qint32 fallback) {
 // ---- The common frame ---------------------------------------------------------------------------
 
 SettingsDialog::SettingsDialog(const QString& objectName, const QString& caption, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setModal(true);
@@ -85,7 +86,8 @@ void SettingsDialog::RefuseValue(QLineEdit* box, const QString& title, const QSt
     box->setFocus();
 }
 
-// ---- Connection -----------------------------------------------------------------------------------
+// ---- Connection
+// -----------------------------------------------------------------------------------
 
 frmConfConn::frmConfConn(Conf& conf, QWidget* owner)
     : SettingsDialog(QStringLiteral("frmConfConn"), QStringLiteral("接続設定"), owner),
@@ -105,7 +107,8 @@ frmConfConn::frmConfConn(Conf& conf, QWidget* owner)
     // The first entry leaves the choice to RUVO_ORACLE_DRIVER (the embedded database by default).
     cmbDbDriver_->setObjectName(QStringLiteral("cmbDbDriver"));
     cmbDbDriver_->addItem(QStringLiteral("既定"), QString());
-    cmbDbDriver_->addItem(QStringLiteral("組み込みデータベース (embedded)"), QStringLiteral("embedded"));
+    cmbDbDriver_->addItem(QStringLiteral("組み込みデータベース (embedded)"),
+                          QStringLiteral("embedded"));
     cmbDbDriver_->addItem(QStringLiteral("Oracle クライアント (oci)"), QStringLiteral("oci"));
     cmbDbDriver_->setCurrentIndex(std::max(0, cmbDbDriver_->findData(conf.DB_DRIVER)));
     txtDbClientDir_->setObjectName(QStringLiteral("txtDbClientDir"));
@@ -125,7 +128,8 @@ bool frmConfConn::Save() {
     return true;
 }
 
-// ---- Port -----------------------------------------------------------------------------------------
+// ---- Port
+// -----------------------------------------------------------------------------------------
 
 frmConfPort::frmConfPort(Conf& conf, QWidget* owner)
     : SettingsDialog(QStringLiteral("frmConfPort"), QStringLiteral("ポート設定"), owner),
@@ -160,9 +164,11 @@ bool frmConfPort::Save() {
     return true;
 }
 
-// ---- Other settings -------------------------------------------------------------------------------
+// ---- Other settings
+// -------------------------------------------------------------------------------
 
-frmConfOther::frmConfOther(Conf& conf, Mode mode, std::function<void(bool)> lineColour, QWidget* owner)
+frmConfOther::frmConfOther(Conf& conf, Mode mode, std::function<void(bool)> lineColour,
+                           QWidget* owner)
     : SettingsDialog(QStringLiteral("frmConfOther"), QStringLiteral("その他の環境設定"), owner),
       conf_(conf),
       lineColour_(std::move(lineColour)),
@@ -195,7 +201,8 @@ frmConfOther::frmConfOther(Conf& conf, Mode mode, std::function<void(bool)> line
         if (kept != text) txtTimeOut_->setText(kept);
     });
     AddRow(QStringLiteral("タイムアウト(秒)"), txtTimeOut_);
-    for (QCheckBox* box : {chkLineColor_, chkGetDbmsOutput_, chkCommitAfterDebug_, chkNotStopOnTrappedException_})
+    for (QCheckBox* box :
+         {chkLineColor_, chkGetDbmsOutput_, chkCommitAfterDebug_, chkNotStopOnTrappedException_})
         AddRow(box);
     FinishLayout();
 }

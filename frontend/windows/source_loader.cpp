@@ -23,8 +23,9 @@ struct SourceKind {
 };
 
 constexpr SourceKind kKinds[] = {
-    {"01", "PACKAGE", "1"}, {"02", "PACKAGE BODY", "2"}, {"03", "PROCEDURE", "1"}, {"04", "FUNCTION", "1"},
-    {"05", "TYPE", "1"},    {"06", "TYPE BODY", "2"},    {"07", "TRIGGER", "3"},
+    {"01", "PACKAGE", "1"},  {"02", "PACKAGE BODY", "2"}, {"03", "PROCEDURE", "1"},
+    {"04", "FUNCTION", "1"}, {"05", "TYPE", "1"},         {"06", "TYPE BODY", "2"},
+    {"07", "TRIGGER", "3"},
 };
 
 }  // namespace
@@ -61,7 +62,8 @@ frmSourceLoader::frmSourceLoader(frmTOVRA& main)
     shown_ = true;
     Conf& conf = main_.controller().conf();
     RestoreToolWindowPosition(this, conf.DISP_SOURCELOADER_TOP, conf.DISP_SOURCELOADER_LEFT);
-    for (const SourceKind& kind : kKinds) cmbSourceType_->addItem(QLatin1String(kind.name), QLatin1String(kind.code));
+    for (const SourceKind& kind : kKinds)
+        cmbSourceType_->addItem(QLatin1String(kind.name), QLatin1String(kind.code));
     cmbSourceType_->setCurrentIndex(0);
 }
 

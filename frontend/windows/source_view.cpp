@@ -25,7 +25,8 @@ constexpr int kGivenCheckRole = Qt::UserRole + 1;
 
 }  // namespace
 
-SourceView::SourceView(DebuggerController& controller, QWidget* parent, std::function<void(const QString&)> dispLog)
+SourceView::SourceView(DebuggerController& controller, QWidget* parent,
+                       std::function<void(const QString&)> dispLog)
     : QObject(parent),
       controller_(controller),
       dispLog_(std::move(dispLog)),
@@ -89,10 +90,8 @@ int SourceView::FindTab(const QString& sourceKey) const {
 void SourceView::SelectTab(const QString& strSouceName) {
     const int tab = FindTab(strSouceName);
     if (tab < 0) return;
-    if (tabStrip_->currentIndex() == tab - 1)
-        TabStrip1_Click();
-    else
-        tabStrip_->setCurrentIndex(tab - 1);
+    if (tabStrip_->currentIndex() == tab - 1) TabStrip1_Click();
+    else tabStrip_->setCurrentIndex(tab - 1);
 }
 
 void SourceView::TabStrip1_Click() {
@@ -108,9 +107,11 @@ void SourceView::ShowSelectedTab() {
     const bool text = selected <= 1;
     txtSource_->setVisible(text);
     lvwSource_->setVisible(!text);
-    if (selected != shownTab_) DispSource(text ? QString() : tabStrip_->tabData(selected - 1).toString());
+    if (selected != shownTab_)
+        DispSource(text ? QString() : tabStrip_->tabData(selected - 1).toString());
     shownTab_ = selected;
-    if (lvwSource_->columnCount() > 2) controller_.conf().GUI_LINEWIDTH = ToTwips(lvwSource_, lvwSource_->columnWidth(2));
+    if (lvwSource_->columnCount() > 2)
+        controller_.conf().GUI_LINEWIDTH = ToTwips(lvwSource_, lvwSource_->columnWidth(2));
 }
 
 void SourceView::MarkVisited(QTreeWidgetItem* row) {
@@ -126,7 +127,8 @@ void SourceView::DispSource(const QString& strSourceName) {
     CSection section;
     if (!section.TryEnter(&dispSourceGate_)) return;
     // Tab 1 has no tag; an emptied table's entry 0 has an empty key, which is no unit either.
-    const int index = strSourceName.isEmpty() ? -1 : controller_.units().FindCachedSource(strSourceName);
+    const int index =
+        strSourceName.isEmpty() ? -1 : controller_.units().FindCachedSource(strSourceName);
     if (index < 0) {
         txtSource_->show();
         lvwSource_->hide();
@@ -147,7 +149,8 @@ void SourceView::DispSource(const QString& strSourceName) {
         if (unit.lineMarks.value(i) == kVisitedMark) MarkVisited(row);
         rows.append(row);
     }
-    if (unit.arrowLine >= 1 && unit.arrowLine <= unit.lineCount()) rows.at(unit.arrowLine - 1)->setText(1, kArrowMark);
+    if (unit.arrowLine >= 1 && unit.arrowLine <= unit.lineCount())
+        rows.at(unit.arrowLine - 1)->setText(1, kArrowMark);
     lvwSource_->addTopLevelItems(rows);
 }
 
@@ -156,7 +159,8 @@ QTreeWidgetItem* SourceView::Row(qint32 line) const {
 }
 
 void SourceView::RepaintLine(qint32 line) {
-    if (QTreeWidgetItem* row = Row(line)) lvwSource_->viewport()->update(lvwSource_->visualItemRect(row));
+    if (QTreeWidgetItem* row = Row(line))
+        lvwSource_->viewport()->update(lvwSource_->visualItemRect(row));
 }
 
 void SourceView::GoToLine(const QString& strSourceName, qint32 line, bool bArrow) {
@@ -202,8 +206,10 @@ void SourceView::EnsureSourceShown(QString& strSourceName, QString& strOwner, QS
     clock.start();
     dispLog_(QStringLiteral("ソースを取得しています。"));
     if (!controller_.GetSource(strOwner, strProgName, strNamespaceCd, strSourceName)) {
-        WriteLog(QStringLiteral("DispatchContinue"), QStringLiteral("ソースの取得に失敗しました。"));
-        dispLog_(QStringLiteral("ソースの取得に失敗したため、正しい表示がえられないことがあります。"));
+        WriteLog(QStringLiteral("DispatchContinue"),
+                 QStringLiteral("ソースの取得に失敗しました。"));
+        dispLog_(
+            QStringLiteral("ソースの取得に失敗したため、正しい表示がえられないことがあります。"));
     }
     const int index = units.FindCachedSource(strSourceName);
     if (index < 0) {
@@ -225,7 +231,8 @@ bool SourceView::InitSourceList() {
     lvwSource_->setColumnWidth(0, ToPixels(lvwSource_, 800));
     lvwSource_->setColumnWidth(1, ToPixels(lvwSource_, 400));
     const qint32 width = controller_.conf().GUI_LINEWIDTH;
-    lvwSource_->setColumnWidth(2, ToPixels(lvwSource_, width >= 1 && width <= 65534 ? width : 5000));
+    lvwSource_->setColumnWidth(2,
+                               ToPixels(lvwSource_, width >= 1 && width <= 65534 ? width : 5000));
     return true;
 }
 

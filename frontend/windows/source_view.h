@@ -32,7 +32,8 @@ class LineColourDelegate;
 class SourceView : public QObject {
     Q_OBJECT
 public:
-    SourceView(DebuggerController& controller, QWidget* parent, std::function<void(const QString&)> dispLog);
+    SourceView(DebuggerController& controller, QWidget* parent,
+               std::function<void(const QString&)> dispLog);
 
     QTabBar* TabStrip1() const { return tabStrip_; }
     QPlainTextEdit* txtSource() const { return txtSource_; }
@@ -44,7 +45,8 @@ public:
     void ShowSelectedTab();
     void DispSource(const QString& strSourceName);
     void GoToLine(const QString& strSourceName, qint32 line, bool bArrow);
-    void EnsureSourceShown(QString& strSourceName, QString& strOwner, QString& strProgName, QString& strNamespaceCd);
+    void EnsureSourceShown(QString& strSourceName, QString& strOwner, QString& strProgName,
+                           QString& strNamespaceCd);
     bool InitSourceList();
     void RepaintLine(qint32 line);
     // Installs the colouring when "GUI.LINECOLOR" is 1, removes it otherwise.

@@ -13,9 +13,13 @@ double TwipsPerPixel(const QWidget* widget) {
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
-int ToPixels(const QWidget* widget, int twips) { return int(std::lround(twips / TwipsPerPixel(widget))); }
+int ToPixels(const QWidget* widget, int twips) {
+    return int(std::lround(twips / TwipsPerPixel(widget)));
+}
 
-int ToTwips(const QWidget* widget, int pixels) { return int(std::lround(pixels * TwipsPerPixel(widget))); }
+int ToTwips(const QWidget* widget, int pixels) {
+    return int(std::lround(pixels * TwipsPerPixel(widget)));
+}
 
 void RestoreToolWindowPosition(QWidget* window, qint32& top, qint32& left) {
     const QWidget* owner = window->parentWidget() ? window->parentWidget() : window;

@@ -19,7 +19,8 @@ BusParameterList ToBusParameters(oracle::Parameters& parameters) {
     for (int i = 0; i < parameters.Count(); ++i) {
         const oracle::Parameter& p = parameters.at(i);
         if (p.IsArray() || p.IsCollection())
-            oracle::throwInvalidCall(p.Name() + QStringLiteral(" cannot be passed to the host's database"));
+            oracle::throwInvalidCall(p.Name() +
+                                     QStringLiteral(" cannot be passed to the host's database"));
         const QString text = p.Value().toString();
         // An empty text is NULL, as the database sees it.
         list.append(BusParameter{p.Name(), text.isEmpty(), text, p.IOType(), p.serverType()});
@@ -41,8 +42,9 @@ QDBusMessage ReplyWith(const QDBusMessage& call, const QVariantList& arguments) 
 }
 
 QDBusMessage InvalidArgsReply(const QDBusMessage& call) {
-    return call.createErrorReply(QDBusError::InvalidArgs,
-                                 QStringLiteral("wrong arguments for %1 (%2)").arg(call.member(), call.signature()));
+    return call.createErrorReply(
+        QDBusError::InvalidArgs,
+        QStringLiteral("wrong arguments for %1 (%2)").arg(call.member(), call.signature()));
 }
 
 QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error, const QVariantList& extra) {
@@ -55,13 +57,15 @@ QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error, const QVar
 Error ReplyError(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ErrorMessage) return Error(0, QString(), QString());
     const QVariantList args = reply.arguments();
-    if (reply.errorName() == kErrorName && args.size() >= 3 && args.at(1).metaType() == QMetaType::fromType<int>())
+    if (reply.errorName() == kErrorName && args.size() >= 3 &&
+        args.at(1).metaType() == QMetaType::fromType<int>())
         return Error(args.at(1).toInt(), args.at(2).toString(), args.at(0).toString());
     return Error(kBusFailureNumber, reply.errorName(), reply.errorMessage());
 }
 
 QString InterfaceElement(const QString& xml, const QString& interfaceName) {
-    const qsizetype start = xml.indexOf(QStringLiteral("<interface name=\"") + interfaceName + u'"');
+    const qsizetype start =
+        xml.indexOf(QStringLiteral("<interface name=\"") + interfaceName + u'"');
     if (start < 0) return QString();
     const QString close = QStringLiteral("</interface>");
     const qsizetype end = xml.indexOf(close, start);
@@ -89,14 +93,16 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectRef& ref) {
 
 QDBusArgument& operator<<(QDBusArgument& argument, const BusParameter& parameter) {
     argument.beginStructure();
-    argument << parameter.name << parameter.isNull << parameter.value << parameter.ioType << parameter.serverType;
+    argument << parameter.name << parameter.isNull << parameter.value << parameter.ioType
+             << parameter.serverType;
     argument.endStructure();
     return argument;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, BusParameter& parameter) {
     argument.beginStructure();
-    argument >> parameter.name >> parameter.isNull >> parameter.value >> parameter.ioType >> parameter.serverType;
+    argument >> parameter.name >> parameter.isNull >> parameter.value >> parameter.ioType >>
+        parameter.serverType;
     argument.endStructure();
     return argument;
 }

@@ -59,7 +59,8 @@ QDBusMessage InvalidArgsReply(const QDBusMessage& call);
 
 // An error reply to `call` whose body is the description, the number, the source, and then
 // `extra` (the by-reference arguments as they stood when the error arose).
-QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error, const QVariantList& extra = {});
+QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error,
+                        const QVariantList& extra = {});
 // The error a reply carries (number, source and description from an org.ruvo.Error body; number
 // kBusFailureNumber for any other error); number 0 for a normal reply.
 Error ReplyError(const QDBusMessage& reply);
@@ -68,13 +69,14 @@ Error ReplyError(const QDBusMessage& reply);
 QString InterfaceElement(const QString& xml, const QString& interfaceName);
 
 // Reads argument `index` of a message as T; false when it is missing or of another type.
-template <typename T>
-bool ReadArgument(const QDBusMessage& message, int index, T& value) {
+template <typename T> bool ReadArgument(const QDBusMessage& message, int index, T& value) {
     if (index >= message.arguments().size()) return false;
     const QVariant argument = message.arguments().at(index);
     if (argument.canConvert<QDBusArgument>()) {
         const QDBusArgument marshalled = argument.value<QDBusArgument>();
-        if (marshalled.currentSignature() != QDBusMetaType::typeToSignature(QMetaType::fromType<T>())) return false;
+        if (marshalled.currentSignature() !=
+            QDBusMetaType::typeToSignature(QMetaType::fromType<T>()))
+            return false;
         value = qdbus_cast<T>(marshalled);
         return true;
     }
@@ -88,7 +90,8 @@ bool ReadArgument(const QDBusMessage& message, int index, T& value) {
 QDBusArgument& operator<<(QDBusArgument& argument, const ruvo::busdb::ObjectRef& ref);
 const QDBusArgument& operator>>(const QDBusArgument& argument, ruvo::busdb::ObjectRef& ref);
 QDBusArgument& operator<<(QDBusArgument& argument, const ruvo::busdb::BusParameter& parameter);
-const QDBusArgument& operator>>(const QDBusArgument& argument, ruvo::busdb::BusParameter& parameter);
+const QDBusArgument& operator>>(const QDBusArgument& argument,
+                                ruvo::busdb::BusParameter& parameter);
 
 Q_DECLARE_METATYPE(ruvo::busdb::ObjectRef)
 Q_DECLARE_METATYPE(ruvo::busdb::BusParameter)

@@ -14,7 +14,8 @@ namespace {
 // removed afterwards; names the host already has get the caller's value.
 class BorrowedParameters {
 public:
-    BorrowedParameters(oracle::Parameters& parameters, const BusParameterList& list) : parameters_(parameters) {
+    BorrowedParameters(oracle::Parameters& parameters, const BusParameterList& list)
+        : parameters_(parameters) {
         for (const BusParameter& p : list) {
             const QVariant value = p.isNull ? QVariant() : QVariant(p.value);
             if (oracle::Parameter* existing = parameters_.find(p.name)) {
@@ -48,7 +49,8 @@ private:
 
 }  // namespace
 
-DatabaseExport::DatabaseExport(std::shared_ptr<oracle::Database> database, QDBusConnection bus, const QString& path)
+DatabaseExport::DatabaseExport(std::shared_ptr<oracle::Database> database, QDBusConnection bus,
+                               const QString& path)
     : database_(std::move(database)), bus_(std::move(bus)), path_(path) {
     RegisterBusTypes();
     exported_ = bus_.registerVirtualObject(path_, this, QDBusConnection::SubPath);
@@ -66,7 +68,8 @@ QString DatabaseExport::introspect(const QString& path) const {
 
 bool DatabaseExport::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     QDBusMessage reply;
-    if (message.path() == path_ && (message.interface().isEmpty() || message.interface() == kOraDatabaseInterface))
+    if (message.path() == path_ &&
+        (message.interface().isEmpty() || message.interface() == kOraDatabaseInterface))
         reply = serveDatabase(message);
     else if (statements_.count(message.path()) &&
              (message.interface().isEmpty() || message.interface() == kOraSqlStmtInterface))
@@ -77,7 +80,8 @@ bool DatabaseExport::handleMessage(const QDBusMessage& message, const QDBusConne
 }
 
 template <typename Statement>
-QDBusMessage DatabaseExport::withParameters(const QDBusMessage& message, int parametersIndex, Statement&& statement) {
+QDBusMessage DatabaseExport::withParameters(const QDBusMessage& message, int parametersIndex,
+                                            Statement&& statement) {
     BusParameterList list;
     if (!ReadArgument(message, parametersIndex, list)) return InvalidArgsReply(message);
     try {
@@ -95,25 +99,32 @@ QDBusMessage DatabaseExport::serveDatabase(const QDBusMessage& message) {
     const QString member = message.member();
     QString sql;
     if (member == QLatin1String("ExecuteSQL")) {
-        if (message.arguments().size() != 2 || !ReadArgument(message, 0, sql)) return InvalidArgsReply(message);
-        return withParameters(message, 1, [&] { return QVariant(qlonglong(database_->ExecuteSQL(sql))); });
+        if (message.arguments().size() != 2 || !ReadArgument(message, 0, sql))
+            return InvalidArgsReply(message);
+        return withParameters(message, 1,
+                              [&] { return QVariant(qlonglong(database_->ExecuteSQL(sql))); });
     }
     if (member == QLatin1String("CreateSQL")) {
         qint32 options = 0;
-        if (message.arguments().size() != 3 || !ReadArgument(message, 0, sql) || !ReadArgument(message, 1, options))
+        if (message.arguments().size() != 3 || !ReadArgument(message, 0, sql) ||
+            !ReadArgument(message, 1, options))
             return InvalidArgsReply(message);
         return withParameters(message, 2, [&] {
             auto statement = database_->CreateSQL(sql, options);
-            const QString path = path_ + QStringLiteral("/statement") + QString::number(nextStatement_++);
+            const QString path =
+                path_ + QStringLiteral("/statement") + QString::number(nextStatement_++);
             statements_[path] = std::move(statement);
             return QVariant::fromValue(QDBusObjectPath(path));
         });
     }
-    if (!message.arguments().isEmpty()) return member.isEmpty() ? QDBusMessage() : InvalidArgsReply(message);
+    if (!message.arguments().isEmpty())
+        return member.isEmpty() ? QDBusMessage() : InvalidArgsReply(message);
     try {
         if (member == QLatin1String("Connect")) return ReplyWith(message, {database_->Connect()});
-        if (member == QLatin1String("LastServerErr")) return ReplyWith(message, {database_->LastServerErr()});
-        if (member == QLatin1String("LastServerErrPos")) return ReplyWith(message, {database_->LastServerErrPos()});
+        if (member == QLatin1String("LastServerErr"))
+            return ReplyWith(message, {database_->LastServerErr()});
+        if (member == QLatin1String("LastServerErrPos"))
+            return ReplyWith(message, {database_->LastServerErrPos()});
         if (member == QLatin1String("LastServerErrReset")) {
             database_->LastServerErrReset();
             return ReplyWith(message, {});

@@ -18,7 +18,8 @@ namespace ruvo::busdb {
 class DatabaseExport final : public QDBusVirtualObject {
 public:
     // Exports `database` on `bus` at `path`; check exported().
-    DatabaseExport(std::shared_ptr<oracle::Database> database, QDBusConnection bus, const QString& path);
+    DatabaseExport(std::shared_ptr<oracle::Database> database, QDBusConnection bus,
+                   const QString& path);
     ~DatabaseExport() override;
     DatabaseExport(const DatabaseExport&) = delete;
     DatabaseExport& operator=(const DatabaseExport&) = delete;
@@ -34,8 +35,9 @@ private:
     QDBusMessage serveStatement(const QDBusMessage& message);
     // Runs `statement` with the caller's parameters in the host's collection; the reply carries
     // `first` and the parameters' values afterwards.
-    template <typename Statement>
-    QDBusMessage withParameters(const QDBusMessage& message, int parametersIndex, Statement&& statement);
+    template <typename Statement> QDBusMessage withParameters(const QDBusMessage& message,
+                                                              int parametersIndex,
+                                                              Statement&& statement);
 
     std::shared_ptr<oracle::Database> database_;
     QDBusConnection bus_;

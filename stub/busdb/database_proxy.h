@@ -52,7 +52,8 @@ private:
 
 // Sends a method call and waits for its reply without a time-out, serving the event loop; an error
 // reply is thrown as the error it carries (DatabaseError when it came from the host's database).
-QDBusMessage CallWithoutTimeout(const QDBusConnection& bus, const ObjectRef& object, const QString& interfaceName,
-                                const QString& method, const QVariantList& arguments);
+QDBusMessage CallWithoutTimeout(const QDBusConnection& bus, const ObjectRef& object,
+                                const QString& interfaceName, const QString& method,
+                                const QVariantList& arguments);
 
 }  // namespace ruvo::busdb

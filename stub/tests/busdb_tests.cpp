@@ -35,14 +35,19 @@ public:
         parametersSeen.clear();
         for (int i = 0; i < parameters().Count(); ++i) {
             const oracle::Parameter& p = parameters().at(i);
-            parametersSeen << QStringLiteral("%1 %2 %3 %4").arg(p.Name()).arg(p.IOType()).arg(p.serverType()).arg(
-                                  p.Value().isNull() ? QStringLiteral("NULL") : p.Value().toString());
+            parametersSeen << QStringLiteral("%1 %2 %3 %4")
+                                  .arg(p.Name())
+                                  .arg(p.IOType())
+                                  .arg(p.serverType())
+                                  .arg(p.Value().isNull() ? QStringLiteral("NULL")
+                                                          : p.Value().toString());
         }
         if (failure && sql.contains(failOn)) {
             recordServerError(failure->number, failure->position);
             throw *failure;
         }
-        if (oracle::Parameter* ret = parameters().find(QStringLiteral("pret"))) ret->SetValue(QStringLiteral("X1"));
+        if (oracle::Parameter* ret = parameters().find(QStringLiteral("pret")))
+            ret->SetValue(QStringLiteral("X1"));
         return 3;
     }
     QString Connect() const override { return QStringLiteral("SCOTT"); }
@@ -70,18 +75,21 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(socketDir.isValid());
-        server = std::make_unique<QDBusServer>(QStringLiteral("unix:path=") + socketDir.path() + QStringLiteral("/bus"));
+        server = std::make_unique<QDBusServer>(QStringLiteral("unix:path=") + socketDir.path() +
+                                               QStringLiteral("/bus"));
         ASSERT_TRUE(server->isConnected()) << server->lastError().message().toStdString();
         server->setAnonymousAuthenticationAllowed(true);
-        QObject::connect(server.get(), &QDBusServer::newConnection, [this](const QDBusConnection& connection) {
-            exported = std::make_unique<DatabaseExport>(host, connection, kPath);
-        });
+        QObject::connect(server.get(), &QDBusServer::newConnection,
+                         [this](const QDBusConnection& connection) {
+                             exported = std::make_unique<DatabaseExport>(host, connection, kPath);
+                         });
     }
 
     // Runs `body` on a connection of its own in another thread while this thread serves the export.
     void asStub(const std::function<void(QDBusConnection&)>& body) {
         QThread* thread = QThread::create([&] {
-            QDBusConnection connection = QDBusConnection::connectToPeer(server->address(), QStringLiteral("stub"));
+            QDBusConnection connection =
+                QDBusConnection::connectToPeer(server->address(), QStringLiteral("stub"));
             body(connection);
             QDBusConnection::disconnectFromPeer(QStringLiteral("stub"));
         });
@@ -109,8 +117,12 @@ TEST_F(BusDatabaseTest, ParametersTravelWithTheStatementAndLeaveTheHostsCollecti
     QVariant ret, major, text;
     asStub([&](QDBusConnection& connection) {
         DatabaseProxy proxy = proxyOn(connection);
-        proxy.parameters().Add(QStringLiteral("pmajor"), 0, oracle::kIoOutput).setServerType(oracle::kServerTypeNumber);
-        proxy.parameters().Add(QStringLiteral("pret"), QString(), oracle::kIoOutput).setServerType(oracle::kServerTypeVarchar2);
+        proxy.parameters()
+            .Add(QStringLiteral("pmajor"), 0, oracle::kIoOutput)
+            .setServerType(oracle::kServerTypeNumber);
+        proxy.parameters()
+            .Add(QStringLiteral("pret"), QString(), oracle::kIoOutput)
+            .setServerType(oracle::kServerTypeVarchar2);
         proxy.parameters().Add(QStringLiteral("ptext"), QStringLiteral("a b"), oracle::kIoInput);
         rows = proxy.ExecuteSQL(QStringLiteral("begin :pret := 'x'; end;"));
         ret = proxy.parameters().item(QStringLiteral("pret")).Value();
@@ -119,8 +131,9 @@ TEST_F(BusDatabaseTest, ParametersTravelWithTheStatementAndLeaveTheHostsCollecti
     });
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(host->statements, QStringList{QStringLiteral("begin :pret := 'x'; end;")});
-    EXPECT_EQ(host->parametersSeen, (QStringList{QStringLiteral("hostown 1 1 kept"), QStringLiteral("pmajor 2 2 0"),
-                                                 QStringLiteral("pret 2 1 NULL"), QStringLiteral("ptext 1 1 a b")}));
+    EXPECT_EQ(host->parametersSeen,
+              (QStringList{QStringLiteral("hostown 1 1 kept"), QStringLiteral("pmajor 2 2 0"),
+                           QStringLiteral("pret 2 1 NULL"), QStringLiteral("ptext 1 1 a b")}));
     EXPECT_EQ(ret.toString(), QStringLiteral("X1"));
     EXPECT_EQ(major.toString(), QStringLiteral("0"));
     EXPECT_EQ(text.toString(), QStringLiteral("a b"));
@@ -129,7 +142,8 @@ TEST_F(BusDatabaseTest, ParametersTravelWithTheStatementAndLeaveTheHostsCollecti
 
 TEST_F(BusDatabaseTest, HostErrorsArriveWithNumberMessageAndPosition) {
     host->failOn = QStringLiteral("nope");
-    host->failure = oracle::DatabaseError(6550, QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201"), 7);
+    host->failure =
+        oracle::DatabaseError(6550, QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201"), 7);
     std::optional<oracle::DatabaseError> caught;
     qint32 number = 0, position = 0, afterReset = -1;
     asStub([&](QDBusConnection& connection) {
@@ -168,11 +182,13 @@ TEST_F(BusDatabaseTest, MalformedCallsAndUnsendableParametersAreRefused) {
     QDBusMessage reply;
     std::optional<oracle::DatabaseError> arrayRefused;
     asStub([&](QDBusConnection& connection) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString(), kPath, kOraDatabaseInterface, QStringLiteral("ExecuteSQL"));
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(), kPath, kOraDatabaseInterface,
+                                                           QStringLiteral("ExecuteSQL"));
         call << 42;
         reply = connection.call(call);
         DatabaseProxy proxy = proxyOn(connection);
-        proxy.parameters().AddTable(QStringLiteral("lines"), oracle::kIoOutput, oracle::kServerTypeVarchar2, 10, 100);
+        proxy.parameters().AddTable(QStringLiteral("lines"), oracle::kIoOutput,
+                                    oracle::kServerTypeVarchar2, 10, 100);
         try {
             proxy.ExecuteSQL(QStringLiteral("begin null; end;"));
         } catch (const oracle::DatabaseError& e) {

@@ -54,7 +54,9 @@ TEST_F(InstallerWindowTest, FirstStartProposesTheStubFolderAndStoresWhatIsConfir
     frmRUVOStub form(QStringLiteral("/opt/ruvo"));
     EXPECT_EQ(text(form, "txtInstallDir"), QStringLiteral("/opt/ruvo"));
     EXPECT_EQ(text(form, "lblStatus"), QStringLiteral("インストールされていません。"));
-    whenModal([](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("cmdInstall"))->click(); });
+    whenModal([](QWidget* window) {
+        window->findChild<QPushButton*>(QStringLiteral("cmdInstall"))->click();
+    });
     form.Install();
     EXPECT_EQ(ReadInstallDirSetting(), QStringLiteral("/opt/ruvo"));
 
@@ -67,7 +69,8 @@ TEST_F(InstallerWindowTest, AnEmptyFolderLeavesTheStubNotInstalledAndClosingStor
     WriteInstallDirSetting(QStringLiteral("/opt/ruvo"));
     frmRUVOStub closed(QStringLiteral("/stub"));
     whenModal([](QWidget* window) {
-        window->findChild<QLineEdit*>(QStringLiteral("txtInstallDir"))->setText(QStringLiteral("/typed"));
+        window->findChild<QLineEdit*>(QStringLiteral("txtInstallDir"))
+            ->setText(QStringLiteral("/typed"));
         window->close();
     });
     closed.Install();
@@ -100,7 +103,8 @@ TEST_F(InstallerWindowTest, FolderButtonCancelKeepsTheTextAPickReplacesIt) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         files->selectFile(picked);
-        static_cast<QDialog*>(files)->accept();  // QFileDialog::accept is protected; the dialog's own runs
+        static_cast<QDialog*>(files)
+            ->accept();  // QFileDialog::accept is protected; the dialog's own runs
     });
     browse->click();
     EXPECT_EQ(text(form, "txtInstallDir"), picked);

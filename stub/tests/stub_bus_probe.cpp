@@ -19,7 +19,8 @@
 namespace {
 
 const QString kDatabasePath = QStringLiteral("/org/ruvo/probe/Database");
-// Long enough for a loaded machine; a stub that does not serve its bus while it waits never answers.
+// Long enough for a loaded machine; a stub that does not serve its bus while it waits never
+// answers.
 constexpr int kAnswerMs = 30000;
 
 class SilentDatabase final : public QDBusVirtualObject {
@@ -33,9 +34,10 @@ public:
     }
 };
 
-QDBusMessage StubCall(const QString& method, const QString& interfaceName = QStringLiteral("org.ruvo.RUVOStub")) {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.ruvo.RUVOStub"), QStringLiteral("/RUVOStub"),
-                                          interfaceName, method);
+QDBusMessage StubCall(const QString& method,
+                      const QString& interfaceName = QStringLiteral("org.ruvo.RUVOStub")) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.ruvo.RUVOStub"),
+                                          QStringLiteral("/RUVOStub"), interfaceName, method);
 }
 
 QString Outcome(const QDBusMessage& reply) {
@@ -59,8 +61,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QDBusMessage debugCall = StubCall(QStringLiteral("DbgExecuteSQL"));
-    debugCall.setArguments({QVariant::fromValue(ruvo::busdb::ObjectRef{host.baseService(), QDBusObjectPath(kDatabasePath)}),
-                            QStringLiteral("begin null; end;")});
+    debugCall.setArguments(
+        {QVariant::fromValue(
+             ruvo::busdb::ObjectRef{host.baseService(), QDBusObjectPath(kDatabasePath)}),
+         QStringLiteral("begin null; end;")});
     QDBusPendingCall pending = host.asyncCall(debugCall, INT_MAX);
 
     // Until the stub has called the silent database (the developer's confirmation comes first).
@@ -75,15 +79,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other caller"));
-    QDBusMessage introspect = StubCall(QStringLiteral("Introspect"), QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other caller"));
+    QDBusMessage introspect = StubCall(QStringLiteral("Introspect"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"));
     const QDBusMessage described = other.call(introspect, QDBus::Block, kAnswerMs);
     Print(QStringLiteral("introspect ") + Outcome(described) +
-          (described.arguments().value(0).toString().contains(QStringLiteral("DbgExecuteSQL")) ? QStringLiteral(" names DbgExecuteSQL")
-                                                                                               : QString()));
+          (described.arguments().value(0).toString().contains(QStringLiteral("DbgExecuteSQL"))
+               ? QStringLiteral(" names DbgExecuteSQL")
+               : QString()));
     QDBusMessage second = debugCall;
     Print(QStringLiteral("second call ") + Outcome(other.call(second, QDBus::Block, kAnswerMs)));
-    Print(QStringLiteral("unknown method ") + Outcome(other.call(StubCall(QStringLiteral("NoSuchMethod")), QDBus::Block, kAnswerMs)));
-    Print(QStringLiteral("first call still waiting ") + QString::fromLatin1(pending.isFinished() ? "no" : "yes"));
+    Print(QStringLiteral("unknown method ") +
+          Outcome(other.call(StubCall(QStringLiteral("NoSuchMethod")), QDBus::Block, kAnswerMs)));
+    Print(QStringLiteral("first call still waiting ") +
+          QString::fromLatin1(pending.isFinished() ? "no" : "yes"));
     return 0;
 }

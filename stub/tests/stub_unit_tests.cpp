@@ -32,28 +32,39 @@ struct FormatCase {
 
 class FormatSqlTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatSqlTest, RewritesOneStatementPerLine) { EXPECT_EQ(FormatSQL(GetParam().input), GetParam().expected); }
+TEST_P(FormatSqlTest, RewritesOneStatementPerLine) {
+    EXPECT_EQ(FormatSQL(GetParam().input), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatSqlTest,
-    ::testing::Values(
-        FormatCase{"QuotedSemicolonKeepsItsLine", QStringLiteral("begin\r\nx := 'a;b';\r\ny := 1;\r\nend;"),
-                   QStringLiteral("begin x := 'a;b';\n y := 1;\n end;\n")},
-        FormatCase{"LineBreakBecomesABlank", QStringLiteral("select a\r\nfrom t"), QStringLiteral("select a from t")},
-        FormatCase{"NoSemicolonNoLineFeed", QStringLiteral("select 1 from dual"), QStringLiteral("select 1 from dual")},
-        FormatCase{"LoneLfAndCrBecomeBlanks", QStringLiteral("a;\nb;\rc"), QStringLiteral("a;\n b;\n c")},
-        FormatCase{"DoubledQuoteFlipsTwice", QStringLiteral("x := '''';y := 'it''s;';"),
-                   QStringLiteral("x := '''';\ny := 'it''s;';\n")},
-        FormatCase{"UnclosedQuoteSwallowsTheRest", QStringLiteral("x := 'a;b;"), QStringLiteral("x := 'a;b;")},
-        FormatCase{"LineBreakInALiteralIsPartOfItsValue", QStringLiteral("x := 'a\r\nb;c';\ny := 1;"),
-                   QStringLiteral("x := 'a\r\nb;c';\n y := 1;\n")},
-        FormatCase{"QuotedNameKeepsItsSemicolon", QStringLiteral("select \"a;b\" from t;"),
-                   QStringLiteral("select \"a;b\" from t;\n")},
-        FormatCase{"LineCommentEndsAtItsBreak", QStringLiteral("begin -- don't; stop\r\nx := 1; end;"),
-                   QStringLiteral("begin -- don't; stop\nx := 1;\n end;\n")},
-        FormatCase{"BlockCommentSpansLines", QStringLiteral("begin /* it's;\n done */ x := 1; end;"),
-                   QStringLiteral("begin /* it's;  done */ x := 1;\n end;\n")},
-        FormatCase{"Empty", QString(), QString()}),
+    ::testing::Values(FormatCase{"QuotedSemicolonKeepsItsLine",
+                                 QStringLiteral("begin\r\nx := 'a;b';\r\ny := 1;\r\nend;"),
+                                 QStringLiteral("begin x := 'a;b';\n y := 1;\n end;\n")},
+                      FormatCase{"LineBreakBecomesABlank", QStringLiteral("select a\r\nfrom t"),
+                                 QStringLiteral("select a from t")},
+                      FormatCase{"NoSemicolonNoLineFeed", QStringLiteral("select 1 from dual"),
+                                 QStringLiteral("select 1 from dual")},
+                      FormatCase{"LoneLfAndCrBecomeBlanks", QStringLiteral("a;\nb;\rc"),
+                                 QStringLiteral("a;\n b;\n c")},
+                      FormatCase{"DoubledQuoteFlipsTwice",
+                                 QStringLiteral("x := '''';y := 'it''s;';"),
+                                 QStringLiteral("x := '''';\ny := 'it''s;';\n")},
+                      FormatCase{"UnclosedQuoteSwallowsTheRest", QStringLiteral("x := 'a;b;"),
+                                 QStringLiteral("x := 'a;b;")},
+                      FormatCase{"LineBreakInALiteralIsPartOfItsValue",
+                                 QStringLiteral("x := 'a\r\nb;c';\ny := 1;"),
+                                 QStringLiteral("x := 'a\r\nb;c';\n y := 1;\n")},
+                      FormatCase{"QuotedNameKeepsItsSemicolon",
+                                 QStringLiteral("select \"a;b\" from t;"),
+                                 QStringLiteral("select \"a;b\" from t;\n")},
+                      FormatCase{"LineCommentEndsAtItsBreak",
+                                 QStringLiteral("begin -- don't; stop\r\nx := 1; end;"),
+                                 QStringLiteral("begin -- don't; stop\nx := 1;\n end;\n")},
+                      FormatCase{"BlockCommentSpansLines",
+                                 QStringLiteral("begin /* it's;\n done */ x := 1; end;"),
+                                 QStringLiteral("begin /* it's;  done */ x := 1;\n end;\n")},
+                      FormatCase{"Empty", QString(), QString()}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- replacement blocks
@@ -69,23 +80,27 @@ TEST(ParseErrorBlockTest, DescriptionBecomesCommentLines) {
                              "--ORA-06550: line 1, column 7:\n"
                              "begin null; end; "));
     EXPECT_EQ(ParseErrorFallbackBlock(),
-              QStringLiteral("--解析エラーが発生したためPL/SQLブロックを実行できません。\nbegin null; end; "));
+              QStringLiteral(
+                  "--解析エラーが発生したためPL/SQLブロックを実行できません。\nbegin null; end; "));
 }
 
 // ---------------------------------------------------------------- TOVRA command lines
 
 TEST(TovraCommandLineTest, ConnectionKeysOnlyWithAUserAndNeverThePassword) {
-    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QString(), QStringLiteral("ORCL")),
+    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QString(),
+                               QStringLiteral("ORCL")),
               QStringLiteral("\"/opt/ruvo/TOVRA\" DBGID=0A2F"));
     EXPECT_EQ(TovraPassword(QString(), QStringLiteral("pw")), std::nullopt);
-    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"), QStringLiteral("scott"), QString()),
+    EXPECT_EQ(TovraCommandLine(QStringLiteral("/opt/ruvo/"), QStringLiteral("0A2F"),
+                               QStringLiteral("scott"), QString()),
               QStringLiteral("\"/opt/ruvo/TOVRA\" DBGID=0A2F DBUSER=scott DBID="));
     EXPECT_EQ(TovraPassword(QStringLiteral("scott"), QString()), std::optional<QString>(QString()));
 }
 
 TEST(TovraCommandLineTest, ValuesUnquotedAndDetachAppended) {
-    const QString first = TovraCommandLine(QStringLiteral("/my tools/ruvo/"), QStringLiteral("id 1"),
-                                           QStringLiteral("scott"), QStringLiteral("ORCL"));
+    const QString first =
+        TovraCommandLine(QStringLiteral("/my tools/ruvo/"), QStringLiteral("id 1"),
+                         QStringLiteral("scott"), QStringLiteral("ORCL"));
     EXPECT_EQ(first, QStringLiteral("\"/my tools/ruvo/TOVRA\" DBGID=id 1 DBUSER=scott DBID=ORCL"));
     EXPECT_EQ(TovraDetachCommandLine(first), first + QStringLiteral(" DBGOFF"));
 }
@@ -137,7 +152,9 @@ public:
     }
     QString Connect() const override { return QStringLiteral("SCOTT"); }
     std::unique_ptr<oracle::Dynaset> CreateDynaset(const QString&, int) override { return nullptr; }
-    std::unique_ptr<oracle::SqlStatement> CreateSQL(const QString&, int) override { return nullptr; }
+    std::unique_ptr<oracle::SqlStatement> CreateSQL(const QString&, int) override {
+        return nullptr;
+    }
     void Close() override {}
 
 private:
@@ -151,16 +168,23 @@ public:
     std::deque<QMessageBox::StandardButton> answers;
     qint32 processId = 4242;  // 0: starting fails
 
-    QMessageBox::StandardButton ShowMessage(const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton ShowMessage(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
                                             QMessageBox::Icon icon, const QString& title) override {
-        events_.push_back(QStringLiteral("box %1 %2 %3 %4").arg(title).arg(int(icon)).arg(int(buttons)).arg(text));
+        events_.push_back(QStringLiteral("box %1 %2 %3 %4")
+                              .arg(title)
+                              .arg(int(icon))
+                              .arg(int(buttons))
+                              .arg(text));
         if (answers.empty()) return QMessageBox::Ok;
         const auto answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password, ProcessHandle&) override {
-        events_.push_back(QStringLiteral("start ") + commandLine + (password ? QStringLiteral(" with password ") + *password : QString()));
+    qint32 StartProgram(const QString& commandLine, const std::optional<QString>& password,
+                        ProcessHandle&) override {
+        events_.push_back(QStringLiteral("start ") + commandLine +
+                          (password ? QStringLiteral(" with password ") + *password : QString()));
         return processId;
     }
     void WaitForProgram(ProcessHandle&) override { events_.push_back(QStringLiteral("wait")); }
@@ -174,14 +198,17 @@ const QString kFormatted = QStringLiteral("begin   demo_pkg.run(1);\n end;\n");
 const QString kInitBlock = QStringLiteral(
     "begin dbms_debug.self_check; dbms_debug.probe_version(:pmajor,:pminor); :pret:=dbms_debug.initialize; end;");
 const QString kConfirm =
-    QStringLiteral("box RUVOStub 0 %1 SQLをRUVOで実行しますか？\r\n"
-                   "SQL文の実行中は、RUVOを閉じるまで待ち状態となりますので注意してください。")
+    QStringLiteral(
+        "box RUVOStub 0 %1 SQLをRUVOで実行しますか？\r\n"
+        "SQL文の実行中は、RUVOを閉じるまで待ち状態となりますので注意してください。")
         .arg(int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
-const QString kCannotStart = QStringLiteral("box RUVOStub 2 1024 TOVRA.EXEが起動できませんでした。");
+const QString kCannotStart =
+    QStringLiteral("box RUVOStub 2 1024 TOVRA.EXEが起動できませんでした。");
 const QString kDetach = QStringLiteral(
     "box  0 1024 デバッグ・セッションを切り離します。\r\n"
     "(2回メッセージボックスが表示されますので、OKボタンを押してください。)");
-const QString kAttachLine = QStringLiteral("start \"/opt/ruvo/TOVRA\" DBGID=00A1B2 DBUSER=scott DBID=ORCL");
+const QString kAttachLine =
+    QStringLiteral("start \"/opt/ruvo/TOVRA\" DBGID=00A1B2 DBUSER=scott DBID=ORCL");
 const QString kHandedPassword = QStringLiteral(" with password tiger");
 
 class DbgExecuteSqlTest : public InstallSettingTest {
@@ -193,16 +220,19 @@ protected:
 
     qint32 run(QMessageBox::StandardButton answer) {
         desktop.answers.push_front(answer);
-        return stub.DbgExecuteSQL(database, sql, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("ORCL"));
+        return stub.DbgExecuteSQL(database, sql, QStringLiteral("scott"), QStringLiteral("tiger"),
+                                  QStringLiteral("ORCL"));
     }
 
     // The events of a debugged run from the confirmation up to switching debugging on.
     Events attachEvents() const {
-        return {kConfirm, QStringLiteral("sql alter session set plsql_debug=true"), QStringLiteral("sql ") + kInitBlock,
-                kAttachLine + kHandedPassword, QStringLiteral("sql begin dbms_debug.debug_on; end;")};
+        return {kConfirm, QStringLiteral("sql alter session set plsql_debug=true"),
+                QStringLiteral("sql ") + kInitBlock, kAttachLine + kHandedPassword,
+                QStringLiteral("sql begin dbms_debug.debug_on; end;")};
     }
     Events detachEvents() const {
-        return {QStringLiteral("wait"), kDetach, kAttachLine + QStringLiteral(" DBGOFF") + kHandedPassword,
+        return {QStringLiteral("wait"), kDetach,
+                kAttachLine + QStringLiteral(" DBGOFF") + kHandedPassword,
                 QStringLiteral("sql begin dbms_debug.debug_off; end;"), QStringLiteral("wait")};
     }
     static Events concat(std::initializer_list<Events> parts) {
@@ -220,7 +250,8 @@ protected:
 
 TEST_F(DbgExecuteSqlTest, CancelRunsNothing) {
     EXPECT_EQ(run(QMessageBox::Cancel), 0);
-    EXPECT_EQ(events, (Events{kConfirm, QStringLiteral("box RUVOStub 1 1024 SQLは実行されませんでした。")}));
+    EXPECT_EQ(events, (Events{kConfirm,
+                              QStringLiteral("box RUVOStub 1 1024 SQLは実行されませんでした。")}));
     EXPECT_EQ(sql, kStatement);
 }
 
@@ -229,7 +260,9 @@ TEST_F(DbgExecuteSqlTest, NoRunsTheStatementAsItIsAndPassesItsErrorThrough) {
     EXPECT_EQ(events, (Events{kConfirm, QStringLiteral("sql ") + kStatement}));
     EXPECT_EQ(sql, kStatement);
 
-    database.failures.emplace(QStringLiteral("demo_pkg"), oracle::DatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero")));
+    database.failures.emplace(
+        QStringLiteral("demo_pkg"),
+        oracle::DatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero")));
     try {
         run(QMessageBox::No);
         FAIL() << "no error";
@@ -242,14 +275,16 @@ TEST_F(DbgExecuteSqlTest, NoRunsTheStatementAsItIsAndPassesItsErrorThrough) {
 
 TEST_F(DbgExecuteSqlTest, YesDebugsTheFormattedStatementAndDetaches) {
     EXPECT_EQ(run(QMessageBox::Yes), 7);
-    EXPECT_EQ(events, concat({attachEvents(), {QStringLiteral("sql ") + kFormatted}, detachEvents()}));
+    EXPECT_EQ(events,
+              concat({attachEvents(), {QStringLiteral("sql ") + kFormatted}, detachEvents()}));
     EXPECT_EQ(sql, kFormatted);
     EXPECT_EQ(database.parameters().Count(), 0) << "the debug session's binds are removed";
 }
 
 TEST_F(DbgExecuteSqlTest, RuntimeErrorIsRaisedAfterDetachingAndOnlyOnce) {
-    database.failures.emplace(QStringLiteral("demo_pkg"),
-                              oracle::DatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero")));
+    database.failures.emplace(
+        QStringLiteral("demo_pkg"),
+        oracle::DatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero")));
     try {
         run(QMessageBox::Yes);
         FAIL() << "no error";
@@ -258,7 +293,8 @@ TEST_F(DbgExecuteSqlTest, RuntimeErrorIsRaisedAfterDetachingAndOnlyOnce) {
         EXPECT_EQ(e.source, QStringLiteral("RUVO Stub Module"));
         EXPECT_EQ(e.description, QStringLiteral("ORA-01476: divisor is equal to zero"));
     }
-    EXPECT_EQ(events, concat({attachEvents(), {QStringLiteral("sql ") + kFormatted}, detachEvents()}));
+    EXPECT_EQ(events,
+              concat({attachEvents(), {QStringLiteral("sql ") + kFormatted}, detachEvents()}));
     EXPECT_EQ(sql, kFormatted);
 
     database.failures.clear();
@@ -277,38 +313,45 @@ Error RaisedBy(const std::function<void()>& call) {
 }
 
 TEST_F(DbgExecuteSqlTest, ParseErrorRunsTheReplacementBlockAndTheHostGetsTheCompileError) {
-    const QString message = QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"X\"");
+    const QString message =
+        QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"X\"");
     database.failures.emplace(QStringLiteral("demo_pkg"), oracle::DatabaseError(6550, message, 7));
     const Error raised = RaisedBy([&] { run(QMessageBox::Yes); });
     EXPECT_EQ(raised.number, 6550);
     EXPECT_EQ(raised.source, kStubErrorSource);
     EXPECT_EQ(raised.description, message);
     EXPECT_EQ(events, concat({attachEvents(),
-                              {QStringLiteral("sql ") + kFormatted, QStringLiteral("sql ") + ParseErrorBlock(message)},
+                              {QStringLiteral("sql ") + kFormatted,
+                               QStringLiteral("sql ") + ParseErrorBlock(message)},
                               detachEvents()}));
     EXPECT_EQ(database.LastServerErr(), 0);
 }
 
 TEST_F(DbgExecuteSqlTest, ReplacementBlockThatDoesNotCompileFallsBackToTheShortOne) {
-    database.failures.emplace(QStringLiteral("demo_pkg"), oracle::DatabaseError(6550, QStringLiteral("ORA-06550"), 3));
+    database.failures.emplace(QStringLiteral("demo_pkg"),
+                              oracle::DatabaseError(6550, QStringLiteral("ORA-06550"), 3));
     database.failures.emplace(QStringLiteral("--PL/SQLブロックを書き換えました。"),
                               oracle::DatabaseError(6550, QStringLiteral("ORA-06550 again"), 5));
     const Error raised = RaisedBy([&] { run(QMessageBox::Yes); });
     EXPECT_EQ(raised.number, 6550);
-    EXPECT_EQ(raised.description, QStringLiteral("ORA-06550")) << "the statement's own error, not the replacement's";
-    EXPECT_EQ(events, concat({attachEvents(),
-                              {QStringLiteral("sql ") + kFormatted,
-                               QStringLiteral("sql ") + ParseErrorBlock(QStringLiteral("ORA-06550")),
-                               QStringLiteral("sql ") + ParseErrorFallbackBlock()},
-                              detachEvents()}));
+    EXPECT_EQ(raised.description, QStringLiteral("ORA-06550"))
+        << "the statement's own error, not the replacement's";
+    EXPECT_EQ(events,
+              concat({attachEvents(),
+                      {QStringLiteral("sql ") + kFormatted,
+                       QStringLiteral("sql ") + ParseErrorBlock(QStringLiteral("ORA-06550")),
+                       QStringLiteral("sql ") + ParseErrorFallbackBlock()},
+                      detachEvents()}));
 }
 
 TEST_F(DbgExecuteSqlTest, FailedSessionSetupRunsTheStatementUndebugged) {
-    database.failures.emplace(QStringLiteral("self_check"),
-                              oracle::DatabaseError(6550, QStringLiteral("ORA-06550: DBMS_DEBUG must be declared"), 7));
+    database.failures.emplace(
+        QStringLiteral("self_check"),
+        oracle::DatabaseError(6550, QStringLiteral("ORA-06550: DBMS_DEBUG must be declared"), 7));
     EXPECT_EQ(run(QMessageBox::Yes), 7);
     EXPECT_EQ(events, (Events{kConfirm, QStringLiteral("sql alter session set plsql_debug=true"),
-                              QStringLiteral("sql ") + kInitBlock, kCannotStart, QStringLiteral("sql ") + kStatement}));
+                              QStringLiteral("sql ") + kInitBlock, kCannotStart,
+                              QStringLiteral("sql ") + kStatement}));
     EXPECT_EQ(database.parameters().Count(), 0);
     EXPECT_EQ(database.LastServerErr(), 0) << "reset before the undebugged run";
     EXPECT_EQ(sql, kStatement);
@@ -318,12 +361,13 @@ TEST_F(DbgExecuteSqlTest, TovraThatDoesNotStartRunsTheStatementUndebugged) {
     desktop.processId = 0;
     EXPECT_EQ(run(QMessageBox::Yes), 7);
     EXPECT_EQ(events, (Events{kConfirm, QStringLiteral("sql alter session set plsql_debug=true"),
-                              QStringLiteral("sql ") + kInitBlock, kAttachLine + kHandedPassword, kCannotStart,
-                              QStringLiteral("sql ") + kStatement}));
+                              QStringLiteral("sql ") + kInitBlock, kAttachLine + kHandedPassword,
+                              kCannotStart, QStringLiteral("sql ") + kStatement}));
 }
 
 TEST_F(DbgExecuteSqlTest, FailedDebugOnWaitsForTovraButRunsNothingAndDoesNotDetach) {
-    database.failures.emplace(QStringLiteral("debug_on"), oracle::DatabaseError(1, QStringLiteral("ORA-00001")));
+    database.failures.emplace(QStringLiteral("debug_on"),
+                              oracle::DatabaseError(1, QStringLiteral("ORA-00001")));
     EXPECT_EQ(run(QMessageBox::Yes), 0);
     EXPECT_EQ(events, concat({attachEvents(), {QStringLiteral("wait")}}));
     EXPECT_EQ(sql, kStatement);

@@ -74,8 +74,11 @@ int main(int argc, char* argv[]) {
         return !window.isVisible() || LogShows(window, QStringLiteral("強制終了。")) ||
                (!detaching && LogShows(window, QStringLiteral("デバッグを開始しました。")));
     });
-    for (int steps = 0; !detaching && window.isVisible() && window.NowMode() == Mode::Stopped && steps < kMaxSteps; ++steps) {
-        events << QStringLiteral("stop ") + SelectedTab(window) + u' ' + QString::number(ArrowLine(window));
+    for (int steps = 0;
+         !detaching && window.isVisible() && window.NowMode() == Mode::Stopped && steps < kMaxSteps;
+         ++steps) {
+        events << QStringLiteral("stop ") + SelectedTab(window) + u' ' +
+                      QString::number(ArrowLine(window));
         WindowAction(window, QStringLiteral("itemDebugStepIn"))->trigger();
     }
     const bool closedItself = !window.isVisible();
@@ -84,9 +87,11 @@ int main(int argc, char* argv[]) {
     for (const QString& box : boxes.boxes) events << QStringLiteral("box ") + box;
     for (const QString& line : LogPaneLines(window))
         if (!line.isEmpty()) events << QStringLiteral("log ") + line;
-    events << (!settled ? QStringLiteral("still open") : closedItself ? QStringLiteral("closed itself")
-                                                                      : QStringLiteral("closed by the developer"));
+    events << (!settled       ? QStringLiteral("still open")
+               : closedItself ? QStringLiteral("closed itself")
+                              : QStringLiteral("closed by the developer"));
     QFile transcript(qEnvironmentVariable("RUVO_TOVRA_TRANSCRIPT"));
-    if (transcript.open(QIODevice::WriteOnly | QIODevice::Append)) transcript.write((events.join(u'\n') + u'\n').toUtf8());
+    if (transcript.open(QIODevice::WriteOnly | QIODevice::Append))
+        transcript.write((events.join(u'\n') + u'\n').toUtf8());
     return settled ? 0 : 1;
 }

@@ -52,7 +52,8 @@ std::string connectUser(const std::string& line) {
     const size_t start = line.find_first_not_of(" \t", line.find_first_of(" \t"));
     if (start == std::string::npos) return {};
     std::string user = line.substr(start, line.find_first_of("/ \t;", start) - start);
-    if (user.size() >= 2 && user.front() == '"' && user.back() == '"') return user.substr(1, user.size() - 2);
+    if (user.size() >= 2 && user.front() == '"' && user.back() == '"')
+        return user.substr(1, user.size() - 2);
     for (auto& c : user) c = char(std::toupper(static_cast<unsigned char>(c)));
     return user;
 }
@@ -75,7 +76,8 @@ struct TemporaryDatabase {
         }
     }
     ~TemporaryDatabase() {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((path + suffix).c_str());
     }
 };
 
@@ -160,7 +162,9 @@ int main(int argc, char** argv) {
         Session& session = sql->session();
         auto start = std::chrono::steady_clock::now();
         RunResult r = sql->run(unit.text);
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
         while (auto line = session.nextOutputLine()) std::cout << *line << '\n';
         if (!r.ok) {
             failed = true;
@@ -168,7 +172,8 @@ int main(int argc, char** argv) {
         } else if (!r.compileErrors.empty()) {
             failed = true;
             std::cout << "Warning: " << r.createdKind << " created with compilation errors.\n";
-            for (auto& e : r.compileErrors) std::cout << e.line << '/' << e.column << ' ' << e.text << '\n';
+            for (auto& e : r.compileErrors)
+                std::cout << e.line << '/' << e.column << ' ' << e.text << '\n';
         }
         std::cout.flush();
         if (timing) std::cerr << "elapsed_ns=" << ns << std::endl;

@@ -25,14 +25,22 @@ namespace ruvo::ruvosql {
 namespace {
 
 constexpr std::size_t kMaxScriptDepth = 20;
-constexpr std::size_t kHistorySize = 500;  // entries kept in the history file and offered by the editor
+constexpr std::size_t kHistorySize =
+    500;  // entries kept in the history file and offered by the editor
 
-std::string messageOf(const oracle::DatabaseError& error) { return error.description.toStdString(); }
+std::string messageOf(const oracle::DatabaseError& error) {
+    return error.description.toStdString();
+}
 
 }  // namespace
 
-Client::Client(std::istream& in, std::ostream& out, Options options, bool terminal, bool lineEditing)
-    : in_(in), out_(out), options_(std::move(options)), terminal_(terminal), lineEditing_(lineEditing) {}
+Client::Client(std::istream& in, std::ostream& out, Options options, bool terminal,
+               bool lineEditing)
+    : in_(in),
+      out_(out),
+      options_(std::move(options)),
+      terminal_(terminal),
+      lineEditing_(lineEditing) {}
 
 int Client::run() {
     if (logOn(options_.logon) != 0) return 1;
@@ -67,7 +75,8 @@ int Client::logOn(Logon logon) {
 void Client::connect(std::string_view logonText) {
     auto logon = parseLogon(logonText);
     if (!logon) {
-        clientError("SP2-0306: Invalid option.\nUsage: CONN[ECT] username[/password][@connect_identifier]");
+        clientError(
+            "SP2-0306: Invalid option.\nUsage: CONN[ECT] username[/password][@connect_identifier]");
         return;
     }
     if (const int error = logOn(std::move(*logon))) {
@@ -79,7 +88,8 @@ void Client::connect(std::string_view logonText) {
 }
 
 ScriptReader Client::newReader() {
-    return ScriptReader([](std::string_view line) { return findClientCommand(line) != nullptr; }, buffer_);
+    return ScriptReader([](std::string_view line) { return findClientCommand(line) != nullptr; },
+                        buffer_);
 }
 
 std::string Client::promptFor(const ScriptReader& reader) const {
@@ -114,7 +124,9 @@ bool Client::readEditedLines() {
     std::optional<HistoryFile> historyFile;
     if (auto path = historyPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")))
         historyFile.emplace(std::move(*path), kHistorySize);
-    const auto editor = LineEditor::open(historyFile ? historyFile->load() : std::vector<std::string>(), int(kHistorySize));
+    const auto editor =
+        LineEditor::open(historyFile ? historyFile->load() : std::vector<std::string>(),
+                         int(kHistorySize));
     if (!editor) return false;
     const bool prompt = !options_.silent;
     ScriptReader reader = newReader();
@@ -153,7 +165,8 @@ bool Client::readEditedLines() {
 void Client::dispatch(const ScriptItem& item) {
     switch (item.kind) {
     case ScriptItem::Kind::Command:
-        if (const ClientCommand* command = findClientCommand(item.text)) command->run(*this, commandArguments(item.text));
+        if (const ClientCommand* command = findClientCommand(item.text))
+            command->run(*this, commandArguments(item.text));
         return;
     case ScriptItem::Kind::RunBuffer:
         if (buffer_) runStatement(*buffer_);
@@ -199,8 +212,10 @@ void Client::runStatement(const ScriptItem& statement) {
         } else {
             const long long rows = connection_.execute(statement.text);
             if (created) lastUnit_ = created;
-            if (created && compiledWithErrors(*created)) epilogue = "\n" + compilationWarning(statement.text) + "\n\n";
-            else if (settings_.feedback > 0) epilogue = "\n" + statementFeedback(statement.text, unit, rows) + "\n\n";
+            if (created && compiledWithErrors(*created))
+                epilogue = "\n" + compilationWarning(statement.text) + "\n\n";
+            else if (settings_.feedback > 0)
+                epilogue = "\n" + statementFeedback(statement.text, unit, rows) + "\n\n";
         }
     } catch (const oracle::DatabaseError& e) {
         out_ << formatStatementError(statement.text, messageOf(e), e.position) << "\n\n";
@@ -217,15 +232,17 @@ void Client::debugStatement(std::string_view statement) {
         return;
     }
     const Logon& logon = connection_.logon();
-    const StubOutcome outcome =
-        DebugThroughStub(connection_.databaseObject(), QString::fromStdString(std::string(statement)),
-                         QString::fromStdString(logon.user), QString::fromStdString(logon.password.value_or("")),
-                         QString::fromStdString(logon.service.empty() ? std::string("ORCL") : logon.service));
+    const StubOutcome outcome = DebugThroughStub(
+        connection_.databaseObject(), QString::fromStdString(std::string(statement)),
+        QString::fromStdString(logon.user), QString::fromStdString(logon.password.value_or("")),
+        QString::fromStdString(logon.service.empty() ? std::string("ORCL") : logon.service));
     if (outcome.succeeded) {
         out_ << "\nDEBUG result: " << outcome.result << '\n';
     } else {
-        out_ << "ERROR:\n" << outcome.error.description.toStdString() << '\n'
-             << "(" << outcome.error.source.toStdString() << ", error " << outcome.error.number << ")\n";
+        out_ << "ERROR:\n"
+             << outcome.error.description.toStdString() << '\n'
+             << "(" << outcome.error.source.toStdString() << ", error " << outcome.error.number
+             << ")\n";
     }
     std::string text = outcome.statement.toStdString();
     if (!text.empty() && text.back() != '\n') text += '\n';
@@ -246,7 +263,8 @@ bool Client::compiledWithErrors(const UnitName& unit) {
     try {
         return unitHasErrors(connection_, unit);
     } catch (const oracle::DatabaseError&) {
-        return false;  // a catalog without the errors views: the unit is reported as the server answered
+        return false;  // a catalog without the errors views: the unit is reported as the server
+                       // answered
     }
 }
 
@@ -314,7 +332,8 @@ void Client::clientError(std::string_view message) {
 void Client::statementFailed(int errorNumber) {
     anyFailure_ = true;
     lastErrorNumber_ = errorNumber;
-    if (settings_.exitOnSqlError) exitCode_ = exitCodeOf(*settings_.exitOnSqlError, errorNumber).value_or(1);
+    if (settings_.exitOnSqlError)
+        exitCode_ = exitCodeOf(*settings_.exitOnSqlError, errorNumber).value_or(1);
 }
 
 }  // namespace ruvo::ruvosql

@@ -80,7 +80,8 @@ private:
     Settings settings_;
     SqlConnection connection_;
     std::optional<ScriptItem> buffer_;
-    std::vector<std::filesystem::path> scriptDirectories_;  // of the scripts being run, innermost last
+    std::vector<std::filesystem::path>
+        scriptDirectories_;  // of the scripts being run, innermost last
     std::optional<int> exitCode_;
     bool anyFailure_ = false;
     int lastErrorNumber_ = 0;

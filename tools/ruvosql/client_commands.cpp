@@ -28,7 +28,8 @@ std::vector<std::string> upperWords(std::string_view text) {
 
 // `word` is `name` or an abbreviation of it no shorter than `shortest`.
 bool abbreviates(std::string_view word, std::string_view name, std::size_t shortest) {
-    return word.size() >= shortest && word.size() <= name.size() && name.substr(0, word.size()) == word;
+    return word.size() >= shortest && word.size() <= name.size() &&
+           name.substr(0, word.size()) == word;
 }
 
 std::optional<int> readInt(std::string_view text) {
@@ -42,7 +43,8 @@ std::optional<int> readInt(std::string_view text) {
 std::string fileArgument(std::string_view arguments) {
     if (arguments.starts_with('"')) {
         const std::size_t end = arguments.find('"', 1);
-        return std::string(arguments.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+        return std::string(
+            arguments.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
     }
     std::size_t end = 0;
     while (end < arguments.size() && !isBlank(arguments[end])) ++end;
@@ -59,7 +61,9 @@ void runFile(Client& client, std::string_view arguments, bool beside) {
 }
 
 void startCommand(Client& client, std::string_view arguments) { runFile(client, arguments, false); }
-void nestedStartCommand(Client& client, std::string_view arguments) { runFile(client, arguments, true); }
+void nestedStartCommand(Client& client, std::string_view arguments) {
+    runFile(client, arguments, true);
+}
 
 void connectCommand(Client& client, std::string_view arguments) { client.connect(arguments); }
 
@@ -72,7 +76,8 @@ void executeCommand(Client& client, std::string_view arguments) {
         client.clientError("SP2-0450: Usage: EXEC[UTE] statement");
         return;
     }
-    client.runStatement(ScriptItem{ScriptItem::Kind::Plsql, "BEGIN " + std::string(call) + "; END;", 0});
+    client.runStatement(
+        ScriptItem{ScriptItem::Kind::Plsql, "BEGIN " + std::string(call) + "; END;", 0});
 }
 
 void debugCommand(Client& client, std::string_view arguments) {
@@ -92,7 +97,9 @@ void exitCommand(Client& client, std::string_view arguments) {
     client.exitWith(*code);
 }
 
-void promptCommand(Client& client, std::string_view arguments) { client.out() << arguments << '\n'; }
+void promptCommand(Client& client, std::string_view arguments) {
+    client.out() << arguments << '\n';
+}
 
 void wheneverCommand(Client& client, std::string_view arguments) {
     const auto words = upperWords(arguments);
@@ -119,7 +126,8 @@ void showCommand(Client& client, std::string_view arguments) {
     } else if (what == "USER") {
         client.out() << "USER is \"" << client.connection().user() << "\"\n";
     } else {
-        client.clientError("SP2-0158: unknown SHOW option \"" + std::string(trim(arguments)) + "\"");
+        client.clientError("SP2-0158: unknown SHOW option \"" + std::string(trim(arguments)) +
+                           "\"");
     }
 }
 
@@ -168,7 +176,8 @@ void setServerOutput(Client& client, const std::vector<std::string>& words) {
         if (words[i + 1] == "UNLIMITED" || words[i + 1] == "UNL") size.reset();
         else if (auto n = readInt(words[i + 1]); n && *n > 0) size = *n;
         else {
-            client.clientError("SP2-0547: size option " + words[i + 1] + " out of range (2000 through 1000000)");
+            client.clientError("SP2-0547: size option " + words[i + 1] +
+                               " out of range (2000 through 1000000)");
             return;
         }
     }
@@ -183,7 +192,8 @@ void setCommand(Client& client, std::string_view arguments) {
     for (const SetOption& o : kSetOptions)
         if (!words.empty() && abbreviates(words[0], o.name, o.shortest)) option = &o;
     if (!option) {
-        client.clientError("SP2-0158: unknown SET option \"" + (words.empty() ? std::string() : words[0]) + "\"");
+        client.clientError("SP2-0158: unknown SET option \"" +
+                           (words.empty() ? std::string() : words[0]) + "\"");
         return;
     }
     const std::string value = words.size() > 1 ? words[1] : std::string();
@@ -209,20 +219,13 @@ void setCommand(Client& client, std::string_view arguments) {
 }
 
 constexpr std::array kCommands = {
-    ClientCommand{"@", 1, startCommand},
-    ClientCommand{"@@", 2, nestedStartCommand},
-    ClientCommand{"START", 3, startCommand},
-    ClientCommand{"CONNECT", 4, connectCommand},
-    ClientCommand{"DEBUG", 5, debugCommand},
-    ClientCommand{"DEFINE", 3, ignoredCommand},
-    ClientCommand{"UNDEFINE", 5, ignoredCommand},
-    ClientCommand{"COLUMN", 3, ignoredCommand},
-    ClientCommand{"EXECUTE", 4, executeCommand},
-    ClientCommand{"EXIT", 4, exitCommand},
-    ClientCommand{"QUIT", 4, exitCommand},
-    ClientCommand{"PROMPT", 3, promptCommand},
-    ClientCommand{"SET", 3, setCommand},
-    ClientCommand{"SHOW", 3, showCommand},
+    ClientCommand{"@", 1, startCommand},           ClientCommand{"@@", 2, nestedStartCommand},
+    ClientCommand{"START", 3, startCommand},       ClientCommand{"CONNECT", 4, connectCommand},
+    ClientCommand{"DEBUG", 5, debugCommand},       ClientCommand{"DEFINE", 3, ignoredCommand},
+    ClientCommand{"UNDEFINE", 5, ignoredCommand},  ClientCommand{"COLUMN", 3, ignoredCommand},
+    ClientCommand{"EXECUTE", 4, executeCommand},   ClientCommand{"EXIT", 4, exitCommand},
+    ClientCommand{"QUIT", 4, exitCommand},         ClientCommand{"PROMPT", 3, promptCommand},
+    ClientCommand{"SET", 3, setCommand},           ClientCommand{"SHOW", 3, showCommand},
     ClientCommand{"WHENEVER", 8, wheneverCommand},
 };
 
@@ -236,7 +239,8 @@ const ClientCommand* findClientCommand(std::string_view line) {
         if (command.name == "SET") {
             // SQL's own SET statements
             const std::string second = firstWord(commandArguments(line));
-            if (second == "TRANSACTION" || second == "ROLE" || second == "CONSTRAINT" || second == "CONSTRAINTS")
+            if (second == "TRANSACTION" || second == "ROLE" || second == "CONSTRAINT" ||
+                second == "CONSTRAINTS")
                 return nullptr;
         }
         return &command;

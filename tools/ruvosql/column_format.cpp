@@ -28,10 +28,12 @@ char32_t decodeAt(std::string_view text, std::size_t& p) {
 }
 
 bool isWide(char32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
-           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+           (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
            (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
@@ -128,7 +130,8 @@ std::vector<ColumnLayout> layoutColumns(const ResultTable& table) {
             if (c >= row.size() || !row[c]) continue;
             anyValue = true;
             allNumeric = allNumeric && looksNumeric(*row[c]);
-            for (const auto& line : cellLines(row[c], layout[c])) width = std::max(width, displayWidth(line));
+            for (const auto& line : cellLines(row[c], layout[c]))
+                width = std::max(width, displayWidth(line));
         }
         layout[c].numeric = anyValue && allNumeric;
         layout[c].width = layout[c].numeric ? std::max(width, kNumWidth) : width;
@@ -136,7 +139,8 @@ std::vector<ColumnLayout> layoutColumns(const ResultTable& table) {
     return layout;
 }
 
-void printTable(std::ostream& out, const ResultTable& table, const std::vector<ColumnLayout>& layout, int pageSize) {
+void printTable(std::ostream& out, const ResultTable& table,
+                const std::vector<ColumnLayout>& layout, int pageSize) {
     const std::size_t columns = std::min(layout.size(), table.headings.size());
     auto printHeadings = [&] {
         std::string names, dashes;
@@ -160,7 +164,8 @@ void printTable(std::ostream& out, const ResultTable& table, const std::vector<C
             cells[c] = cellLines(c < row.size() ? row[c] : Cell{}, layout[c]);
             height = std::max(height, cells[c].size());
         }
-        if (pageSize > 0 && (firstRow || (usedOnPage > 0 && usedOnPage + int(height) > bodyLines))) {
+        if (pageSize > 0 &&
+            (firstRow || (usedOnPage > 0 && usedOnPage + int(height) > bodyLines))) {
             printHeadings();
             usedOnPage = 0;
         }
@@ -169,7 +174,9 @@ void printTable(std::ostream& out, const ResultTable& table, const std::vector<C
             std::string line;
             for (std::size_t c = 0; c < columns; ++c) {
                 if (c > 0) line += ' ';
-                appendPadded(line, l < cells[c].size() ? std::string_view(cells[c][l]) : std::string_view(),
+                appendPadded(line,
+                             l < cells[c].size() ? std::string_view(cells[c][l])
+                                                 : std::string_view(),
                              layout[c].width, layout[c].numeric);
             }
             emit(out, line);

@@ -35,8 +35,8 @@ inline constexpr std::size_t kNumWidth = 10;
 std::vector<ColumnLayout> layoutColumns(const ResultTable& table);
 
 // Prints the rows (nothing for no rows). pageSize 0 prints no headings at all.
-void printTable(std::ostream& out, const ResultTable& table, const std::vector<ColumnLayout>& layout,
-                int pageSize);
+void printTable(std::ostream& out, const ResultTable& table,
+                const std::vector<ColumnLayout>& layout, int pageSize);
 
 // True for Oracle's text of a number ("12", "-.5", "1E+41").
 bool looksNumeric(std::string_view text);

@@ -35,7 +35,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         const std::string& arg = args[i];
         if (arg == "--password-file") {
             if (i + 1 == args.size() || options.passwordFile) {
-                error = options.passwordFile ? "more than one --password-file" : "missing path after --password-file";
+                error = options.passwordFile ? "more than one --password-file"
+                                             : "missing path after --password-file";
                 return std::nullopt;
             }
             options.passwordFile = args[++i];
@@ -60,7 +61,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.logon = std::move(*logon);
             haveLogon = true;
         } else {
-            error = "unexpected argument: " + (arg.starts_with("@") || arg.starts_with("-") ? arg : std::string("(logon)"));
+            error = "unexpected argument: " +
+                    (arg.starts_with("@") || arg.starts_with("-") ? arg : std::string("(logon)"));
             return std::nullopt;
         }
     }

@@ -1,10 +1,11 @@
 // The ruvosql command line and the logon text it shares with CONNECT:
 //   ruvosql [-s|-S] [--strict] [--password-file PATH] USER[/PASSWORD][@SERVICE] [@FILE]
 // Without a password the client takes the one in the password file, else the one in
-// RUVOSQL_PASSWORD, else asks for one (without echo). A password on the command line is readable by every local user while it stands there;
-// main removes it before anything else runs, but scripts should use the variable or the prompt. Without @FILE the statements come
-// from standard input. --strict makes the exit code 1 when any statement failed (the classic tool
-// exits 0 unless WHENEVER SQLERROR says otherwise); -s only silences the terminal banner.
+// RUVOSQL_PASSWORD, else asks for one (without echo). A password on the command line is readable by
+// every local user while it stands there; main removes it before anything else runs, but scripts
+// should use the variable or the prompt. Without @FILE the statements come from standard input.
+// --strict makes the exit code 1 when any statement failed (the classic tool exits 0 unless
+// WHENEVER SQLERROR says otherwise); -s only silences the terminal banner.
 #pragma once
 
 #include <optional>

@@ -42,7 +42,9 @@ bool compileErrorPlace(std::string_view message, Place& place) {
     const char* end = message.data() + message.size();
     auto [afterLine, e1] = std::from_chars(p, end, place.line);
     constexpr std::string_view kColumn = ", column ";
-    if (e1 != std::errc() || std::string_view(afterLine, std::size_t(end - afterLine)).substr(0, kColumn.size()) != kColumn)
+    if (e1 != std::errc() ||
+        std::string_view(afterLine, std::size_t(end - afterLine)).substr(0, kColumn.size()) !=
+            kColumn)
         return false;
     auto [afterColumn, e2] = std::from_chars(afterLine + kColumn.size(), end, place.column);
     return e2 == std::errc() && place.line > 0 && place.column > 0;
@@ -55,7 +57,8 @@ std::string_view lineOf(std::string_view text, int line) {
         text.remove_prefix(nl + 1);
     }
     text = text.substr(0, text.find('\n'));
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -71,7 +74,8 @@ std::size_t widthBefore(std::string_view line, int characters) {
 
 }  // namespace
 
-std::string formatStatementError(std::string_view statement, std::string_view message, int position) {
+std::string formatStatementError(std::string_view statement, std::string_view message,
+                                 int position) {
     Place place;
     if (position > 0) place = placeOfOffset(statement, position);
     else if (!compileErrorPlace(message, place)) place = Place{};

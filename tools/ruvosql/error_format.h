@@ -10,6 +10,7 @@
 namespace ruvo::ruvosql {
 
 // The report, each line ending in LF, without the blank lines that follow it.
-std::string formatStatementError(std::string_view statement, std::string_view message, int position);
+std::string formatStatementError(std::string_view statement, std::string_view message,
+                                 int position);
 
 }  // namespace ruvo::ruvosql

@@ -11,9 +11,10 @@ namespace {
 
 // Words between CREATE/DROP/ALTER and the object type that do not name it.
 bool isModifier(const Word& w) {
-    static constexpr std::array kModifiers = {"OR",     "REPLACE",   "EDITIONABLE", "NONEDITIONABLE", "FORCE",
-                                              "NOFORCE", "UNIQUE",   "BITMAP",      "GLOBAL",         "PRIVATE",
-                                              "TEMPORARY", "PUBLIC", "SHARED"};
+    static constexpr std::array kModifiers = {"OR",     "REPLACE", "EDITIONABLE", "NONEDITIONABLE",
+                                              "FORCE",  "NOFORCE", "UNIQUE",      "BITMAP",
+                                              "GLOBAL", "PRIVATE", "TEMPORARY",   "PUBLIC",
+                                              "SHARED"};
     for (const char* m : kModifiers)
         if (w.is(m)) return true;
     return false;
@@ -24,8 +25,10 @@ std::string objectType(const std::vector<Word>& words, std::size_t& i) {
     while (i < words.size() && isModifier(words[i])) ++i;
     if (i >= words.size() || words[i].quoted) return {};
     std::string type = words[i++].text;
-    static constexpr std::array kTwoWords = {std::array{"PACKAGE", "BODY"}, std::array{"TYPE", "BODY"},
-                                             std::array{"MATERIALIZED", "VIEW"}, std::array{"DATABASE", "LINK"}};
+    static constexpr std::array kTwoWords = {std::array{"PACKAGE", "BODY"},
+                                             std::array{"TYPE", "BODY"},
+                                             std::array{"MATERIALIZED", "VIEW"},
+                                             std::array{"DATABASE", "LINK"}};
     for (const auto& [first, second] : kTwoWords)
         if (type == first && i < words.size() && words[i].is(second)) {
             type += ' ';
@@ -35,8 +38,9 @@ std::string objectType(const std::vector<Word>& words, std::size_t& i) {
 }
 
 bool isUnitType(std::string_view type) {
-    static constexpr std::array kUnits = {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TYPE",
-                                          "TYPE BODY", "TRIGGER",  "LIBRARY", "VIEW"};
+    static constexpr std::array kUnits = {"PROCEDURE",    "FUNCTION", "PACKAGE",
+                                          "PACKAGE BODY", "TYPE",     "TYPE BODY",
+                                          "TRIGGER",      "LIBRARY",  "VIEW"};
     for (const char* u : kUnits)
         if (type == u) return true;
     return false;
@@ -44,7 +48,9 @@ bool isUnitType(std::string_view type) {
 
 // The unit of that type named "[schema.]name" at words[i].
 std::optional<UnitName> namedUnit(std::string type, const std::vector<Word>& words, std::size_t i) {
-    auto isName = [&words](std::size_t k) { return k < words.size() && !words[k].is(".") && !words[k].is("<<"); };
+    auto isName = [&words](std::size_t k) {
+        return k < words.size() && !words[k].is(".") && !words[k].is("<<");
+    };
     if (!isName(i)) return std::nullopt;
     if (i + 1 < words.size() && words[i + 1].is(".")) {
         if (!isName(i + 2)) return std::nullopt;
@@ -92,7 +98,8 @@ std::optional<UnitName> unitFromShowArguments(std::string_view arguments) {
 
 std::string compilationWarning(std::string_view createStatement) {
     const auto unit = createdUnit(createStatement);
-    return "Warning: " + titleCase(unit ? unit->type : "PROCEDURE") + " created with compilation errors.";
+    return "Warning: " + titleCase(unit ? unit->type : "PROCEDURE") +
+           " created with compilation errors.";
 }
 
 std::string statementFeedback(std::string_view statement, bool plsqlUnit, long long rows) {
@@ -104,7 +111,9 @@ std::string statementFeedback(std::string_view statement, bool plsqlUnit, long l
     if (verb.is("CREATE") || verb.is("DROP") || verb.is("ALTER")) {
         const std::string type = objectType(words, i);
         if (type.empty()) return "Statement processed.";
-        const char* done = verb.is("CREATE") ? " created." : verb.is("DROP") ? " dropped." : " altered.";
+        const char* done = verb.is("CREATE") ? " created."
+                           : verb.is("DROP") ? " dropped."
+                                             : " altered.";
         return titleCase(type) + done;
     }
     if (verb.is("INSERT")) return rowCount(rows, "created");

@@ -10,7 +10,8 @@ namespace ruvo::ruvosql {
 void HistoryEntryBuilder::addLine(std::string_view line) { lines_.emplace_back(line); }
 
 std::optional<std::string> HistoryEntryBuilder::take() {
-    // Blank lines before the entry did nothing; after it they ended a statement unrun, so they stay.
+    // Blank lines before the entry did nothing; after it they ended a statement unrun, so they
+    // stay.
     std::string entry;
     for (const std::string& line : lines_) {
         if (!entry.empty()) entry += '\n' + line;

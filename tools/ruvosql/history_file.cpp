@@ -73,7 +73,8 @@ std::string decodeHistoryEntry(std::string_view line) {
     return entry;
 }
 
-HistoryFile::HistoryFile(std::filesystem::path path, std::size_t limit) : path_(std::move(path)), limit_(limit) {}
+HistoryFile::HistoryFile(std::filesystem::path path, std::size_t limit)
+    : path_(std::move(path)), limit_(limit) {}
 
 void HistoryFile::fail(const std::string& what) {
     if (error_.empty()) error_ = what + " " + path_.string() + ": " + std::strerror(errno);
@@ -87,7 +88,8 @@ std::vector<std::string> HistoryFile::load() {
     }
     // A file left open to others by an older copy or by hand: it may hold passwords typed in
     // statements, so it becomes private again.
-    if ((st.st_mode & 077) != 0 && ::chmod(path_.c_str(), kFileMode) != 0) fail("cannot make private the history file");
+    if ((st.st_mode & 077) != 0 && ::chmod(path_.c_str(), kFileMode) != 0)
+        fail("cannot make private the history file");
     std::ifstream in(path_);
     if (!in) {
         fail("cannot read the history file");
@@ -97,7 +99,8 @@ std::vector<std::string> HistoryFile::load() {
     std::size_t lines = 0;
     for (std::string line; std::getline(in, line); ++lines)
         if (!line.empty()) entries.push_back(decodeHistoryEntry(line));
-    if (entries.size() > limit_) entries.erase(entries.begin(), entries.end() - std::ptrdiff_t(limit_));
+    if (entries.size() > limit_)
+        entries.erase(entries.begin(), entries.end() - std::ptrdiff_t(limit_));
     if (lines > 2 * limit_) rewrite(entries);
     return entries;
 }
@@ -106,7 +109,8 @@ void HistoryFile::rewrite(const std::vector<std::string>& entries) {
     std::string text;
     for (const std::string& entry : entries) text += encodeHistoryEntry(entry) + '\n';
     const std::filesystem::path temporary = path_.string() + ".new-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
     if (fd < 0) {
         fail("cannot write the history file");
         return;
@@ -124,7 +128,8 @@ void HistoryFile::append(std::string_view entry) {
         fail("cannot create the folder of the history file");
         return;
     }
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
     if (fd < 0) {
         fail("cannot write the history file");
         return;

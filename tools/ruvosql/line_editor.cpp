@@ -8,7 +8,8 @@
 
 namespace ruvo::ruvosql {
 
-std::unique_ptr<LineEditor> LineEditor::open(const std::vector<std::string>& entries, int historySize) {
+std::unique_ptr<LineEditor> LineEditor::open(const std::vector<std::string>& entries,
+                                             int historySize) {
     EditLine* editor = el_init("ruvosql", stdin, stdout, stderr);
     if (!editor) return nullptr;
     History* list = history_init();
@@ -29,13 +30,16 @@ std::unique_ptr<LineEditor> LineEditor::open(const std::vector<std::string>& ent
     // Ctrl+C reaches the editor as a key while it edits; the terminal gets its interrupt
     // character back (and Ctrl+C cancels statements) as soon as a line has been sent.
     el_set(editor, EL_SETTY, "-d", "-isig", nullptr);
-    el_set(editor, EL_ADDFN, "ruvosql-interrupt", "Abandon the input typed so far", &LineEditor::interrupt);
+    el_set(editor, EL_ADDFN, "ruvosql-interrupt", "Abandon the input typed so far",
+           &LineEditor::interrupt);
     el_set(editor, EL_BIND, "^C", "ruvosql-interrupt", nullptr);
-    // Alt+Enter (Esc, Enter) breaks the line inside an entry; the terminal may send Enter as either.
-    el_set(editor, EL_ADDFN, "ruvosql-line-break", "Insert a line break", &LineEditor::insertLineBreak);
+    // Alt+Enter (Esc, Enter) breaks the line inside an entry; the terminal may send Enter as
+    // either.
+    el_set(editor, EL_ADDFN, "ruvosql-line-break", "Insert a line break",
+           &LineEditor::insertLineBreak);
     el_set(editor, EL_BIND, "\033\r", "ruvosql-line-break", nullptr);
     el_set(editor, EL_BIND, "\033\n", "ruvosql-line-break", nullptr);
-    el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);  // pasted scripts keep their tabs
+    el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);           // pasted scripts keep their tabs
     el_set(editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);  // as in the shell
     el_source(editor, nullptr);  // the user's ~/.editrc (or $EDITRC) may change bindings
     return lineEditor;

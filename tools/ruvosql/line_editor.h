@@ -1,7 +1,8 @@
 // Line editing for the terminal, by libedit: the cursor keys, Emacs or vi bindings (~/.editrc),
 // the history in memory with its search, and entries of several lines shown and edited whole
-// (Enter sends the whole entry, Alt+Enter breaks a line inside it). Ctrl+C while typing abandons what was typed: the editor runs
-// the terminal without its interrupt character so that the key comes to it as a key.
+// (Enter sends the whole entry, Alt+Enter breaks a line inside it). Ctrl+C while typing abandons
+// what was typed: the editor runs the terminal without its interrupt character so that the key
+// comes to it as a key.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,8 @@ class LineEditor {
 public:
     // On standard input and output, which must be a terminal; nullptr when the terminal cannot be
     // set up for editing (the caller then reads lines plainly).
-    static std::unique_ptr<LineEditor> open(const std::vector<std::string>& entries, int historySize);
+    static std::unique_ptr<LineEditor> open(const std::vector<std::string>& entries,
+                                            int historySize);
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;

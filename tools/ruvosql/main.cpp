@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     using namespace ruvo::ruvosql;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     removePasswordFromArguments(argc, argv);
-    // The event loop serves the debugger's calls on this session while DEBUG waits (see stub_call.h).
+    // The event loop serves the debugger's calls on this session while DEBUG waits (see
+    // stub_call.h).
     QCoreApplication application(argc, argv);
     std::string error;
     auto options = parseCommandLine(arguments, error);
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     try {
         const bool terminal = ::isatty(STDIN_FILENO) == 1;
-        Client client(std::cin, std::cout, std::move(*options), terminal, terminal && ::isatty(STDOUT_FILENO) == 1);
+        Client client(std::cin, std::cout, std::move(*options), terminal,
+                      terminal && ::isatty(STDOUT_FILENO) == 1);
         const int code = client.run();
         std::cout.flush();
         return code;

@@ -23,7 +23,8 @@ std::optional<std::string> readPasswordFile(const std::string& path, std::string
     } else if (st.st_uid != ::geteuid()) {
         error = "the password file " + path + " belongs to another user";
     } else if ((st.st_mode & 077) != 0) {
-        error = "the password file " + path + " is open to group or others; make it readable by its owner only (chmod 600)";
+        error = "the password file " + path +
+                " is open to group or others; make it readable by its owner only (chmod 600)";
     } else {
         std::string text;
         char chunk[256];

@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-
 namespace ruvo::ruvosql {
 
 namespace {

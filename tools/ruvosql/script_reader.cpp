@@ -51,7 +51,8 @@ std::optional<ScriptItem> ScriptReader::idleLine(std::string_view line) {
         return idleLine(content.substr(end + 2));
     }
     if (isRemark(firstWord(content))) return std::nullopt;
-    if (isCommand_(content)) return ScriptItem{ScriptItem::Kind::Command, std::string(content), lineNumber_};
+    if (isCommand_(content))
+        return ScriptItem{ScriptItem::Kind::Command, std::string(content), lineNumber_};
     startStatement(line);
     if (state_ != State::Plsql && sqlLineEnds(line)) return finishStatement(true);
     return std::nullopt;
@@ -70,7 +71,8 @@ std::optional<ScriptItem> ScriptReader::statementLine(std::string_view line) {
     const std::string_view content = trim(line);
     if (content == "/") return finishStatement(true);
     if (content == ".") return finishStatement(false);
-    if (state_ != State::Plsql && content.empty() && !sqlBlankLines_ && !inQuote_ && !inBlockComment_)
+    if (state_ != State::Plsql && content.empty() && !sqlBlankLines_ && !inQuote_ &&
+        !inBlockComment_)
         return finishStatement(false);
     text_ += '\n';
     text_ += line;
@@ -81,7 +83,8 @@ std::optional<ScriptItem> ScriptReader::statementLine(std::string_view line) {
 }
 
 void ScriptReader::classifyBuffer() {
-    static constexpr std::array kUnitKinds = {"PROCEDURE", "FUNCTION", "PACKAGE", "TYPE", "TRIGGER", "LIBRARY"};
+    static constexpr std::array kUnitKinds = {"PROCEDURE", "FUNCTION", "PACKAGE",
+                                              "TYPE",      "TRIGGER",  "LIBRARY"};
     const LeadingWords lead = leadingWords(text_, 5);
     const auto& w = lead.words;
     if (w.empty()) return;
@@ -139,8 +142,8 @@ bool ScriptReader::sqlLineEnds(std::string_view line) {
 }
 
 std::optional<ScriptItem> ScriptReader::finishStatement(bool run) {
-    ScriptItem item{state_ == State::Plsql ? ScriptItem::Kind::Plsql : ScriptItem::Kind::Sql, std::move(text_),
-                    startLine_};
+    ScriptItem item{state_ == State::Plsql ? ScriptItem::Kind::Plsql : ScriptItem::Kind::Sql,
+                    std::move(text_), startLine_};
     text_.clear();
     bufferLines_ = 0;
     state_ = State::Idle;

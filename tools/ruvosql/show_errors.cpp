@@ -14,7 +14,9 @@ constexpr std::size_t kErrorWidth = 65;
 
 // The FROM and WHERE clauses that select the unit's errors.
 std::string errorsOf(const UnitName& unit) {
-    std::string sql = unit.owner.empty() ? " FROM user_errors WHERE" : " FROM all_errors WHERE owner = " + sqlLiteral(unit.owner) + " AND";
+    std::string sql = unit.owner.empty()
+                          ? " FROM user_errors WHERE"
+                          : " FROM all_errors WHERE owner = " + sqlLiteral(unit.owner) + " AND";
     sql += " name = " + sqlLiteral(unit.name);
     if (!unit.type.empty()) sql += " AND type = " + sqlLiteral(unit.type);
     return sql;
@@ -27,8 +29,10 @@ bool unitHasErrors(SqlConnection& connection, const UnitName& unit) {
     return !count.rows.empty() && !count.rows[0].empty() && count.rows[0][0].value_or("0") != "0";
 }
 
-void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit, int pageSize) {
-    const ResultTable found = connection.query("SELECT type, line, position, text" + errorsOf(unit) + " ORDER BY type, sequence");
+void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit,
+                    int pageSize) {
+    const ResultTable found = connection.query("SELECT type, line, position, text" +
+                                               errorsOf(unit) + " ORDER BY type, sequence");
     ResultTable errors{{"LINE/COL", "ERROR"}, {}};
     std::string type;
     for (const auto& row : found.rows) {
@@ -42,8 +46,11 @@ void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName
         out << "No errors.\n";
         return;
     }
-    out << "Errors for " << type << ' ' << (unit.owner.empty() ? unit.name : unit.owner + '.' + unit.name) << ":\n";
-    printTable(out, errors, {ColumnLayout{kLineColWidth, false, false}, ColumnLayout{kErrorWidth, false, true}}, pageSize);
+    out << "Errors for " << type << ' '
+        << (unit.owner.empty() ? unit.name : unit.owner + '.' + unit.name) << ":\n";
+    printTable(out, errors,
+               {ColumnLayout{kLineColWidth, false, false}, ColumnLayout{kErrorWidth, false, true}},
+               pageSize);
 }
 
 }  // namespace ruvo::ruvosql

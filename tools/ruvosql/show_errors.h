@@ -18,7 +18,8 @@ class SqlConnection;
 // unit.type may be empty: then the first type that has errors under that name. A unit with an
 // owner is looked up in ALL_ERRORS under that owner, one without in USER_ERRORS. Throws
 // oracle::DatabaseError when the catalog cannot be read.
-void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit, int pageSize);
+void showUnitErrors(std::ostream& out, SqlConnection& connection, const UnitName& unit,
+                    int pageSize);
 
 // Whether the catalog holds errors of the unit: a CREATE that compiled with errors still
 // succeeds, and the catalog is the one place that tells. Throws as showUnitErrors does.

@@ -59,8 +59,10 @@ SqlConnection::~SqlConnection() { close(); }
 void SqlConnection::open(const Logon& logon) {
     close();
     if (!session_) session_ = oracle::CreateSession();
-    auto database = session_->OpenDatabase(toQString(logon.service),
-                                           toQString(logon.user + "/" + logon.password.value_or("")), oracle::kDbOracleMode);
+    auto database =
+        session_->OpenDatabase(toQString(logon.service),
+                               toQString(logon.user + "/" + logon.password.value_or("")),
+                               oracle::kDbOracleMode);
     std::lock_guard lock(replacing_);
     database_ = std::move(database);
     logon_ = logon;
@@ -77,17 +79,23 @@ void SqlConnection::cancel() {
     if (database_) database_->Cancel();
 }
 
-std::string SqlConnection::user() const { return database_ ? database_->Connect().toStdString() : std::string(); }
+std::string SqlConnection::user() const {
+    return database_ ? database_->Connect().toStdString() : std::string();
+}
 
 oracle::Database& SqlConnection::database() {
-    if (!database_) throw oracle::DatabaseError(3114, QStringLiteral("ORA-03114: not connected to ORACLE"));
+    if (!database_)
+        throw oracle::DatabaseError(3114, QStringLiteral("ORA-03114: not connected to ORACLE"));
     return *database_;
 }
 
-long long SqlConnection::execute(const std::string& statement) { return database().ExecuteSQL(toQString(statement)); }
+long long SqlConnection::execute(const std::string& statement) {
+    return database().ExecuteSQL(toQString(statement));
+}
 
 ResultTable SqlConnection::query(const std::string& statement) {
-    auto rows = database().CreateDynaset(toQString(statement), oracle::kDynReadOnly | oracle::kDynNoCache);
+    auto rows =
+        database().CreateDynaset(toQString(statement), oracle::kDynReadOnly | oracle::kDynNoCache);
     ResultTable table;
     const QStringList names = rows->FieldNames();
     for (const QString& name : names) table.headings.push_back(name.toStdString());
@@ -102,7 +110,8 @@ ResultTable SqlConnection::query(const std::string& statement) {
 }
 
 void SqlConnection::enableOutput(std::optional<long long> limit) {
-    execute("BEGIN DBMS_OUTPUT.ENABLE(" + (limit ? std::to_string(*limit) : std::string("NULL")) + "); END;");
+    execute("BEGIN DBMS_OUTPUT.ENABLE(" + (limit ? std::to_string(*limit) : std::string("NULL")) +
+            "); END;");
 }
 
 void SqlConnection::disableOutput() { execute("BEGIN DBMS_OUTPUT.DISABLE; END;"); }
@@ -111,13 +120,15 @@ std::vector<std::string> SqlConnection::takeOutput() {
     oracle::Database& db = database();
     BindsRemover remover(db.parameters());
     oracle::Parameter& lines =
-        db.parameters().AddTable(kLinesBind, oracle::kIoOutput, oracle::kServerTypeVarchar2, kOutputBatch, kMaxLineBytes);
-    oracle::Parameter& count = db.parameters().Add(kCountBind, kOutputBatch, oracle::kIoInputOutput, oracle::kServerTypeNumber);
+        db.parameters().AddTable(kLinesBind, oracle::kIoOutput, oracle::kServerTypeVarchar2,
+                                 kOutputBatch, kMaxLineBytes);
+    oracle::Parameter& count = db.parameters().Add(kCountBind, kOutputBatch, oracle::kIoInputOutput,
+                                                   oracle::kServerTypeNumber);
     std::vector<std::string> output;
     for (;;) {
         count.SetValue(kOutputBatch);
-        db.ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:") + kLinesBind + QStringLiteral(", :") + kCountBind +
-                      QStringLiteral("); END;"));
+        db.ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:") + kLinesBind +
+                      QStringLiteral(", :") + kCountBind + QStringLiteral("); END;"));
         const int got = count.Value().toInt();
         for (int i = 0; i < got; ++i) {
             const QVariant line = lines.get_Value(i);

@@ -36,7 +36,8 @@ public:
     void cancel();
     bool isOpen() const { return database_ != nullptr; }
     std::string user() const;
-    // The logon of the open session, password included (the DEBUG command hands it to the debugger).
+    // The logon of the open session, password included (the DEBUG command hands it to the
+    // debugger).
     const Logon& logon() const { return logon_; }
     // The session's database object itself, for exporting it to the debugger; null when closed.
     std::shared_ptr<oracle::Database> databaseObject() const { return database_; }

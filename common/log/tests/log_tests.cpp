@@ -86,15 +86,20 @@ TEST_F(LogTest, FilesAreCreatedReadableByTheirOwnerOnly) {
 TEST_F(LogTest, ReportErrorShowsTheBoxFirstThenLogsOneLine) {
     QStringList events;
     ruvo::SetErrorBoxPresenter([&](const QString& text) {
-        events << "box:" + text + (QFile::exists(ruvo::kLogFilePath) ? ":logged" : ":not yet logged");
+        events << "box:" + text +
+                      (QFile::exists(ruvo::kLogFilePath) ? ":logged" : ":not yet logged");
     });
-    ruvo::ReportError("InitFiles", ruvo::Error(-20001, "MIREL.SetCommand", "サイズが大きいため送信できません。"), true);
+    ruvo::ReportError("InitFiles",
+                      ruvo::Error(-20001, "MIREL.SetCommand", "サイズが大きいため送信できません。"),
+                      true);
     ruvo::ReportError("Main", ruvo::Error(13, "", "Type mismatch"), false);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0], "box:サイズが大きいため送信できません。:not yet logged");
-    const QStringList lines = QString::fromUtf8(read(ruvo::kLogFilePath)).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(read(ruvo::kLogFilePath)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith("\tERR_HNLDR in:InitFiles\t-20001 サイズが大きいため送信できません。"));
+    EXPECT_TRUE(
+        lines[0].endsWith("\tERR_HNLDR in:InitFiles\t-20001 サイズが大きいため送信できません。"));
     EXPECT_TRUE(lines[1].endsWith("\tERR_HNLDR in:Main\t13 Type mismatch"));
 }
 
@@ -113,7 +118,8 @@ TEST_P(SuffixTest, AddsOrRemovesExactlyOneCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SuffixTest,
-                         ::testing::Values(SuffixCase{"", "/", ""}, SuffixCase{"/opt/ruvo", "/opt/ruvo/", "/opt/ruvo"},
+                         ::testing::Values(SuffixCase{"", "/", ""},
+                                           SuffixCase{"/opt/ruvo", "/opt/ruvo/", "/opt/ruvo"},
                                            SuffixCase{"/opt/ruvo/", "/opt/ruvo/", "/opt/ruvo"},
                                            SuffixCase{"a//", "a//", "a/"}));
 

@@ -61,9 +61,7 @@ void applyOutBinds(Parameters& parameters, const std::vector<dbwire::Bind>& outB
         Parameter* p = parameters.find(QString::fromStdString(b.name));
         if (!p) continue;
         switch (b.shape) {
-        case dbwire::BindShape::Scalar:
-            p->SetValue(fromText(b.value));
-            break;
+        case dbwire::BindShape::Scalar: p->SetValue(fromText(b.value)); break;
         case dbwire::BindShape::Array:
             if (p->IsArray()) p->SetArrayValues(fromTexts(b.elements));
             break;

@@ -30,7 +30,8 @@ void setReceiveTimeout(int fd, int seconds) {
 
 }  // namespace
 
-Connection::Connection(const std::string& service, const std::string& user, const std::string& password) {
+Connection::Connection(const std::string& service, const std::string& user,
+                       const std::string& password) {
     checkPrivateDirectory(dbwire::socketDirectory(), ::geteuid());
     const std::string path = dbwire::socketPath(service);
     sockaddr_un address{};
@@ -50,7 +51,8 @@ Connection::Connection(const std::string& service, const std::string& user, cons
         throw;
     }
     setReceiveTimeout(fd_, kLogonTimeoutSeconds);
-    const dbwire::Message reply = request(dbwire::Connect{dbwire::kProtocolVersion, service, user, password});
+    const dbwire::Message reply =
+        request(dbwire::Connect{dbwire::kProtocolVersion, service, user, password});
     const auto* connected = std::get_if<dbwire::Connected>(&reply);
     if (!connected) {
         drop();

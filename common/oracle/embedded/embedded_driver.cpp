@@ -21,15 +21,15 @@ DatabaseError toDatabaseError(const dbwire::OraFailure& failure) {
     return DatabaseError(failure.code, QString::fromStdString(failure.message), failure.position);
 }
 
-template <typename Reply>
-Reply expectReply(dbwire::Message message) {
+template <typename Reply> Reply expectReply(dbwire::Message message) {
     if (auto* reply = std::get_if<Reply>(&message)) return std::move(*reply);
     throw dbwire::protocolError("unexpected reply from the server");
 }
 
 class EmbeddedDynaset final : public Dynaset {
 public:
-    EmbeddedDynaset(std::shared_ptr<Connection> connection, uint32_t cursor, std::vector<std::string> columns)
+    EmbeddedDynaset(std::shared_ptr<Connection> connection, uint32_t cursor,
+                    std::vector<std::string> columns)
         : connection_(std::move(connection)), cursor_(cursor) {
         for (const std::string& c : columns) columns_.push_back(QString::fromStdString(c));
         fill();
@@ -52,7 +52,8 @@ public:
     QVariant Fields(const QString& name) const override {
         if (rows_.empty()) throwInvalidCall(QStringLiteral("no current row"));
         for (qsizetype k = 0; k < columns_.size(); ++k)
-            if (columns_[k].compare(name, Qt::CaseInsensitive) == 0) return fromText(rows_.front()[std::size_t(k)]);
+            if (columns_[k].compare(name, Qt::CaseInsensitive) == 0)
+                return fromText(rows_.front()[std::size_t(k)]);
         throwInvalidCall(QStringLiteral("no field named ") + name);
     }
     QStringList FieldNames() const override { return columns_; }
@@ -61,7 +62,8 @@ private:
     void fill() {
         while (rows_.empty() && !endOfData_) {
             try {
-                auto batch = expectReply<dbwire::Rows>(connection_->request(dbwire::Fetch{cursor_, kFetchBatchRows}));
+                auto batch = expectReply<dbwire::Rows>(
+                    connection_->request(dbwire::Fetch{cursor_, kFetchBatchRows}));
                 endOfData_ = batch.endOfData;
                 for (auto& row : batch.rows) rows_.push_back(std::move(row));
             } catch (const dbwire::OraFailure& failure) {
@@ -80,9 +82,11 @@ private:
 
 }  // namespace
 
-class EmbeddedDatabase final : public Database, public std::enable_shared_from_this<EmbeddedDatabase> {
+class EmbeddedDatabase final : public Database,
+                               public std::enable_shared_from_this<EmbeddedDatabase> {
 public:
-    explicit EmbeddedDatabase(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+    explicit EmbeddedDatabase(std::shared_ptr<Connection> connection)
+        : connection_(std::move(connection)) {}
     ~EmbeddedDatabase() override { connection_->close(); }
 
     qint64 ExecuteSQL(const QString& sql) override {
@@ -98,8 +102,11 @@ public:
     std::unique_ptr<Dynaset> CreateDynaset(const QString& sql, int) override {
         return guarded([&]() -> std::unique_ptr<Dynaset> {
             dbwire::Executed done = execute(sql);
-            if (!done.hasCursor) throw dbwire::oraFailure(24374, "define not done before fetch or execute and fetch");
-            return std::make_unique<EmbeddedDynaset>(connection_, done.cursor, std::move(done.columns));
+            if (!done.hasCursor)
+                throw dbwire::oraFailure(24374,
+                                         "define not done before fetch or execute and fetch");
+            return std::make_unique<EmbeddedDynaset>(connection_, done.cursor,
+                                                     std::move(done.columns));
         });
     }
 
@@ -117,7 +124,9 @@ public:
 
 private:
     void transaction(dbwire::TransactionOp op) {
-        guarded([&] { return expectReply<dbwire::Done>(connection_->request(dbwire::Transaction{op})); });
+        guarded([&] {
+            return expectReply<dbwire::Done>(connection_->request(dbwire::Transaction{op}));
+        });
     }
 
     dbwire::Executed execute(const QString& sql) {
@@ -127,8 +136,7 @@ private:
         return done;
     }
 
-    template <typename F>
-    auto guarded(F&& body) -> decltype(body()) {
+    template <typename F> auto guarded(F&& body) -> decltype(body()) {
         try {
             return body();
         } catch (const dbwire::OraFailure& failure) {
@@ -146,11 +154,13 @@ template class ruvo::oracle::SessionOfDatabases<ruvo::oracle::embedded::Embedded
 
 namespace ruvo::oracle::embedded {
 
-std::shared_ptr<Database> EmbeddedSession::OpenDatabase(const QString& name, const QString& connect, int) {
+std::shared_ptr<Database> EmbeddedSession::OpenDatabase(const QString& name, const QString& connect,
+                                                        int) {
     const Credentials credentials = SplitCredentials(connect);
     try {
         const std::string service = dbwire::serviceFromConnectIdentifier(name.toStdString());
-        auto connection = std::make_shared<Connection>(service, credentials.user.toStdString(), credentials.password.toStdString());
+        auto connection = std::make_shared<Connection>(service, credentials.user.toStdString(),
+                                                       credentials.password.toStdString());
         return track(std::make_shared<EmbeddedDatabase>(std::move(connection)));
     } catch (const dbwire::OraFailure& failure) {
         throw toDatabaseError(failure);

@@ -17,7 +17,8 @@ namespace ruvo::oracle::embedded {
 
 class EmbeddedSession final : public SessionOfDatabases<EmbeddedDatabase> {
 public:
-    std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect, int options = 0) override;
+    std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect,
+                                           int options = 0) override;
 };
 
 }  // namespace ruvo::oracle::embedded

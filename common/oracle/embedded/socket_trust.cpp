@@ -17,10 +17,12 @@ dbwire::OraFailure permissionDenied(const std::string& why) {
 
 void checkPrivateDirectory(const std::string& directory, uid_t uid) {
     struct stat st {};
-    if (::lstat(directory.c_str(), &st) != 0) return;  // nothing there: the connect finds no listener
+    if (::lstat(directory.c_str(), &st) != 0)
+        return;  // nothing there: the connect finds no listener
     if (!S_ISDIR(st.st_mode)) throw permissionDenied(directory + " is not a directory");
     if (st.st_uid != uid) throw permissionDenied(directory + " belongs to another user");
-    if ((st.st_mode & 077) != 0) throw permissionDenied(directory + " is open to group or others (mode must be 0700)");
+    if ((st.st_mode & 077) != 0)
+        throw permissionDenied(directory + " is open to group or others (mode must be 0700)");
 }
 
 void checkPeerUser(int fd, uid_t uid) {

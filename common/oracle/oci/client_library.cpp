@@ -20,23 +20,29 @@ qint32 prefixedNumber(const QString& message) {
 }
 
 DatabaseError toDatabaseError(const dpiErrorInfo& info) {
-    const QString message = QString::fromUtf8(info.message, qsizetype(info.messageLength)).trimmed();
+    const QString message =
+        QString::fromUtf8(info.message, qsizetype(info.messageLength)).trimmed();
     const qint32 number = info.code != 0 ? info.code : prefixedNumber(message);
     // ODPI-C counts the parse error offset from 0; the interface counts from 1.
-    return DatabaseError(number, message, info.code != 0 && info.offset > 0 ? qint32(info.offset) + 1 : 0);
+    return DatabaseError(number, message,
+                         info.code != 0 && info.offset > 0 ? qint32(info.offset) + 1 : 0);
 }
 
 }  // namespace
 
 QString ClientLibraryHint(const QString& clientDir) {
-    const QString where = clientDir.isEmpty()
-                              ? QStringLiteral("RUVO looked along LD_LIBRARY_PATH and the system's library path; "
-                                               "set %1 to the Instant Client folder to name it instead.")
-                                    .arg(QLatin1String(kClientDirVariable))
-                              : QStringLiteral("RUVO looked only in %1 (%2).").arg(clientDir, QLatin1String(kClientDirVariable));
-    return QStringLiteral("Install Oracle Instant Client 19 or later (the Basic or Basic Light package) and add "
-                          "its folder to LD_LIBRARY_PATH, or name the folder in the client library setting "
-                          "of the connection dialog. ") +
+    const QString where =
+        clientDir.isEmpty()
+            ? QStringLiteral(
+                  "RUVO looked along LD_LIBRARY_PATH and the system's library path; "
+                  "set %1 to the Instant Client folder to name it instead.")
+                  .arg(QLatin1String(kClientDirVariable))
+            : QStringLiteral("RUVO looked only in %1 (%2).")
+                  .arg(clientDir, QLatin1String(kClientDirVariable));
+    return QStringLiteral(
+               "Install Oracle Instant Client 19 or later (the Basic or Basic Light package) and add "
+               "its folder to LD_LIBRARY_PATH, or name the folder in the client library setting "
+               "of the connection dialog. ") +
            where;
 }
 
@@ -48,10 +54,12 @@ dpiContext* Context() {
     params.defaultDriverName = "RUVO";
     params.oracleClientLibDir = clientDir.isEmpty() ? nullptr : clientDir.constData();
     dpiErrorInfo info{};
-    if (dpiContext_createWithParams(DPI_MAJOR_VERSION, DPI_MINOR_VERSION, &params, &context, &info) != DPI_SUCCESS) {
+    if (dpiContext_createWithParams(DPI_MAJOR_VERSION, DPI_MINOR_VERSION, &params, &context,
+                                    &info) != DPI_SUCCESS) {
         context = nullptr;
         const DatabaseError error = toDatabaseError(info);
-        throw DatabaseError(error.number, error.description + u'\n' + ClientLibraryHint(QString::fromLocal8Bit(clientDir)));
+        throw DatabaseError(error.number, error.description + u'\n' +
+                                              ClientLibraryHint(QString::fromLocal8Bit(clientDir)));
     }
     return context;
 }

@@ -40,12 +40,13 @@ public:
             Check(dpiStmt_getQueryInfo(statement_.get(), pos, &info));
             names_.push_back(QString::fromUtf8(info.name, qsizetype(info.nameLength)));
             if (info.typeInfo.oracleTypeNum == DPI_ORACLE_TYPE_NUMBER) {
-                Check(dpiStmt_defineValue(statement_.get(), pos, DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, 0, 0,
-                                          nullptr));
+                Check(dpiStmt_defineValue(statement_.get(), pos, DPI_ORACLE_TYPE_NUMBER,
+                                          DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
             } else {
-                const uint32_t size = std::max(info.typeInfo.clientSizeInBytes, kSmallestTextColumn);
-                Check(dpiStmt_defineValue(statement_.get(), pos, DPI_ORACLE_TYPE_VARCHAR, DPI_NATIVE_TYPE_BYTES, size,
-                                          1, nullptr));
+                const uint32_t size =
+                    std::max(info.typeInfo.clientSizeInBytes, kSmallestTextColumn);
+                Check(dpiStmt_defineValue(statement_.get(), pos, DPI_ORACLE_TYPE_VARCHAR,
+                                          DPI_NATIVE_TYPE_BYTES, size, 1, nullptr));
             }
         }
         fetch();
@@ -120,7 +121,9 @@ public:
             uint32_t columns = 0;
             Statement statement = run(sql, &columns);
             if (columns == 0)
-                throw DatabaseError(24374, QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
+                throw DatabaseError(
+                    24374,
+                    QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
             return std::make_unique<OciDynaset>(connection_, std::move(statement), columns);
         });
     }
@@ -160,18 +163,21 @@ public:
 
 private:
     dpiConn* requireOpen() const {
-        if (!connection_) throw DatabaseError(3114, QStringLiteral("ORA-03114: not connected to ORACLE"));
+        if (!connection_)
+            throw DatabaseError(3114, QStringLiteral("ORA-03114: not connected to ORACLE"));
         return connection_.get();
     }
 
     Statement run(const QString& sql, uint32_t* columns) {
         const QByteArray text = utf8(sql);
         dpiStmt* prepared = nullptr;
-        Check(dpiConn_prepareStmt(requireOpen(), 0, text.constData(), uint32_t(text.size()), nullptr, 0, &prepared));
+        Check(dpiConn_prepareStmt(requireOpen(), 0, text.constData(), uint32_t(text.size()),
+                                  nullptr, 0, &prepared));
         Statement statement(prepared);
         StatementBinds binds(connection_.get(), prepared, parameters(),
                              [this](const QString& name) { return objectType(name); });
-        const dpiExecMode mode = inTransaction_ ? DPI_MODE_EXEC_DEFAULT : DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
+        const dpiExecMode mode =
+            inTransaction_ ? DPI_MODE_EXEC_DEFAULT : DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
         Check(dpiStmt_execute(prepared, mode, columns));
         binds.ReadBack();
         return statement;
@@ -187,8 +193,7 @@ private:
         return type;
     }
 
-    template <typename F>
-    auto guarded(F&& body) -> decltype(body()) {
+    template <typename F> auto guarded(F&& body) -> decltype(body()) {
         try {
             return body();
         } catch (const DatabaseError& error) {
@@ -210,17 +215,19 @@ template class ruvo::oracle::SessionOfDatabases<ruvo::oracle::oci::OciDatabase>;
 
 namespace ruvo::oracle::oci {
 
-std::shared_ptr<Database> OciSession::OpenDatabase(const QString& name, const QString& connect, int) {
+std::shared_ptr<Database> OciSession::OpenDatabase(const QString& name, const QString& connect,
+                                                   int) {
     dpiContext* context = Context();
     const Credentials credentials = SplitCredentials(connect);
-    const QByteArray user = utf8(credentials.user), password = utf8(credentials.password), identifier = utf8(name);
+    const QByteArray user = utf8(credentials.user), password = utf8(credentials.password),
+                     identifier = utf8(name);
     dpiCommonCreateParams common{};
     Check(dpiContext_initCommonCreateParams(context, &common));
     common.createMode = DPI_MODE_CREATE_THREADED;
     dpiConn* connection = nullptr;
     Check(dpiConn_create(context, user.constData(), uint32_t(user.size()), password.constData(),
-                         uint32_t(password.size()), identifier.constData(), uint32_t(identifier.size()), &common,
-                         nullptr, &connection));
+                         uint32_t(password.size()), identifier.constData(),
+                         uint32_t(identifier.size()), &common, nullptr, &connection));
     return track(std::make_shared<OciDatabase>(Connection(connection, ConnRelease())));
 }
 

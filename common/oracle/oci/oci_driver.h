@@ -19,7 +19,8 @@ namespace ruvo::oracle::oci {
 
 class OciSession final : public SessionOfDatabases<OciDatabase> {
 public:
-    std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect, int options = 0) override;
+    std::shared_ptr<Database> OpenDatabase(const QString& name, const QString& connect,
+                                           int options = 0) override;
 };
 
 }  // namespace ruvo::oracle::oci

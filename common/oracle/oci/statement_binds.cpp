@@ -39,7 +39,8 @@ dpiObject* newCollection(dpiObjectType* type, const QList<QVariant>& elements) {
         for (const QVariant& element : elements) {
             const std::optional<std::string> text = ValueText(element);
             dpiData data{};
-            if (text) dpiData_setBytes(&data, const_cast<char*>(text->data()), uint32_t(text->size()));
+            if (text)
+                dpiData_setBytes(&data, const_cast<char*>(text->data()), uint32_t(text->size()));
             else dpiData_setNull(&data);
             Check(dpiObject_appendElement(object, DPI_NATIVE_TYPE_BYTES, &data));
         }
@@ -92,8 +93,8 @@ void StatementBinds::makeVariable(dpiConn* connection, Variable& v, const Object
     const bool writesBack = p.IOType() != kIoInput;
     if (p.IsCollection()) {
         dpiObjectType* type = types(p.ObjectName());
-        Check(dpiConn_newVar(connection, DPI_ORACLE_TYPE_OBJECT, DPI_NATIVE_TYPE_OBJECT, 1, 0, 0, 0, type, &var,
-                             &v.data));
+        Check(dpiConn_newVar(connection, DPI_ORACLE_TYPE_OBJECT, DPI_NATIVE_TYPE_OBJECT, 1, 0, 0, 0,
+                             type, &var, &v.data));
         v.var.reset(var);
         if (p.IOType() == kIoOutput || p.collection().IsNull()) {
             v.data[0].isNull = 1;
@@ -107,8 +108,8 @@ void StatementBinds::makeVariable(dpiConn* connection, Variable& v, const Object
     }
     if (p.IsArray()) {
         const uint32_t size = p.ElementSize() > 0 ? uint32_t(p.ElementSize()) : kLargestVarchar2;
-        Check(dpiConn_newVar(connection, scalarType(p), DPI_NATIVE_TYPE_BYTES, uint32_t(p.ArraySize()), size, 0, 1,
-                             nullptr, &var, &v.data));
+        Check(dpiConn_newVar(connection, scalarType(p), DPI_NATIVE_TYPE_BYTES,
+                             uint32_t(p.ArraySize()), size, 0, 1, nullptr, &var, &v.data));
         v.var.reset(var);
         uint32_t filled = 0;
         if (p.IOType() != kIoOutput) {
@@ -120,9 +121,12 @@ void StatementBinds::makeVariable(dpiConn* connection, Variable& v, const Object
         Check(dpiVar_setNumElementsInArray(var, filled));
         return;
     }
-    const std::optional<std::string> text = p.IOType() == kIoOutput ? std::nullopt : ValueText(p.Value());
-    const uint32_t size = writesBack ? kLargestVarchar2 : std::max<uint32_t>(1, text ? uint32_t(text->size()) : 1);
-    Check(dpiConn_newVar(connection, scalarType(p), DPI_NATIVE_TYPE_BYTES, 1, size, 1, 0, nullptr, &var, &v.data));
+    const std::optional<std::string> text =
+        p.IOType() == kIoOutput ? std::nullopt : ValueText(p.Value());
+    const uint32_t size =
+        writesBack ? kLargestVarchar2 : std::max<uint32_t>(1, text ? uint32_t(text->size()) : 1);
+    Check(dpiConn_newVar(connection, scalarType(p), DPI_NATIVE_TYPE_BYTES, 1, size, 1, 0, nullptr,
+                         &var, &v.data));
     v.var.reset(var);
     if (p.IOType() != kIoOutput) setText(var, v.data, 0, p.Value());
     else v.data[0].isNull = 1;

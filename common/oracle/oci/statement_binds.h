@@ -21,7 +21,8 @@ using ObjectTypeLookup = std::function<dpiObjectType*(const QString& name)>;
 
 class StatementBinds {
 public:
-    StatementBinds(dpiConn* connection, dpiStmt* statement, Parameters& parameters, const ObjectTypeLookup& types);
+    StatementBinds(dpiConn* connection, dpiStmt* statement, Parameters& parameters,
+                   const ObjectTypeLookup& types);
 
     void ReadBack();
 

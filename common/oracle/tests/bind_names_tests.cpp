@@ -22,10 +22,13 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, BindNamesOf,
     ::testing::Values(
         BindNamesCase{"none", "select text from all_source where owner='SYS'", {}},
-        BindNamesCase{"block", "begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;",
-                      {"pfrom", "pto", "pwnd", "pl01", "pbl", "pcnt"}},
+        BindNamesCase{
+            "block",
+            "begin dbms_debug.show_source(:pfrom, :pto, :pwnd, 1, :pl01, :pbl, :pcnt); end;",
+            {"pfrom", "pto", "pwnd", "pl01", "pbl", "pcnt"}},
         BindNamesCase{"repeated in any case", "begin :pRet := :x + :PRET; end;", {"pRet", "x"}},
-        BindNamesCase{"array element and record field", "begin :pns(cnt) := bt(i).namespace; :p_1$#:=1; end;",
+        BindNamesCase{"array element and record field",
+                      "begin :pns(cnt) := bt(i).namespace; :p_1$#:=1; end;",
                       {"pns", "p_1$#"}},
         BindNamesCase{"assignment is no bind", "declare v number; begin v:=1; v :=2; end;", {}},
         BindNamesCase{"numbered and quoted", "select :1, :\"My Bind\" from dual", {"1", "My Bind"}},
@@ -39,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         BindNamesCase{"unterminated literal", "select :a, 'open :b", {"a"}},
         BindNamesCase{"unterminated comment", "select :a /* :b", {"a"}},
         BindNamesCase{"lone colon at the end", "select :a from dual :", {"a"}},
-        BindNamesCase{"date format inside a string", "select to_char(sysdate, 'HH24:MI:SS') from dual", {}}),
+        BindNamesCase{"date format inside a string",
+                      "select to_char(sysdate, 'HH24:MI:SS') from dual",
+                      {}}),
     [](const auto& row) {
         std::string name = row.param.label;
         for (char& c : name)

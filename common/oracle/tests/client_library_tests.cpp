@@ -14,7 +14,8 @@ const char* const kClientDir = "RUVO_ORACLE_CLIENT_DIR";
 DatabaseError LogonFailure() {
     std::unique_ptr<Session> session = CreateSession(QStringLiteral("oci"));
     try {
-        session->OpenDatabase(QStringLiteral("dbhost:1521/freepdb1"), QStringLiteral("scott/tiger"), kDbOracleMode);
+        session->OpenDatabase(QStringLiteral("dbhost:1521/freepdb1"), QStringLiteral("scott/tiger"),
+                              kDbOracleMode);
     } catch (const DatabaseError& error) {
         return error;
     }
@@ -40,8 +41,10 @@ TEST_F(MissingClientLibrary, FolderSettingWithoutTheLibraryFailsTheLogonEachTime
     for (int attempt = 0; attempt < 2; ++attempt) {
         const DatabaseError error = LogonFailure();
         EXPECT_EQ(error.number, 1047);
-        EXPECT_TRUE(error.description.startsWith(QStringLiteral("DPI-1047:"))) << error.description.toStdString();
-        EXPECT_TRUE(error.description.contains(QStringLiteral("Install Oracle Instant Client 19 or later")));
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("DPI-1047:")))
+            << error.description.toStdString();
+        EXPECT_TRUE(error.description.contains(
+            QStringLiteral("Install Oracle Instant Client 19 or later")));
         EXPECT_TRUE(error.description.contains(QStringLiteral("LD_LIBRARY_PATH")));
         EXPECT_TRUE(error.description.contains(empty.path())) << error.description.toStdString();
     }
@@ -50,7 +53,9 @@ TEST_F(MissingClientLibrary, FolderSettingWithoutTheLibraryFailsTheLogonEachTime
 TEST_F(MissingClientLibrary, SearchPathWithoutTheLibraryNamesTheFolderSetting) {
     qunsetenv(kClientDir);
     const DatabaseError error = LogonFailure();
-    if (error.number != 1047) GTEST_SKIP() << "an Oracle client library is installed here: " << error.description.toStdString();
+    if (error.number != 1047)
+        GTEST_SKIP() << "an Oracle client library is installed here: "
+                     << error.description.toStdString();
     EXPECT_TRUE(error.description.startsWith(QStringLiteral("DPI-1047:")));
     EXPECT_TRUE(error.description.contains(QStringLiteral("LD_LIBRARY_PATH")));
     EXPECT_TRUE(error.description.contains(QLatin1String(kClientDir)));

@@ -29,7 +29,8 @@ struct Target {
     std::unique_ptr<Session> session;
 
     std::shared_ptr<Database> Open() const {
-        return session->OpenDatabase(identifier, credentials.user + u'/' + credentials.password, kDbOracleMode);
+        return session->OpenDatabase(identifier, credentials.user + u'/' + credentials.password,
+                                     kDbOracleMode);
     }
 };
 
@@ -64,7 +65,8 @@ Target* EmbeddedTarget() {
             return nullptr;
         }
         target = Target{QStringLiteral("embedded"), QStringLiteral("CONF"),
-                        Credentials{QStringLiteral("system"), kEmbeddedPassword}, CreateSession(QStringLiteral("embedded"))};
+                        Credentials{QStringLiteral("system"), kEmbeddedPassword},
+                        CreateSession(QStringLiteral("embedded"))};
         CreateSchema(target);
     }
     return &target;
@@ -74,7 +76,8 @@ Target* OracleTarget() {
     static std::optional<Target> target;
     if (!target) {
         const Logon logon = ParseLogon(qEnvironmentVariable(kOracleSetting));
-        target = Target{QStringLiteral("oci"), logon.connectIdentifier, logon.credentials, CreateSession(QStringLiteral("oci"))};
+        target = Target{QStringLiteral("oci"), logon.connectIdentifier, logon.credentials,
+                        CreateSession(QStringLiteral("oci"))};
         CreateSchema(*target);
     }
     return &*target;
@@ -85,8 +88,9 @@ protected:
     void SetUp() override {
         if (QLatin1String(GetParam()) == QLatin1String("oracle")) {
             if (qEnvironmentVariableIsEmpty(kOracleSetting))
-                GTEST_SKIP() << "Oracle not tested: set RUVO_TEST_ORACLE=user/password@connect-string to run the "
-                                "driver suite against a real Oracle database";
+                GTEST_SKIP()
+                    << "Oracle not tested: set RUVO_TEST_ORACLE=user/password@connect-string to run the "
+                       "driver suite against a real Oracle database";
             target_ = OracleTarget();
         } else {
             target_ = EmbeddedTarget();
@@ -99,8 +103,9 @@ protected:
     Parameters& ps() { return db_->parameters(); }
     QVariant value(const char* name) { return ps().item(QString::fromLatin1(name)).Value(); }
     qint64 count(const QString& note) {
-        auto rows = db_->CreateDynaset(QStringLiteral("select count(*) as c from conf_rows where note = '") + note + u'\'',
-                                       kDynReadOnly | kDynNoCache);
+        auto rows = db_->CreateDynaset(
+            QStringLiteral("select count(*) as c from conf_rows where note = '") + note + u'\'',
+            kDynReadOnly | kDynNoCache);
         return rows->Fields(QStringLiteral("C")).toLongLong();
     }
 
@@ -111,8 +116,14 @@ protected:
 TEST_P(DriverConformance, LogonNamesTheUserAndRefusesAWrongPassword) {
     EXPECT_EQ(db_->Connect().toUpper(), target_->credentials.user.toUpper());
     QString message;
-    EXPECT_EQ(errorNumber([&] { target_->session->OpenDatabase(target_->identifier, target_->credentials.user + QStringLiteral("/wrong"), kDbOracleMode); },
-                          &message),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      target_->session->OpenDatabase(target_->identifier,
+                                                     target_->credentials.user +
+                                                         QStringLiteral("/wrong"),
+                                                     kDbOracleMode);
+                  },
+                  &message),
               1017);
     EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-01017"))) << message.toStdString();
 }
@@ -160,22 +171,27 @@ TEST_P(DriverConformance, OnlyTheBindsAStatementNamesAreSent) {
     // The source query carries no placeholder; the unused parameters must stay behind.
     for (const char* unused : {"pfrom", "pto", "pwnd", "pbl", "ppiece", "pcnt", "pl01"})
         ps().Add(QString::fromLatin1(unused), 1, kIoInput, kServerTypeNumber);
-    auto rows = db_->CreateDynaset(QStringLiteral(" select text from all_source where owner='") +
-                                       target_->credentials.user.toUpper() +
-                                       QStringLiteral("' and name='CONF_SOURCE' and type in "
-                                                      "('PACKAGE','PROCEDURE','FUNCTION','TYPE') order by line"),
-                                   kDynReadOnly | kDynNoCache);
+    auto rows =
+        db_->CreateDynaset(QStringLiteral(" select text from all_source where owner='") +
+                               target_->credentials.user.toUpper() +
+                               QStringLiteral(
+                                   "' and name='CONF_SOURCE' and type in "
+                                   "('PACKAGE','PROCEDURE','FUNCTION','TYPE') order by line"),
+                           kDynReadOnly | kDynNoCache);
     QStringList lines;
     for (; !rows->Eof(); rows->MoveNext()) lines << rows->Fields(QStringLiteral("text")).toString();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("procedure conf_source"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("procedure conf_source")))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("  v := v + 1;\n"));
 
     // A placeholder in a literal or a comment is no bind either; a real one without a parameter is.
     ps().Add(QStringLiteral("pout"), QVariant(), kIoOutput, kServerTypeVarchar2);
     db_->ExecuteSQL(QStringLiteral("begin /* :pfrom */ :pout := ':pto'; -- :pwnd\n end;"));
     EXPECT_EQ(value("pout").toString(), QStringLiteral(":pto"));
-    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("begin :pout := :pmissing; end;")); }), 1008);
+    EXPECT_EQ(errorNumber(
+                  [&] { db_->ExecuteSQL(QStringLiteral("begin :pout := :pmissing; end;")); }),
+              1008);
 }
 
 TEST_P(DriverConformance, ArrayOutBindsFillTheirElementsUpToTheSize) {
@@ -206,7 +222,8 @@ TEST_P(DriverConformance, ArrayOutBindsFillTheirElementsUpToTheSize) {
 }
 
 TEST_P(DriverConformance, DebugCollectionComesBackElementByElement) {
-    ps().Add(QStringLiteral("pcoll"), QVariant(), kIoOutput, kServerTypeCollection, QStringLiteral("sys.dbms_debug_vc2coll"));
+    ps().Add(QStringLiteral("pcoll"), QVariant(), kIoOutput, kServerTypeCollection,
+             QStringLiteral("sys.dbms_debug_vc2coll"));
     ps().Add(QStringLiteral("pmsg"), QVariant(), kIoInputOutput, kServerTypeVarchar2);
     ps().item(QStringLiteral("pmsg")).SetValue(QString(4096, u' '));
     db_->ExecuteSQL(QStringLiteral(
@@ -215,9 +232,11 @@ TEST_P(DriverConformance, DebugCollectionComesBackElementByElement) {
     EXPECT_TRUE(value("pmsg").toString().isEmpty());
     Collection& coll = ps().item(QStringLiteral("pcoll")).collection();
     ASSERT_FALSE(coll.IsNull());
-    EXPECT_EQ(servertest::walkCollection(coll), (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
+    EXPECT_EQ(servertest::walkCollection(coll),
+              (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
 
-    db_->ExecuteSQL(QStringLiteral(" DECLARE myvc2coll sys.dbms_debug_vc2coll; BEGIN :pcoll:=myvc2coll; END;"));
+    db_->ExecuteSQL(
+        QStringLiteral(" DECLARE myvc2coll sys.dbms_debug_vc2coll; BEGIN :pcoll:=myvc2coll; END;"));
     EXPECT_TRUE(coll.IsNull());
     EXPECT_EQ(errorNumber([&] { coll.CreateIterator(); }), kInvalidCallNumber);
 }
@@ -228,25 +247,33 @@ TEST_P(DriverConformance, DebugSessionCallsOfTheTargetAgent) {
     db_->ExecuteSQL(QStringLiteral("begin :pid := dbms_debug.initialize; end;"));
     EXPECT_FALSE(value("pid").toString().isEmpty());
     ps().Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber);
-    db_->ExecuteSQL(QStringLiteral(
-        "declare b boolean; begin b := dbms_debug.target_program_running;"
-        " if b then :pret := 1; else :pret := 0; end if; end;"));
+    db_->ExecuteSQL(
+        QStringLiteral("declare b boolean; begin b := dbms_debug.target_program_running;"
+                       " if b then :pret := 1; else :pret := 0; end if; end;"));
     EXPECT_EQ(value("pret").toInt(), 0);
     db_->ExecuteSQL(QStringLiteral("begin dbms_debug.debug_off; end;"));
 }
 
 TEST_P(DriverConformance, ErrorsCarryTheDatabasesNumberAndTextAndAreKept) {
     QString message;
-    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("begin raise_application_error(-20042, 'conf failure'); end;")); },
-                          &message),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      db_->ExecuteSQL(QStringLiteral(
+                          "begin raise_application_error(-20042, 'conf failure'); end;"));
+                  },
+                  &message),
               20042);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-20042: conf failure"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-20042: conf failure")))
+        << message.toStdString();
     EXPECT_EQ(db_->LastServerErr(), 20042);
 
-    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("begin null end;")); }, &message), 6550);
+    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("begin null end;")); }, &message),
+              6550);
     EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-06550"))) << message.toStdString();
     EXPECT_EQ(db_->LastServerErr(), 6550);
-    EXPECT_EQ(errorNumber([&] { db_->CreateDynaset(QStringLiteral("select * from conf_no_such_table")); }), 942);
+    EXPECT_EQ(errorNumber(
+                  [&] { db_->CreateDynaset(QStringLiteral("select * from conf_no_such_table")); }),
+              942);
 
     db_->ExecuteSQL(QStringLiteral("begin null; end;"));  // the session goes on; the error is kept
     EXPECT_EQ(db_->LastServerErr(), 942);
@@ -269,11 +296,13 @@ TEST_P(DriverConformance, TransactionsSpanTheSessionsDatabases) {
     // Uncommitted rows are the transaction's own until CommitTrans.
     target_->session->BeginTrans();
     db_->ExecuteSQL(QStringLiteral("insert into conf_rows values (3, 'kept')"));
-    auto seen = other->CreateDynaset(QStringLiteral("select count(*) as c from conf_rows where note = 'kept'"));
+    auto seen = other->CreateDynaset(
+        QStringLiteral("select count(*) as c from conf_rows where note = 'kept'"));
     EXPECT_EQ(seen->Fields(QStringLiteral("C")).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("kept")), 1);
     target_->session->CommitTrans();
-    seen = other->CreateDynaset(QStringLiteral("select count(*) as c from conf_rows where note = 'kept'"));
+    seen = other->CreateDynaset(
+        QStringLiteral("select count(*) as c from conf_rows where note = 'kept'"));
     EXPECT_EQ(seen->Fields(QStringLiteral("C")).toInt(), 1);
 
     target_->session->BeginTrans();
@@ -293,9 +322,12 @@ TEST_P(DriverConformance, TransactionsSpanTheSessionsDatabases) {
 TEST_P(DriverConformance, DynasetReadsForwardWithFieldsByName) {
     for (int n = 1; n <= 250; ++n)
         db_->ExecuteSQL(QStringLiteral("insert into conf_rows values (%1, 'row')").arg(n));
-    auto rows = db_->CreateDynaset(QStringLiteral("select n, note, null as nothing from conf_rows where note = 'row' order by n"),
-                                   kDynReadOnly | kDynNoCache);
-    EXPECT_EQ(rows->FieldNames(), (QStringList{QStringLiteral("N"), QStringLiteral("NOTE"), QStringLiteral("NOTHING")}));
+    auto rows = db_->CreateDynaset(
+        QStringLiteral(
+            "select n, note, null as nothing from conf_rows where note = 'row' order by n"),
+        kDynReadOnly | kDynNoCache);
+    EXPECT_EQ(rows->FieldNames(), (QStringList{QStringLiteral("N"), QStringLiteral("NOTE"),
+                                               QStringLiteral("NOTHING")}));
     int seen = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
         ++seen;

@@ -26,8 +26,10 @@ TEST_P(ParsedLogon, SplitsUserPasswordAndConnectIdentifier) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParsedLogon,
     ::testing::Values(LogonCase{"scott/tiger@ORCLPDB1", "scott", "tiger", "ORCLPDB1"},
-                      LogonCase{"scott/tiger@dbhost:1521/freepdb1", "scott", "tiger", "dbhost:1521/freepdb1"},
-                      LogonCase{"scott/tiger@//dbhost/svc.example.com", "scott", "tiger", "//dbhost/svc.example.com"},
+                      LogonCase{"scott/tiger@dbhost:1521/freepdb1", "scott", "tiger",
+                                "dbhost:1521/freepdb1"},
+                      LogonCase{"scott/tiger@//dbhost/svc.example.com", "scott", "tiger",
+                                "//dbhost/svc.example.com"},
                       LogonCase{"scott/tiger@[::1]:1521/svc", "scott", "tiger", "[::1]:1521/svc"},
                       LogonCase{" scott /tiger", "scott", "tiger", ""},
                       LogonCase{"scott/\"p@ss/word\"@db", "scott", "p@ss/word", "db"},

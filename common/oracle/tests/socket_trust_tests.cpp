@@ -40,8 +40,7 @@ private:
 };
 
 // The ORA code an action throws, 0 when it throws nothing.
-template <typename Action>
-int32_t FailureCode(Action&& action, std::string* message = nullptr) {
+template <typename Action> int32_t FailureCode(Action&& action, std::string* message = nullptr) {
     try {
         action();
     } catch (const dbwire::OraFailure& e) {
@@ -80,12 +79,12 @@ TEST_P(PrivateDirectory, OnlyTheUsersOwnClosedFolderPasses) {
         std::ofstream(target).put('x');
         ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
         break;
-    case Shape::Missing:
-        break;
+    case Shape::Missing: break;
     }
     const uid_t uid = c.otherOwner ? ::geteuid() + 1 : ::geteuid();
     std::string message;
-    EXPECT_EQ(FailureCode([&] { checkPrivateDirectory(target, uid); }, &message), c.expected) << message;
+    EXPECT_EQ(FailureCode([&] { checkPrivateDirectory(target, uid); }, &message), c.expected)
+        << message;
     if (c.expected != 0) {
         EXPECT_EQ(message.rfind("ORA-12546: TNS:permission denied: " + target, 0), 0u) << message;
     }
@@ -98,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"OthersMayEnter", Shape::Folder, 0701, false, 12546},
                       FolderCase{"WorldWritable", Shape::Folder, 0777, false, 12546},
                       FolderCase{"AnotherUsersFolder", Shape::Folder, 0700, true, 12546},
-                      FolderCase{"LinkToAPrivateFolder", Shape::LinkToPrivateFolder, 0700, false, 12546},
+                      FolderCase{"LinkToAPrivateFolder", Shape::LinkToPrivateFolder, 0700, false,
+                                 12546},
                       FolderCase{"FileInItsPlace", Shape::File, 0600, false, 12546},
                       FolderCase{"NothingThereYet", Shape::Missing, 0700, false, 0}),
     [](const ::testing::TestParamInfo<FolderCase>& row) { return std::string(row.param.name); });
@@ -109,7 +109,8 @@ TEST(PeerUser, ThePeerMustRunAsTheUser) {
     EXPECT_EQ(FailureCode([&] { checkPeerUser(pair[0], ::geteuid()); }), 0);
     std::string message;
     EXPECT_EQ(FailureCode([&] { checkPeerUser(pair[0], ::geteuid() + 1); }, &message), 12546);
-    EXPECT_EQ(message, "ORA-12546: TNS:permission denied: the server on the socket runs as another user");
+    EXPECT_EQ(message,
+              "ORA-12546: TNS:permission denied: the server on the socket runs as another user");
     ::close(pair[0]);
     ::close(pair[1]);
 }

@@ -26,7 +26,8 @@ TEST_P(LayoutTest, RecognisesTheCopy) {
     const LayoutCase& c = GetParam();
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const char* folder : c.folders) ASSERT_TRUE(QDir(root.path()).mkpath(QLatin1String(folder)));
+    for (const char* folder : c.folders)
+        ASSERT_TRUE(QDir(root.path()).mkpath(QLatin1String(folder)));
     const QString executableFolder = root.filePath(QLatin1String(c.executableFolder));
     const ProgramLayout layout = LayoutOf(executableFolder);
     EXPECT_EQ(layout.installed, c.installed);
@@ -45,15 +46,19 @@ TEST_P(LayoutTest, RecognisesTheCopy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, LayoutTest,
-    testing::Values(LayoutCase{"BuildFolder", {"build/bin"}, "build/bin", false, ""},
-                    LayoutCase{"PlainFolder", {"copy"}, "copy", false, ""},
-                    LayoutCase{"FromProgramFolder", {"usr/bin", "usr/lib/ruvo"}, "usr/bin", true, "usr"},
-                    LayoutCase{"FromHelperFolder", {"usr/bin", "usr/lib/ruvo"}, "usr/lib/ruvo", true, "usr"},
-                    LayoutCase{"UncleanPath", {"opt/bin", "opt/lib/ruvo"}, "opt/lib/../bin/", true, "opt"},
-                    LayoutCase{"BinWithoutHelpers", {"usr/bin", "usr/lib"}, "usr/bin", false, ""},
-                    LayoutCase{"HelpersWithoutBin", {"usr/lib/ruvo"}, "usr/lib/ruvo", false, ""},
-                    LayoutCase{"OtherFolderOfPrefix", {"usr/bin", "usr/lib/ruvo", "usr/share/ruvo"}, "usr/share/ruvo",
-                               false, ""}),
+    testing::Values(
+        LayoutCase{"BuildFolder", {"build/bin"}, "build/bin", false, ""},
+        LayoutCase{"PlainFolder", {"copy"}, "copy", false, ""},
+        LayoutCase{"FromProgramFolder", {"usr/bin", "usr/lib/ruvo"}, "usr/bin", true, "usr"},
+        LayoutCase{"FromHelperFolder", {"usr/bin", "usr/lib/ruvo"}, "usr/lib/ruvo", true, "usr"},
+        LayoutCase{"UncleanPath", {"opt/bin", "opt/lib/ruvo"}, "opt/lib/../bin/", true, "opt"},
+        LayoutCase{"BinWithoutHelpers", {"usr/bin", "usr/lib"}, "usr/bin", false, ""},
+        LayoutCase{"HelpersWithoutBin", {"usr/lib/ruvo"}, "usr/lib/ruvo", false, ""},
+        LayoutCase{"OtherFolderOfPrefix",
+                   {"usr/bin", "usr/lib/ruvo", "usr/share/ruvo"},
+                   "usr/share/ruvo",
+                   false,
+                   ""}),
     [](const testing::TestParamInfo<LayoutCase>& row) { return row.param.name; });
 
 struct UserFilesCase {
@@ -69,8 +74,9 @@ struct UserFilesCase {
 class UserFilesTest : public testing::TestWithParam<UserFilesCase> {};
 
 QString Expand(QString text, const QString& program, const QString& home, const QString& tmp) {
-    return text.replace(QStringLiteral("{program}"), program).replace(QStringLiteral("{home}"), home).replace(
-        QStringLiteral("{tmp}"), tmp);
+    return text.replace(QStringLiteral("{program}"), program)
+        .replace(QStringLiteral("{home}"), home)
+        .replace(QStringLiteral("{tmp}"), tmp);
 }
 
 TEST_P(UserFilesTest, ChoosesTheFolders) {
@@ -81,8 +87,12 @@ TEST_P(UserFilesTest, ChoosesTheFolders) {
     const QString home = tmp.filePath(QStringLiteral("home"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("HOME"), home);
-    if (c.stateHome) environment.insert(QStringLiteral("XDG_STATE_HOME"), Expand(QLatin1String(c.stateHome), program, home, tmp.path()));
-    if (c.configHome) environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Expand(QLatin1String(c.configHome), program, home, tmp.path()));
+    if (c.stateHome)
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           Expand(QLatin1String(c.stateHome), program, home, tmp.path()));
+    if (c.configHome)
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           Expand(QLatin1String(c.configHome), program, home, tmp.path()));
     const ProgramLayout layout{program, program, program, c.installed};
 
     const UserFiles files = UserFilesOf(layout, c.writable, environment);
@@ -92,20 +102,21 @@ TEST_P(UserFilesTest, ChoosesTheFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, UserFilesTest,
-    testing::Values(
-        UserFilesCase{"WritableBuildFolder", false, true, "{tmp}/state", "{tmp}/config", "{program}",
-                      "{program}/TOVRA.INI"},
-        UserFilesCase{"ReadOnlyFolder", false, false, "{tmp}/state", "{tmp}/config", "{tmp}/state/ruvo",
-                      "{tmp}/config/ruvo/TOVRA.INI"},
-        UserFilesCase{"InstalledEvenWhenWritable", true, true, "{tmp}/state", "{tmp}/config", "{tmp}/state/ruvo",
-                      "{tmp}/config/ruvo/TOVRA.INI"},
-        UserFilesCase{"XdgUnset", true, false, nullptr, nullptr, "{home}/.local/state/ruvo",
-                      "{home}/.config/ruvo/TOVRA.INI"},
-        UserFilesCase{"XdgEmpty", true, false, "", "", "{home}/.local/state/ruvo", "{home}/.config/ruvo/TOVRA.INI"},
-        UserFilesCase{"XdgRelativeIgnored", true, false, "state", "config", "{home}/.local/state/ruvo",
-                      "{home}/.config/ruvo/TOVRA.INI"},
-        UserFilesCase{"XdgUnclean", true, false, "{tmp}/state/", "{tmp}//config", "{tmp}/state/ruvo",
-                      "{tmp}/config/ruvo/TOVRA.INI"}),
+    testing::Values(UserFilesCase{"WritableBuildFolder", false, true, "{tmp}/state", "{tmp}/config",
+                                  "{program}", "{program}/TOVRA.INI"},
+                    UserFilesCase{"ReadOnlyFolder", false, false, "{tmp}/state", "{tmp}/config",
+                                  "{tmp}/state/ruvo", "{tmp}/config/ruvo/TOVRA.INI"},
+                    UserFilesCase{"InstalledEvenWhenWritable", true, true, "{tmp}/state",
+                                  "{tmp}/config", "{tmp}/state/ruvo",
+                                  "{tmp}/config/ruvo/TOVRA.INI"},
+                    UserFilesCase{"XdgUnset", true, false, nullptr, nullptr,
+                                  "{home}/.local/state/ruvo", "{home}/.config/ruvo/TOVRA.INI"},
+                    UserFilesCase{"XdgEmpty", true, false, "", "", "{home}/.local/state/ruvo",
+                                  "{home}/.config/ruvo/TOVRA.INI"},
+                    UserFilesCase{"XdgRelativeIgnored", true, false, "state", "config",
+                                  "{home}/.local/state/ruvo", "{home}/.config/ruvo/TOVRA.INI"},
+                    UserFilesCase{"XdgUnclean", true, false, "{tmp}/state/", "{tmp}//config",
+                                  "{tmp}/state/ruvo", "{tmp}/config/ruvo/TOVRA.INI"}),
     [](const testing::TestParamInfo<UserFilesCase>& row) { return row.param.name; });
 
 // An installed copy under a temporary prefix: its user's folders are made for the user alone and
@@ -114,7 +125,8 @@ TEST(EnterCopyTest, MakesAndEntersTheUsersFolders) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QDir root(tmp.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("usr/bin")) && root.mkpath(QStringLiteral("usr/lib/ruvo")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("usr/bin")) &&
+                root.mkpath(QStringLiteral("usr/lib/ruvo")));
     const QString previous = QDir::currentPath();
     qputenv("XDG_STATE_HOME", root.filePath(QStringLiteral("state")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -133,7 +145,8 @@ TEST(EnterCopyTest, MakesAndEntersTheUsersFolders) {
     EXPECT_EQ(entered, QFileInfo(workRoot).canonicalFilePath());
     EXPECT_EQ(settings, root.filePath(QStringLiteral("config/ruvo/TOVRA.INI")));
     EXPECT_EQ(layout.helperFolder, root.filePath(QStringLiteral("usr/lib/ruvo")));
-    EXPECT_EQ(QFile::permissions(workRoot) & 0x0077, 0) << "group or others may enter the work root";
+    EXPECT_EQ(QFile::permissions(workRoot) & 0x0077, 0)
+        << "group or others may enter the work root";
     EXPECT_TRUE(QFileInfo(QFileInfo(settings).absolutePath()).isDir());
 }
 

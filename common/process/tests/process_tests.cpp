@@ -44,8 +44,9 @@ TEST_F(ExecTest, StartsTheProgramAndTheHandleReportsItsExit) {
     ASSERT_TRUE(handle.Wait(5000));
     EXPECT_EQ(handle.ExitCode(), 3);
     EXPECT_TRUE(handle.Wait(0)) << "an ended process stays ended";
-    EXPECT_TRUE(read(ruvo::kLogFilePath)
-                    .endsWith("\tExec\t/bin/sh -c \"exit 3\" ret:" + QByteArray::number(ret) + "\r\n"));
+    EXPECT_TRUE(
+        read(ruvo::kLogFilePath)
+            .endsWith("\tExec\t/bin/sh -c \"exit 3\" ret:" + QByteArray::number(ret) + "\r\n"));
 }
 
 TEST_F(ExecTest, ChildRunsInTheCallersDirectory) {
@@ -53,7 +54,8 @@ TEST_F(ExecTest, ChildRunsInTheCallersDirectory) {
     for (const QString& folder : {dir.path(), QString("/")}) {
         ASSERT_TRUE(QDir::setCurrent(folder));
         EXPECT_EQ(run("/bin/sh -c \"pwd > '" + path("cwd.txt") + "'\""), 0);
-        EXPECT_EQ(QString::fromLocal8Bit(read(path("cwd.txt")).trimmed()), QFileInfo(folder).canonicalFilePath());
+        EXPECT_EQ(QString::fromLocal8Bit(read(path("cwd.txt")).trimmed()),
+                  QFileInfo(folder).canonicalFilePath());
     }
 }
 
@@ -68,8 +70,9 @@ TEST_F(ExecTest, NoDescriptorOtherThanTheStandardOnesIsInherited) {
     ASSERT_EQ(::pipe(fds), 0);  // deliberately without close-on-exec
     const int high = ::dup2(fds[0], 57);
     ASSERT_EQ(high, 57);
-    const QString check = QString("/bin/sh -c \"[ -e /proc/self/fd/2 ] && [ ! -e /proc/self/fd/%1 ] && "
-                                  "[ ! -e /proc/self/fd/%2 ] && [ ! -e /proc/self/fd/57 ]\"")
+    const QString check = QString(
+                              "/bin/sh -c \"[ -e /proc/self/fd/2 ] && [ ! -e /proc/self/fd/%1 ] && "
+                              "[ ! -e /proc/self/fd/%2 ] && [ ! -e /proc/self/fd/57 ]\"")
                               .arg(fds[0])
                               .arg(fds[1]);
     EXPECT_EQ(run(check), 0);
@@ -82,7 +85,8 @@ TEST_F(ExecTest, MissingProgramGivesZeroEverywhere) {
     QFile plain(path("plain.txt"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    for (const QString& line : {QString("/no such folder/MIREL -DEBUG 60001"), path("plain.txt"), QString()}) {
+    for (const QString& line :
+         {QString("/no such folder/MIREL -DEBUG 60001"), path("plain.txt"), QString()}) {
         qint32 pid = -1, tid = -1, thread = -1;
         ruvo::ProcessHandle handle;
         EXPECT_EQ(ruvo::Exec(line, pid, tid, handle, thread), 0) << line.toStdString();
@@ -122,8 +126,8 @@ TEST_F(ExecTest, ShellOpenHandsTheDocumentToTheDesktopOpener) {
     ASSERT_TRUE(QDir().mkpath(path("bin")));
     QFile opener(path("bin/xdg-open"));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write(("#!/bin/sh\necho \"$1\" > '" + path("opened.tmp") + "' && mv '" + path("opened.tmp") + "' '" +
-                  path("opened.txt") + "'\n")
+    opener.write(("#!/bin/sh\necho \"$1\" > '" + path("opened.tmp") + "' && mv '" +
+                  path("opened.tmp") + "' '" + path("opened.txt") + "'\n")
                      .toUtf8());
     opener.close();
     ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -19,19 +19,22 @@ struct FrameCase {
 class FrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameTest, HeaderCountsUtf16BytesInUpperCaseHex) {
-    EXPECT_EQ(FrameMessage(GetParam().payload, "MIREL.SetCommand"), GetParam().header + GetParam().payload);
+    EXPECT_EQ(FrameMessage(GetParam().payload, "MIREL.SetCommand"),
+              GetParam().header + GetParam().payload);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framing, FrameTest, ::testing::Values(
-    FrameCase{"Target", msg::TARGET, "000C"},
-    FrameCase{"Debug", msg::DEBUG, "000A"},
-    FrameCase{"Stop", msg::STOP, "0008"},
-    FrameCase{"ContParam", JoinFields({msg::DBG_CONT_PARAM, 8192}), "0026"},
-    FrameCase{"SsnBeginReply", JoinFields({msg::RE_RESULT, msg::SSN_BEGIN, status::OK}), "0028"},
-    FrameCase{"ThreeHundred", QString(300, u'x'), "0258"},
-    FrameCase{"JapaneseCountsTwoPerChar", QStringLiteral("終了しました。"), "000E"},
-    FrameCase{"SurrogatePairCountsFour", QStringLiteral("\U0001F600"), "0004"},
-    FrameCase{"Largest", QString(32767, u'a'), "FFFE"}),
+INSTANTIATE_TEST_SUITE_P(
+    Framing, FrameTest,
+    ::testing::Values(FrameCase{"Target", msg::TARGET, "000C"},
+                      FrameCase{"Debug", msg::DEBUG, "000A"}, FrameCase{"Stop", msg::STOP, "0008"},
+                      FrameCase{"ContParam", JoinFields({msg::DBG_CONT_PARAM, 8192}), "0026"},
+                      FrameCase{"SsnBeginReply",
+                                JoinFields({msg::RE_RESULT, msg::SSN_BEGIN, status::OK}), "0028"},
+                      FrameCase{"ThreeHundred", QString(300, u'x'), "0258"},
+                      FrameCase{"JapaneseCountsTwoPerChar", QStringLiteral("終了しました。"),
+                                "000E"},
+                      FrameCase{"SurrogatePairCountsFour", QStringLiteral("\U0001F600"), "0004"},
+                      FrameCase{"Largest", QString(32767, u'a'), "FFFE"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Framing, OneCharacterTooLongIsRefused) {
@@ -49,16 +52,14 @@ TEST(Framing, OneCharacterTooLongIsRefused) {
 
 class AssemblerTest : public ::testing::Test {
 protected:
-    // Feeds each arrival in turn; the handler records payloads and asks for more unless told to stop
-    // at a given payload.
+    // Feeds each arrival in turn; the handler records payloads and asks for more unless told to
+    // stop at a given payload.
     void FeedAll(const QStringList& arrivals) {
-        for (const QString& arrival : arrivals)
-            assembler.Feed(arrival, record);
+        for (const QString& arrival : arrivals) assembler.Feed(arrival, record);
     }
     static QString Frames(const QStringList& payloads) {
         QString stream;
-        for (const QString& p : payloads)
-            stream += FrameMessage(p, "test");
+        for (const QString& p : payloads) stream += FrameMessage(p, "test");
         return stream;
     }
 
@@ -97,7 +98,10 @@ TEST_F(AssemblerTest, EveryCutOfTheStreamGivesTheSamePayloads) {
         for (int j = i; j <= stream.size(); ++j) {
             FrameAssembler fresh("MIREL.DataArival");
             QStringList got;
-            const auto collect = [&](const QString& p) { got += p; return true; };
+            const auto collect = [&](const QString& p) {
+                got += p;
+                return true;
+            };
             fresh.Feed(stream.left(i), collect);
             fresh.Feed(stream.mid(i, j - i), collect);
             fresh.Feed(stream.mid(j), collect);
@@ -108,8 +112,7 @@ TEST_F(AssemblerTest, EveryCutOfTheStreamGivesTheSamePayloads) {
 
 TEST_F(AssemblerTest, OneCharacterPerArrival) {
     const QStringList payloads{"DEBUG", "0008", "x"};
-    for (const QChar c : Frames(payloads))
-        assembler.Feed(QString(c), record);
+    for (const QChar c : Frames(payloads)) assembler.Feed(QString(c), record);
     EXPECT_EQ(received, payloads);
 }
 
@@ -126,12 +129,13 @@ TEST_P(HeaderReadingTest, ReadsHexUntilTheFirstNonHexCharacter) {
     EXPECT_EQ(received, GetParam().payloads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framing, HeaderReadingTest, ::testing::Values(
-    HeaderCase{"LowerCase", "000cTARGET", {"TARGET"}},
-    HeaderCase{"StopsAtNonHex", "00cZTARGET", {"TARGET"}},
-    HeaderCase{"OddLengthTakesTheWholeLastChar", "0001AB", {"A"}},
-    HeaderCase{"ZeroAfterAFrameRaisesNothing", "0008STOP0000", {"STOP"}},
-    HeaderCase{"GarbageAfterAFrameIsDropped", "0008STOPzz0008STOP", {"STOP"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Framing, HeaderReadingTest,
+    ::testing::Values(HeaderCase{"LowerCase", "000cTARGET", {"TARGET"}},
+                      HeaderCase{"StopsAtNonHex", "00cZTARGET", {"TARGET"}},
+                      HeaderCase{"OddLengthTakesTheWholeLastChar", "0001AB", {"A"}},
+                      HeaderCase{"ZeroAfterAFrameRaisesNothing", "0008STOP0000", {"STOP"}},
+                      HeaderCase{"GarbageAfterAFrameIsDropped", "0008STOPzz0008STOP", {"STOP"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class BadHeaderTest : public AssemblerTest, public ::testing::WithParamInterface<QString> {};
@@ -150,8 +154,9 @@ TEST_P(BadHeaderTest, ZeroAtTheStartOfAFrameRaisesAndLeavesAUsableAssembler) {
     EXPECT_EQ(received, QStringList{"STOP"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Framing, BadHeaderTest, ::testing::Values(
-    QString("0000"), QString("0000TARGET"), QString("STOP"), QString(" 00C TARGET"), QString("zzzz0008STOP")));
+INSTANTIATE_TEST_SUITE_P(Framing, BadHeaderTest,
+                         ::testing::Values(QString("0000"), QString("0000TARGET"), QString("STOP"),
+                                           QString(" 00C TARGET"), QString("zzzz0008STOP")));
 
 TEST_F(AssemblerTest, ZeroHeaderCompletedByALaterArrivalRaises) {
     FeedAll({"0008STOP00"});
@@ -201,7 +206,8 @@ TEST_F(AssemblerTest, StopInANestedFeedAlsoEndsTheOuterOne) {
         return record(payload);
     };
     assembler.Feed(Frames({"A", "STOP", "D"}), nesting);
-    EXPECT_EQ(received, (QStringList{"STOP", "A"})) << "A is recorded after its nested feed returns";
+    EXPECT_EQ(received, (QStringList{"STOP", "A"}))
+        << "A is recorded after its nested feed returns";
     assembler.Feed("", nesting);
     EXPECT_EQ(received, (QStringList{"STOP", "A", "D", "E"}));
 }
@@ -211,7 +217,10 @@ TEST_F(AssemblerTest, BytesSplitInsideAUtf8CharacterAreJoined) {
     for (int cut = 0; cut <= wire.size(); ++cut) {
         FrameAssembler fresh("TOVRA.PostData");
         QStringList got;
-        const auto collect = [&](const QString& p) { got += p; return true; };
+        const auto collect = [&](const QString& p) {
+            got += p;
+            return true;
+        };
         fresh.FeedBytes(wire.left(cut), collect);
         fresh.FeedBytes(wire.mid(cut), collect);
         ASSERT_EQ(got, QStringList{QStringLiteral("終了しました。")}) << "cut at byte " << cut;

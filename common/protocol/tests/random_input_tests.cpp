@@ -21,8 +21,7 @@ protected:
     QString RandomText(int maxChars) {
         QString text;
         const int n = Uniform(0, maxChars);
-        for (int i = 0; i < n; ++i)
-            text += kAlphabet.mid(Uniform(0, int(kAlphabet.size()) - 1), 1);
+        for (int i = 0; i < n; ++i) text += kAlphabet.mid(Uniform(0, int(kAlphabet.size()) - 1), 1);
         return text;
     }
     // Cuts text at random points; an arrival may be empty.
@@ -46,8 +45,7 @@ TEST_F(RandomInput, ValidStreamsComeOutAsSentWhateverTheCutsAndNesting) {
         QString stream;
         for (int i = Uniform(1, 6); i > 0; --i) {
             QString payload = RandomText(40);
-            if (payload.isEmpty())
-                payload = "x";
+            if (payload.isEmpty()) payload = "x";
             sent += payload;
             stream += FrameMessage(payload, "test");
         }
@@ -62,8 +60,7 @@ TEST_F(RandomInput, ValidStreamsComeOutAsSentWhateverTheCutsAndNesting) {
                 assembler.Feed(arrivals.takeFirst(), handler);
             return true;
         };
-        while (!arrivals.isEmpty())
-            assembler.Feed(arrivals.takeFirst(), handler);
+        while (!arrivals.isEmpty()) assembler.Feed(arrivals.takeFirst(), handler);
         ASSERT_EQ(received, sent) << "round " << round;
         EXPECT_EQ(assembler.pendingLength(), 0);
         EXPECT_TRUE(assembler.buffer().isEmpty());
@@ -110,13 +107,13 @@ TEST_F(RandomInput, FieldsRoundTripAndArbitraryTextsSplitToTheAskedCount) {
         ASSERT_FALSE(EncodeField(text).contains(kFieldDelimiter));
 
         QStringList fields;
-        for (int i = Uniform(1, 6); i > 0; --i)
-            fields += RandomText(8);
+        for (int i = Uniform(1, 6); i > 0; --i) fields += RandomText(8);
         const QList<QVariant> values(fields.begin(), fields.end());
         ASSERT_EQ(SplitFields(JoinFields(values), int(fields.size()) - 1), fields);
 
         const int lastIndex = Uniform(-1, 6);
-        ASSERT_EQ(SplitFields(text, lastIndex, kFieldDelimiter, Uniform(-1, 3)).size(), lastIndex + 1);
+        ASSERT_EQ(SplitFields(text, lastIndex, kFieldDelimiter, Uniform(-1, 3)).size(),
+                  lastIndex + 1);
         GetFirstField(text);
     }
 }

@@ -23,9 +23,10 @@ public:
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        char* argv[] = {const_cast<char*>(RUVO_STORE_HOLDER), const_cast<char*>(folder), const_cast<char*>(key),
-                        nullptr};
-        if (::posix_spawn(&pid_, RUVO_STORE_HOLDER, &actions, nullptr, argv, environ) != 0) pid_ = 0;
+        char* argv[] = {const_cast<char*>(RUVO_STORE_HOLDER), const_cast<char*>(folder),
+                        const_cast<char*>(key), nullptr};
+        if (::posix_spawn(&pid_, RUVO_STORE_HOLDER, &actions, nullptr, argv, environ) != 0)
+            pid_ = 0;
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -52,7 +53,9 @@ public:
         while (waitReadable(0) && ::read(fromHolder_, &c, 1) == 1) bytes += c;
         return bytes;
     }
-    void send(const QByteArray& line) { ASSERT_EQ(::write(toHolder_, line.constData(), line.size()), line.size()); }
+    void send(const QByteArray& line) {
+        ASSERT_EQ(::write(toHolder_, line.constData(), line.size()), line.size());
+    }
     int exitCode() {
         int status = 0;
         if (::waitpid(std::exchange(pid_, 0), &status, 0) <= 0) return -1;
@@ -87,14 +90,16 @@ TEST_F(StoreTest, ClearWaitsUntilTheOtherProcessLetsGo) {
 
     holder.send("release 300\n");
     EXPECT_TRUE(db.ClearSourceRecordset());
-    EXPECT_EQ(holder.writtenSoFar(), "releasing\n") << "Clear must not succeed while the holder has the file";
+    EXPECT_EQ(holder.writtenSoFar(), "releasing\n")
+        << "Clear must not succeed while the holder has the file";
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(errorLines("ISourceDB_ClearSourceRecoredset"), 0);
 
     EXPECT_TRUE(db.Eof());
     ASSERT_TRUE(db.AppendSource(1, "new"));
     ASSERT_TRUE(db.CloseSourceRecordset());
-    EXPECT_EQ(read("VAR/APP@@PAYROLL_2.SourceDb"), raw("\x01\x00\x00\x00\x03\x00" "new"));
+    EXPECT_EQ(read("VAR/APP@@PAYROLL_2.SourceDb"), raw("\x01\x00\x00\x00\x03\x00"
+                                                       "new"));
 }
 
 TEST_F(StoreTest, IndexHeldByAnotherProcessRefusesCreateDB) {
@@ -103,7 +108,8 @@ TEST_F(StoreTest, IndexHeldByAnotherProcessRefusesCreateDB) {
     ASSERT_EQ(holder.readLine(), "held");
     EXPECT_FALSE(db.CreateDB("VAR/SOURCEDB.MDB"));
     EXPECT_EQ(errorLines("ISourceDB_CreateDB"), 1);
-    EXPECT_NE(read("VAR/SOURCENAME.SourceDb"), QByteArray()) << "a refused CreateDB truncates nothing";
+    EXPECT_NE(read("VAR/SOURCENAME.SourceDb"), QByteArray())
+        << "a refused CreateDB truncates nothing";
 
     holder.send("release 0\n");
     ASSERT_EQ(holder.readLine(), "releasing");

@@ -26,8 +26,17 @@ TEST_F(StoreTest, IndexAndUnitFilesAreByteExact) {
     ASSERT_TRUE(db.AppendSourceName("APP@@PAYROLL_2", "APP", "PAYROLL", "2"));
     ASSERT_TRUE(db.AppendSourceName("ENTRYPOINT", "", "", ""));
     ASSERT_TRUE(db.CloseSourceNameRecordset());
-    EXPECT_EQ(read("VAR/SOURCENAME.SourceDb"), raw("\x0e\x00" "APP@@PAYROLL_2" "\x03\x00" "APP" "\x07\x00" "PAYROLL"
-                                                   "\x01\x00" "2" "\x0a\x00" "ENTRYPOINT" "\x00\x00\x00\x00\x00\x00"));
+    EXPECT_EQ(read("VAR/SOURCENAME.SourceDb"), raw("\x0e\x00"
+                                                   "APP@@PAYROLL_2"
+                                                   "\x03\x00"
+                                                   "APP"
+                                                   "\x07\x00"
+                                                   "PAYROLL"
+                                                   "\x01\x00"
+                                                   "2"
+                                                   "\x0a\x00"
+                                                   "ENTRYPOINT"
+                                                   "\x00\x00\x00\x00\x00\x00"));
 
     ASSERT_TRUE(db.OpenSourceRecordset("APP@@PAYROLL_2"));
     ASSERT_TRUE(db.ClearSourceRecordset());
@@ -36,11 +45,16 @@ TEST_F(StoreTest, IndexAndUnitFilesAreByteExact) {
     ASSERT_TRUE(db.AppendSource(-2, "行"));
     ASSERT_TRUE(db.AppendSource(0x01020304, "x"));
     ASSERT_TRUE(db.CloseSourceRecordset());
-    EXPECT_EQ(read("VAR/APP@@PAYROLL_2.SourceDb"),
-              raw("\x01\x00\x00\x00\x05\x00" "BEGIN" "\x02\x00\x00\x00\x00\x00" "\xfe\xff\xff\xff\x03\x00" "\xe8\xa1\x8c"
-                  "\x04\x03\x02\x01\x01\x00" "x"));
+    EXPECT_EQ(read("VAR/APP@@PAYROLL_2.SourceDb"), raw("\x01\x00\x00\x00\x05\x00"
+                                                       "BEGIN"
+                                                       "\x02\x00\x00\x00\x00\x00"
+                                                       "\xfe\xff\xff\xff\x03\x00"
+                                                       "\xe8\xa1\x8c"
+                                                       "\x04\x03\x02\x01\x01\x00"
+                                                       "x"));
 
-    EXPECT_EQ(readUnit(db, "APP@@PAYROLL_2"), (Lines{{1, "BEGIN"}, {2, ""}, {-2, "行"}, {0x01020304, "x"}}));
+    EXPECT_EQ(readUnit(db, "APP@@PAYROLL_2"),
+              (Lines{{1, "BEGIN"}, {2, ""}, {-2, "行"}, {0x01020304, "x"}}));
     const QByteArray log = read(ruvo::kLogFilePath);
     EXPECT_EQ(log.count("\tCTextSourceDB_CloseSourceNameRecordset\tFlush\r\n"), 1);
     EXPECT_EQ(log.count("\tCTextSourceDB_CloseSourceRecordset\tFlush\r\n"), 2);
@@ -72,7 +86,8 @@ TEST_F(StoreTest, LookupsIgnoreLetterCaseAndFindTheFirstRecord) {
 
     ASSERT_TRUE(db.OpenSourceNameRecordset());
     EXPECT_EQ(db.SeekSourceName("NO@@SUCH_2"), QStringList({"", "", "", ""}));
-    EXPECT_EQ(db.SeekSourceName("app@@Payroll_2"), QStringList({"APP@@PAYROLL_2", "APP", "PAYROLL", "2"}));
+    EXPECT_EQ(db.SeekSourceName("app@@Payroll_2"),
+              QStringList({"APP@@PAYROLL_2", "APP", "PAYROLL", "2"}));
     EXPECT_EQ(db.SeekSourceName("entrypoint"), QStringList({"ENTRYPOINT", "", "", ""}));
     EXPECT_EQ(errorLines(), 0);
 }
@@ -210,8 +225,12 @@ TEST_P(StoreFailureTest, IsReportedUnderTheMembersTag) {
     EXPECT_EQ(errorLines(), 1);
 }
 
-const QByteArray kIndexCutShort = raw("\x05\x00" "AB");
-const QByteArray kUnitCutShort = raw("\x01\x00\x00\x00\x09\x00" "abc");
+const QByteArray kIndexCutShort =
+    raw("\x05\x00"
+        "AB");
+const QByteArray kUnitCutShort =
+    raw("\x01\x00\x00\x00\x09\x00"
+        "abc");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreFailureTest,
@@ -219,16 +238,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"KeyNamingAPath", "ISourceDB_OpenSourceRecordset",
                     [](auto& db) {
                         // The set stays closed: the next open is accepted.
-                        return !db.OpenSourceRecordset("APP/X@@P_2") && db.OpenSourceRecordset("APP");
+                        return !db.OpenSourceRecordset("APP/X@@P_2") &&
+                               db.OpenSourceRecordset("APP");
                     }},
         FailureCase{"KeyTooLongForAFileName", "ISourceDB_OpenSourceRecordset",
                     [](auto& db) { return !db.OpenSourceRecordset(QString(300, 'K')); }},
         FailureCase{"MissingFolderOnCreate", "ISourceDB_CreateDB",
                     [](auto& db) { return !db.CreateDB("NOVAR/SOURCEDB.MDB"); }},
         FailureCase{"MissingFolderOnOpenNames", "ISourceDB_OpenSourceNameRecordset",
-                    [](auto& db) { return db.OpenDB("NOVAR/SOURCEDB.MDB") && !db.OpenSourceNameRecordset(); }},
+                    [](auto& db) {
+                        return db.OpenDB("NOVAR/SOURCEDB.MDB") && !db.OpenSourceNameRecordset();
+                    }},
         FailureCase{"MissingFolderOnHas", "ISourceDB_HasRecordset",
-                    [](auto& db) { return db.OpenDB("NOVAR/SOURCEDB.MDB") && !db.HasRecordset("ENTRYPOINT"); }},
+                    [](auto& db) {
+                        return db.OpenDB("NOVAR/SOURCEDB.MDB") && !db.HasRecordset("ENTRYPOINT");
+                    }},
         FailureCase{"IndexCutShortOnHas", "ISourceDB_HasRecordset",
                     [](auto& db) {
                         StoreTest::write("VAR/SOURCENAME.SourceDb", kIndexCutShort);
@@ -244,27 +268,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FetchPastTheEnd", "ISourceDB_FetchSource",
                     [](auto& db) {
                         qint32 ln = 7;
-                        return db.OpenSourceRecordset("U") && db.FetchSource(ln).isEmpty() && ln == 7;
+                        return db.OpenSourceRecordset("U") && db.FetchSource(ln).isEmpty() &&
+                               ln == 7;
                     }},
         FailureCase{"FetchRecordCutShort", "ISourceDB_FetchSource",
                     [](auto& db) {
                         StoreTest::write("VAR/U.SourceDb", kUnitCutShort);
                         qint32 ln = 7;
-                        return db.OpenSourceRecordset("U") && db.FetchSource(ln).isEmpty() && ln == 7;
+                        return db.OpenSourceRecordset("U") && db.FetchSource(ln).isEmpty() &&
+                               ln == 7;
                     }},
         FailureCase{"FetchWithoutOpenUnit", "ISourceDB_FetchSource",
                     [](auto& db) {
                         qint32 ln = 7;
                         return db.FetchSource(ln).isEmpty() && ln == 7;
                     }},
-        FailureCase{"EofWithoutOpenUnitEndsTheReadLoop", "ISourceDB_EOF", [](auto& db) { return db.Eof(); }},
+        FailureCase{"EofWithoutOpenUnitEndsTheReadLoop", "ISourceDB_EOF",
+                    [](auto& db) { return db.Eof(); }},
         FailureCase{"CreateWhileTheIndexIsHeld", "ISourceDB_CreateDB",
                     [](auto& db) {
                         ruvo::CTextSourceDB holder;
                         holder.OpenDB("VAR/SOURCEDB.MDB");
-                        const bool held = holder.OpenSourceNameRecordset() && holder.AppendSourceName("K", "", "", "");
+                        const bool held = holder.OpenSourceNameRecordset() &&
+                                          holder.AppendSourceName("K", "", "", "");
                         const bool refused = !db.CreateDB("VAR/SOURCEDB.MDB");
-                        return held && refused && StoreTest::read("VAR/SOURCENAME.SourceDb").size() == 9;
+                        return held && refused &&
+                               StoreTest::read("VAR/SOURCENAME.SourceDb").size() == 9;
                     }},
         FailureCase{"OpenNamesWhileTheIndexIsHeld", "ISourceDB_OpenSourceNameRecordset",
                     [](auto& db) {

@@ -40,7 +40,4 @@ protected:
 };
 
 // Bytes of a string literal including embedded zeros.
-template <std::size_t N>
-QByteArray raw(const char (&bytes)[N]) {
-    return QByteArray(bytes, N - 1);
-}
+template <std::size_t N> QByteArray raw(const char (&bytes)[N]) { return QByteArray(bytes, N - 1); }

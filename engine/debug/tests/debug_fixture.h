@@ -22,7 +22,9 @@ struct Pos {
     std::string ret, line, term, brkn, stck, rsn, name, owner, ns;
     // "namespace/unit:line:reason" (both empty for the anonymous block), "end:reason" once the
     // program has terminated.
-    std::string where() const { return term == "1" ? "end:" + rsn : ns + "/" + name + ":" + line + ":" + rsn; }
+    std::string where() const {
+        return term == "1" ? "end:" + rsn : ns + "/" + name + ":" + line + ":" + rsn;
+    }
 };
 
 inline std::string text(const Value& v) { return v.isNull() ? std::string() : strOf(v); }
@@ -50,7 +52,8 @@ protected:
     static void ok(SessionThread& s, const std::string& statement) {
         Outcome o = s.run(statement);
         ASSERT_TRUE(o.result.ok) << statement << "\n" << o.result.error;
-        ASSERT_TRUE(o.result.compileErrors.empty()) << statement << "\n" << o.result.compileErrors.front().text;
+        ASSERT_TRUE(o.result.compileErrors.empty()) << statement << "\n"
+                                                    << o.result.compileErrors.front().text;
     }
     static std::vector<Bind> binds(std::initializer_list<std::pair<const char*, Value>> list) {
         std::vector<Bind> out;
@@ -65,11 +68,14 @@ protected:
 
     // The target: DBG_INIT, then the debugger attaches, then DBG_ON.
     std::string startDebugging() {
-        Outcome init = target->run(debugcalls::kInitialize, binds({{"PMAJOR", Value()}, {"PMINOR", Value()}, {"PRET", Value()}}));
+        Outcome init =
+            target->run(debugcalls::kInitialize,
+                        binds({{"PMAJOR", Value()}, {"PMINOR", Value()}, {"PRET", Value()}}));
         EXPECT_TRUE(init.result.ok) << init.result.error;
         EXPECT_EQ(bind(init, "PMAJOR") + "." + bind(init, "PMINOR"), "2.4");
         const std::string id = bind(init, "PRET");
-        Outcome a = debugger->run(debugcalls::kAttachSession, binds({{"PDBGSID", Value::ofStr(id)}}));
+        Outcome a =
+            debugger->run(debugcalls::kAttachSession, binds({{"PDBGSID", Value::ofStr(id)}}));
         EXPECT_TRUE(a.result.ok) << a.result.error;
         Outcome on = target->run(debugcalls::kDebugOn);
         EXPECT_TRUE(on.result.ok) << on.result.error;
@@ -77,12 +83,19 @@ protected:
     }
 
     Pos position(const std::string& block) {
-        Outcome o = debugger->run(block, binds({{"PRET", Value()}, {"PLINE", Value()}, {"PTERM", Value()},
-                                                {"PBRKN", Value()}, {"PSTCK", Value()}, {"PRSN", Value()},
-                                                {"PNAME", Value()}, {"POWNER", Value()}, {"PNS", Value()}}));
+        Outcome o = debugger->run(block, binds({{"PRET", Value()},
+                                                {"PLINE", Value()},
+                                                {"PTERM", Value()},
+                                                {"PBRKN", Value()},
+                                                {"PSTCK", Value()},
+                                                {"PRSN", Value()},
+                                                {"PNAME", Value()},
+                                                {"POWNER", Value()},
+                                                {"PNS", Value()}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
-        return Pos{bind(o, "PRET"),  bind(o, "PLINE"), bind(o, "PTERM"), bind(o, "PBRKN"), bind(o, "PSTCK"),
-                   bind(o, "PRSN"),  bind(o, "PNAME"), bind(o, "POWNER"), bind(o, "PNS")};
+        return Pos{bind(o, "PRET"),  bind(o, "PLINE"),  bind(o, "PTERM"),
+                   bind(o, "PBRKN"), bind(o, "PSTCK"),  bind(o, "PRSN"),
+                   bind(o, "PNAME"), bind(o, "POWNER"), bind(o, "PNS")};
     }
     Pos sync() { return position(debugcalls::kSynchronize); }
     Pos cont(int flags) { return position(debugcalls::continueWith(flags)); }

@@ -40,44 +40,61 @@ protected:
         for (int k = 0; k < 5; ++k) cont(14);
         ASSERT_EQ(cont(14).where(), "2/DBG_DEMO:5:6");
     }
-    std::string setBreakpoint(const std::string& line, const std::string& owner, const std::string& name,
-                              const std::string& ns, std::string* number = nullptr) {
-        const auto orNull = [](const std::string& v) { return v.empty() ? Value() : Value::ofStr(v); };
-        Outcome o = debugger->run(debugcalls::kSetBreakpoint,
-                                  binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofStr(line)},
-                                         {"PNS", ns.empty() ? Value() : Value::ofInt(std::stoi(ns))}, {"PNAME", orNull(name)}, {"POWNER", orNull(owner)}}));
+    std::string setBreakpoint(const std::string& line, const std::string& owner,
+                              const std::string& name, const std::string& ns,
+                              std::string* number = nullptr) {
+        const auto orNull = [](const std::string& v) {
+            return v.empty() ? Value() : Value::ofStr(v);
+        };
+        Outcome o =
+            debugger->run(debugcalls::kSetBreakpoint,
+                          binds({{"PRET", Value()},
+                                 {"PBRKPID", Value()},
+                                 {"PLINE", Value::ofStr(line)},
+                                 {"PNS", ns.empty() ? Value() : Value::ofInt(std::stoi(ns))},
+                                 {"PNAME", orNull(name)},
+                                 {"POWNER", orNull(owner)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         if (number) *number = bind(o, "PBRKPID");
         return bind(o, "PRET");
     }
     std::string deleteBreakpoint(int number) {
-        Outcome o = debugger->run(debugcalls::kDeleteBreakpoint, binds({{"PRET", Value()}, {"PBRKPID", Value::ofInt(number)}}));
+        Outcome o = debugger->run(debugcalls::kDeleteBreakpoint,
+                                  binds({{"PRET", Value()}, {"PBRKPID", Value::ofInt(number)}}));
         return bind(o, "PRET");
     }
     // "code=value" of DBG_GET_VALUE.
     std::string getValue(const std::string& name, int frame) {
-        Outcome o = debugger->run(debugcalls::kGetValue, binds({{"PRET", Value()}, {"PV", Value()}, {"PFRAME", Value::ofInt(frame)},
-                                                            {"PVNAME", Value::ofStr(name)}}));
+        Outcome o = debugger->run(debugcalls::kGetValue, binds({{"PRET", Value()},
+                                                                {"PV", Value()},
+                                                                {"PFRAME", Value::ofInt(frame)},
+                                                                {"PVNAME", Value::ofStr(name)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET") + "=" + bind(o, "PV");
     }
     std::string getPackageValue(const std::string& name, const std::string& owner = "SCOTT") {
-        Outcome o = debugger->run(debugcalls::kGetPackageValue,
-                                  binds({{"PRET", Value()}, {"PV", Value()}, {"PVNAME", Value::ofStr(name)},
-                                         {"PNAME", Value::ofStr("DBG_DEMO")}, {"POWNER", Value::ofStr(owner)},
-                                         {"PNS", Value::ofStr("1")}}));
+        Outcome o =
+            debugger->run(debugcalls::kGetPackageValue, binds({{"PRET", Value()},
+                                                               {"PV", Value()},
+                                                               {"PVNAME", Value::ofStr(name)},
+                                                               {"PNAME", Value::ofStr("DBG_DEMO")},
+                                                               {"POWNER", Value::ofStr(owner)},
+                                                               {"PNS", Value::ofStr("1")}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET") + "=" + bind(o, "PV");
     }
     std::string setValue(const std::string& assignment, int frame) {
-        Outcome o = debugger->run(debugcalls::kSetValue, binds({{"PRET", Value()}, {"PFRAME", Value::ofInt(frame)},
-                                                            {"PVASSIGN", Value::ofStr(assignment)}}));
+        Outcome o =
+            debugger->run(debugcalls::kSetValue, binds({{"PRET", Value()},
+                                                        {"PFRAME", Value::ofInt(frame)},
+                                                        {"PVASSIGN", Value::ofStr(assignment)}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return bind(o, "PRET");
     }
     // DBG_EXECUTE with the bind flag: the collected lines, or the error text.
     std::vector<std::string> execute(const std::string& prepared, std::string* errm = nullptr) {
-        Outcome o = debugger->run(debugcalls::executeInTarget(prepared, true), binds({{"PCOLL", nullVc2Coll()}, {"PMSG", Value()}}));
+        Outcome o = debugger->run(debugcalls::executeInTarget(prepared, true),
+                                  binds({{"PCOLL", nullVc2Coll()}, {"PMSG", Value()}}));
         EXPECT_TRUE(o.result.ok) << o.result.error;
         if (errm) *errm = bind(o, "PMSG");
         return elements(o, "PCOLL");
@@ -97,7 +114,8 @@ TEST_F(Inspection, BreakpointsInThePackageBodyAndTheBlock) {
     EXPECT_EQ(setBreakpoint("5", "SCOTT", "NO_SUCH", "2"), "16");
     EXPECT_EQ(setBreakpoint("5", "", "9", "127"), "16");  // no ninth frame
     std::string initialised, third;
-    EXPECT_EQ(setBreakpoint("9", "SCOTT", "DBG_DEMO", "2", &initialised), "0");  // v NUMBER := 0; runs
+    EXPECT_EQ(setBreakpoint("9", "SCOTT", "DBG_DEMO", "2", &initialised),
+              "0");  // v NUMBER := 0; runs
     EXPECT_EQ(deleteBreakpoint(std::stoi(initialised)), "0");
     EXPECT_EQ(setBreakpoint("5", "SCOTT", "DBG_DEMO", "2", &third), "0");
     EXPECT_EQ(deleteBreakpoint(std::stoi(third)), "0");
@@ -117,10 +135,10 @@ TEST_F(Inspection, BreakpointsInThePackageBodyAndTheBlock) {
 TEST_F(Inspection, FrameAndPackageVariablesReadAndAssigned) {
     stopInTwice();
     EXPECT_EQ(getValue("x", 0), "0=5");
-    EXPECT_EQ(getValue("x", 3), "0=5");       // frame numbers count from the oldest frame
+    EXPECT_EQ(getValue("x", 3), "0=5");  // frame numbers count from the oldest frame
     EXPECT_EQ(getValue("n", 2), "0=5");
     EXPECT_EQ(getValue("total", 1), "0=0");
-    EXPECT_EQ(getValue("r", 0), "32=");       // NULL
+    EXPECT_EQ(getValue("r", 0), "32=");  // NULL
     EXPECT_EQ(getValue("nothing", 0), "3=");
     EXPECT_EQ(getValue("x", 4), "1=");
     EXPECT_EQ(getPackageValue("label"), "0=start");
@@ -131,8 +149,10 @@ TEST_F(Inspection, FrameAndPackageVariablesReadAndAssigned) {
     EXPECT_EQ(setValue("nothing:=7;", 0), "3");
     EXPECT_EQ(setValue("x:=;", 0), "7");
     Outcome o = debugger->run(debugcalls::kSetPackageValue,
-                              binds({{"PRET", Value()}, {"PVASSIGN", Value::ofStr("label:='changed';")},
-                                     {"PNAME", Value::ofStr("DBG_DEMO")}, {"POWNER", Value::ofStr("SCOTT")},
+                              binds({{"PRET", Value()},
+                                     {"PVASSIGN", Value::ofStr("label:='changed';")},
+                                     {"PNAME", Value::ofStr("DBG_DEMO")},
+                                     {"POWNER", Value::ofStr("SCOTT")},
                                      {"PNS", Value::ofStr("1")}}));
     EXPECT_EQ(bind(o, "PRET"), "0");
     EXPECT_EQ(getPackageValue("label"), "0=changed");
@@ -177,8 +197,12 @@ TEST_F(Inspection, RecordFieldsAndCollectionElements) {
 
 TEST_F(Inspection, BacktraceOfThreeLevels) {
     stopInTwice();
-    std::vector<Bind> bt = binds({{"PCNT", Value()}, {"PNS", arrayBind(true)}, {"PLINE", arrayBind(true)},
-                                  {"PNAME", arrayBind(false)}, {"POWNER", arrayBind(false)}, {"PEP", arrayBind(false)}});
+    std::vector<Bind> bt = binds({{"PCNT", Value()},
+                                  {"PNS", arrayBind(true)},
+                                  {"PLINE", arrayBind(true)},
+                                  {"PNAME", arrayBind(false)},
+                                  {"POWNER", arrayBind(false)},
+                                  {"PEP", arrayBind(false)}});
     Outcome o = debugger->run(debugcalls::backtraceTable(100), bt);
     ASSERT_TRUE(o.result.ok) << o.result.error;
     EXPECT_EQ(bind(o, "PCNT"), "3");
@@ -189,9 +213,11 @@ TEST_F(Inspection, BacktraceOfThreeLevels) {
     EXPECT_EQ(elements(o, "PEP"), (std::vector<std::string>{"TWICE", "RUN", ""}));
     EXPECT_EQ(elements(o, "PNS"), (std::vector<std::string>{"2", "2", ""}));
 
-    Outcome listing = debugger->run(debugcalls::kBacktraceText, binds({{"PMSG", Value::ofStr(std::string(4096, ' '))}}));
-    EXPECT_EQ(bind(listing, "PMSG"),
-              "1: anonymous block (line 5)\n2: SCOTT.DBG_DEMO.RUN (line 11)\n3: SCOTT.DBG_DEMO.TWICE (line 5)\n");
+    Outcome listing = debugger->run(debugcalls::kBacktraceText,
+                                    binds({{"PMSG", Value::ofStr(std::string(4096, ' '))}}));
+    EXPECT_EQ(
+        bind(listing, "PMSG"),
+        "1: anonymous block (line 5)\n2: SCOTT.DBG_DEMO.RUN (line 11)\n3: SCOTT.DBG_DEMO.TWICE (line 5)\n");
     cont(8192);
     EXPECT_FALSE(finish().result.ok);
 }
@@ -201,9 +227,12 @@ TEST_F(Inspection, SourceOfTheBlockComesBackThroughStripLinePrefix) {
     cont(14);
     for (int bufferLength : {4096, 40}) {
         Outcome o = debugger->run(debugcalls::kShowSource,
-                                  binds({{"PL01", Value::ofStr(std::string(4096, ' '))}, {"PCNT", Value()},
-                                         {"PFROM", Value::ofInt(1)}, {"PTO", Value::ofInt(999)},
-                                         {"PWND", Value::ofInt(999)}, {"PBL", Value::ofInt(bufferLength)}}));
+                                  binds({{"PL01", Value::ofStr(std::string(4096, ' '))},
+                                         {"PCNT", Value()},
+                                         {"PFROM", Value::ofInt(1)},
+                                         {"PTO", Value::ofInt(999)},
+                                         {"PWND", Value::ofInt(999)},
+                                         {"PBL", Value::ofInt(bufferLength)}}));
         ASSERT_TRUE(o.result.ok) << o.result.error;
         std::string all = bind(o, "PL01");
         const int pieces = std::stoi(bind(o, "PCNT"));
@@ -211,7 +240,8 @@ TEST_F(Inspection, SourceOfTheBlockComesBackThroughStripLinePrefix) {
         for (int piece = 2; piece <= pieces; ++piece) {
             Outcome more = debugger->run(debugcalls::kMoreSource,
                                          binds({{"PL01", Value::ofStr(std::string(4096, ' '))},
-                                                {"PBL", Value::ofInt(bufferLength)}, {"PPIECE", Value::ofInt(piece)}}));
+                                                {"PBL", Value::ofInt(bufferLength)},
+                                                {"PPIECE", Value::ofInt(piece)}}));
             EXPECT_LE(bind(more, "PL01").size(), size_t(bufferLength));
             all += bind(more, "PL01");
         }
@@ -235,9 +265,10 @@ TEST_F(Inspection, ExecuteReadsTheTargetsOutputAndReportsErrorsInErrm) {
     EXPECT_EQ(errm, "");
     EXPECT_TRUE(execute(debugcalls::kFetchOutput).empty());  // read once
     // Quotes arrive doubled inside the literal; the executed code sees the block's variables.
-    EXPECT_EQ(execute(" declare vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(''it''''s'', total);"
-                      " begin :1 := vc; end;"),
-              (std::vector<std::string>{"it's", "0"}));
+    EXPECT_EQ(
+        execute(" declare vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(''it''''s'', total);"
+                " begin :1 := vc; end;"),
+        (std::vector<std::string>{"it's", "0"}));
     execute(" begin no_such_thing; end;", &errm);
     EXPECT_NE(errm.find("PLS-00201"), std::string::npos) << errm;
     while (cont(34).term != "1") {

@@ -54,11 +54,16 @@ TEST_F(Lifecycle, TheEndOfTheProgramWakesAWaitingDebugger) {
 
 TEST_F(Lifecycle, AnInterruptedWaitFailsWithCancel) {
     startDebugging();
-    std::future<Outcome> waiting = debugger->submit(debugcalls::kSynchronize, binds({{"PRET", Value()}, {"PLINE", Value()},
-                                                                         {"PTERM", Value()}, {"PBRKN", Value()},
-                                                                         {"PSTCK", Value()}, {"PRSN", Value()},
-                                                                         {"PNAME", Value()}, {"POWNER", Value()},
-                                                                         {"PNS", Value()}}));
+    std::future<Outcome> waiting =
+        debugger->submit(debugcalls::kSynchronize, binds({{"PRET", Value()},
+                                                          {"PLINE", Value()},
+                                                          {"PTERM", Value()},
+                                                          {"PBRKN", Value()},
+                                                          {"PSTCK", Value()},
+                                                          {"PRSN", Value()},
+                                                          {"PNAME", Value()},
+                                                          {"POWNER", Value()},
+                                                          {"PNS", Value()}}));
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     interruptDebugWaits(debugger->state());  // as the server does when the client goes
     Outcome o = waiting.get();
@@ -83,13 +88,20 @@ TEST_F(Lifecycle, ARecursionOfOneHundredAndOneLevels) {
        "END;");
     begin("begin\n  deep(100);\nend;\n");
     std::string bp;
-    Outcome set = debugger->run(debugcalls::kSetBreakpoint,
-                                binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(5)},
-                                       {"PNS", Value::ofInt(1)}, {"PNAME", Value::ofStr("DEEP")}, {"POWNER", Value::ofStr("SCOTT")}}));
+    Outcome set =
+        debugger->run(debugcalls::kSetBreakpoint, binds({{"PRET", Value()},
+                                                         {"PBRKPID", Value()},
+                                                         {"PLINE", Value::ofInt(5)},
+                                                         {"PNS", Value::ofInt(1)},
+                                                         {"PNAME", Value::ofStr("DEEP")},
+                                                         {"POWNER", Value::ofStr("SCOTT")}}));
     EXPECT_EQ(bind(set, "PRET"), "12");  // END IF
-    set = debugger->run(debugcalls::kSetBreakpoint,
-                        binds({{"PRET", Value()}, {"PBRKPID", Value()}, {"PLINE", Value::ofInt(3)},
-                               {"PNS", Value::ofInt(1)}, {"PNAME", Value::ofStr("DEEP")}, {"POWNER", Value::ofStr("SCOTT")}}));
+    set = debugger->run(debugcalls::kSetBreakpoint, binds({{"PRET", Value()},
+                                                           {"PBRKPID", Value()},
+                                                           {"PLINE", Value::ofInt(3)},
+                                                           {"PNS", Value::ofInt(1)},
+                                                           {"PNAME", Value::ofStr("DEEP")},
+                                                           {"POWNER", Value::ofStr("SCOTT")}}));
     EXPECT_EQ(bind(set, "PRET"), "0");
     Pos p;
     for (int k = 0; k < 100; ++k) p = position(debugcalls::kContinueToException);
@@ -118,7 +130,8 @@ TEST_F(Lifecycle, RuntimeInfoAndPingWhileStopped) {
     EXPECT_TRUE(debugger->run("begin dbms_debug.ping; end;").result.ok);
     cont(8192);
     finish();
-    Outcome ping = debugger->run("begin dbms_debug.ping; end;");  // nothing waits for the debugger now
+    Outcome ping =
+        debugger->run("begin dbms_debug.ping; end;");  // nothing waits for the debugger now
     EXPECT_FALSE(ping.result.ok);
 }
 

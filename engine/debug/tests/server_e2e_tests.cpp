@@ -27,7 +27,8 @@ protected:
     }
     // The identifier goes in as a bind, as the agent sends it.
     static void attach(Database& debugger, const std::string& id) {
-        debugger.parameters().Add("pdbgsid", QString::fromStdString(id), oracle::kIoInput, oracle::kServerTypeVarchar2);
+        debugger.parameters().Add("pdbgsid", QString::fromStdString(id), oracle::kIoInput,
+                                  oracle::kServerTypeVarchar2);
         debugger.ExecuteSQL(QString::fromStdString(debugcalls::kAttachSession));
         debugger.parameters().Remove("pdbgsid");
     }
@@ -43,7 +44,8 @@ protected:
         p.Add("powner", QString("SYSTEM"), oracle::kIoInput, oracle::kServerTypeVarchar2);
         debugger_->ExecuteSQL(QString::fromStdString(debugcalls::kSetBreakpoint));
         std::string result = p.item("pret").Value().toString().toStdString();
-        for (const char* name : {"pret", "pbrkpid", "pline", "pns", "pname", "powner"}) p.Remove(name);
+        for (const char* name : {"pret", "pbrkpid", "pline", "pns", "pname", "powner"})
+            p.Remove(name);
         return result;
     }
 
@@ -52,12 +54,18 @@ protected:
         oracle::Parameters& p = debugger_->parameters();
         for (const char* name : {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns"})
             p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeNumber);
-        for (const char* name : {"pname", "powner"}) p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
+        for (const char* name : {"pname", "powner"})
+            p.Add(name, QVariant(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
         debugger_->ExecuteSQL(QString::fromStdString(block));
-        auto value = [&](const char* name) { return p.item(name).Value().toString().toStdString(); };
+        auto value = [&](const char* name) {
+            return p.item(name).Value().toString().toStdString();
+        };
         std::string where = value("pterm") == "1" ? "end:" + value("prsn")
-                                                  : value("pns") + "/" + value("pname") + ":" + value("pline") + ":" + value("prsn");
-        for (const char* name : {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns", "pname", "powner"}) p.Remove(name);
+                                                  : value("pns") + "/" + value("pname") + ":" +
+                                                        value("pline") + ":" + value("prsn");
+        for (const char* name :
+             {"pret", "pline", "pterm", "pbrkn", "pstck", "prsn", "pns", "pname", "powner"})
+            p.Remove(name);
         return where;
     }
 
@@ -76,7 +84,8 @@ TEST_F(ServerDebugging, TwoConnectionsStepBreakExecuteAndAbort) {
     tp.Add("pret", QString(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
     target_->ExecuteSQL(QString::fromStdString(debugcalls::kInitialize));
     const std::string id = tp.item("pret").Value().toString().toStdString();
-    EXPECT_EQ(tp.item("pmajor").Value().toString() + "." + tp.item("pminor").Value().toString(), "2.4");
+    EXPECT_EQ(tp.item("pmajor").Value().toString() + "." + tp.item("pminor").Value().toString(),
+              "2.4");
     for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
 
     attach(*debugger_, id);
@@ -86,15 +95,18 @@ TEST_F(ServerDebugging, TwoConnectionsStepBreakExecuteAndAbort) {
     EXPECT_EQ(first.get(), "/:1:2");
 
     EXPECT_EQ(position(debugcalls::continueWith(14)), "/:2:9");
-    debugger_->ExecuteSQL(" DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute"
-                          " ('begin dbms_output.enable(null); end;' ,-1 ,0 ,myvc2coll ,errm ); END;");
+    debugger_->ExecuteSQL(
+        " DECLARE errm VARCHAR2(2000); myvc2coll sys.dbms_debug_vc2coll; BEGIN dbms_debug.execute"
+        " ('begin dbms_output.enable(null); end;' ,-1 ,0 ,myvc2coll ,errm ); END;");
     EXPECT_EQ(setBreakpointInDemo(), "0");
 
     EXPECT_EQ(position(debugcalls::kContinueToException), "2/DBG_DEMO:12:3");
     oracle::Parameters& dp = debugger_->parameters();
-    dp.Add("pcoll", QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection, "sys.dbms_debug_vc2coll");
+    dp.Add("pcoll", QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection,
+           "sys.dbms_debug_vc2coll");
     dp.Add("pmsg", QString(4096, ' '), oracle::kIoInputOutput, oracle::kServerTypeVarchar2);
-    debugger_->ExecuteSQL(QString::fromStdString(debugcalls::executeInTarget(debugcalls::kFetchOutput, true)));
+    debugger_->ExecuteSQL(
+        QString::fromStdString(debugcalls::executeInTarget(debugcalls::kFetchOutput, true)));
     EXPECT_TRUE(dp.item("pmsg").Value().isNull() || dp.item("pmsg").Value().toString().isEmpty());
     EXPECT_EQ(dp.item("pcoll").collection().Elements(), QList<QVariant>{QString("start")});
     dp.Remove("pcoll");
@@ -118,7 +130,8 @@ TEST_F(ServerDebugging, ADebuggerConnectionThatDropsReleasesTheTarget) {
     const std::string id = tp.item("pret").Value().toString().toStdString();
     attach(*debugger_, id);
     target_->ExecuteSQL(QString::fromStdString(debugcalls::kDebugOn));
-    auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL("begin\n  null;\n  null;\nend;\n"); });
+    auto run = std::async(std::launch::async,
+                          [&] { target_->ExecuteSQL("begin\n  null;\n  null;\nend;\n"); });
     EXPECT_EQ(position(debugcalls::kSynchronize), "/:1:2");
     EXPECT_EQ(position(debugcalls::continueWith(14)), "/:2:9");
     debugger_->Close();
@@ -151,7 +164,8 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
         ASSERT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
         ids.push_back(std::stoull(id, nullptr, 16));
     }
-    for (size_t k = 1; k < ids.size(); ++k) EXPECT_GT(ids[k] > ids[k - 1] ? ids[k] - ids[k - 1] : ids[k - 1] - ids[k], 1u);
+    for (size_t k = 1; k < ids.size(); ++k)
+        EXPECT_GT(ids[k] > ids[k - 1] ? ids[k] - ids[k - 1] : ids[k - 1] - ids[k], 1u);
     for (const char* name : {"pmajor", "pminor", "pret"}) tp.Remove(name);
 
     auto scott = session_->OpenDatabase("ORCL", "scott/tiger", oracle::kDbOracleMode);
@@ -172,17 +186,20 @@ TEST_F(ServerDebugging, AnotherAccountAttachesAndInspectsOnlyWithItsPrivileges) 
         dp.Add("pframe", frame, oracle::kIoInput, oracle::kServerTypeNumber);
         dp.Add("pvname", QString(name), oracle::kIoInput, oracle::kServerTypeVarchar2);
         debugger_->ExecuteSQL(QString::fromStdString(debugcalls::kGetValue));
-        std::string out = dp.item("pret").Value().toString().toStdString() + "=" + dp.item("pv").Value().toString().toStdString();
+        std::string out = dp.item("pret").Value().toString().toStdString() + "=" +
+                          dp.item("pv").Value().toString().toStdString();
         for (const char* n : {"pret", "pv", "pframe", "pvname"}) dp.Remove(n);
         return out;
     };
     // Runs the block to the first stop in DBG_DEMO.RUN, reads there, and runs it to its end. (A
     // grant waits for no stopped program: the storage has one writer, which a program may hold.)
     auto readInRun = [&](const std::vector<std::pair<const char*, int>>& reads) {
-        auto first = std::async(std::launch::async, [&] { return position(debugcalls::kSynchronize); });
+        auto first =
+            std::async(std::launch::async, [&] { return position(debugcalls::kSynchronize); });
         auto run = std::async(std::launch::async, [&] { target_->ExecuteSQL(kBlock); });
         EXPECT_EQ(first.get(), "/:1:2");
-        for (const char* stop : {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6"}) EXPECT_EQ(position(debugcalls::continueWith(14)), stop);
+        for (const char* stop : {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6"})
+            EXPECT_EQ(position(debugcalls::continueWith(14)), stop);
         std::vector<std::string> seen;
         for (const auto& [name, frame] : reads) seen.push_back(value(name, frame));
         EXPECT_EQ(position(debugcalls::continueWith(0)), "end:25");

@@ -37,14 +37,15 @@ public:
     }
 
     std::future<Outcome> submit(std::string text, std::vector<Bind> binds = {}) {
-        auto job = std::make_shared<std::packaged_task<Outcome()>>([this, text = std::move(text), binds]() mutable {
-            Outcome o;
-            o.result = session_->run(text, &binds);
-            o.binds = std::move(binds);
-            if (o.result.ok) session_->commit();
-            else session_->rollback();
-            return o;
-        });
+        auto job = std::make_shared<std::packaged_task<Outcome()>>(
+            [this, text = std::move(text), binds]() mutable {
+                Outcome o;
+                o.result = session_->run(text, &binds);
+                o.binds = std::move(binds);
+                if (o.result.ok) session_->commit();
+                else session_->rollback();
+                return o;
+            });
         std::future<Outcome> f = job->get_future();
         {
             std::lock_guard lock(m_);
@@ -53,7 +54,9 @@ public:
         cv_.notify_all();
         return f;
     }
-    Outcome run(std::string text, std::vector<Bind> binds = {}) { return submit(std::move(text), std::move(binds)).get(); }
+    Outcome run(std::string text, std::vector<Bind> binds = {}) {
+        return submit(std::move(text), std::move(binds)).get();
+    }
 
     // Runs on the session's thread (DBMS_OUTPUT, state inspection).
     template <class F> auto call(F f) {

@@ -7,8 +7,8 @@ namespace {
 
 struct StepCase {
     const char* name;
-    int runArgument;           // dbg_demo.run(n): 60 and more raise in the package body
-    std::vector<int> flags;    // one CONTINUE per entry; 0 = the run-until-exception block
+    int runArgument;         // dbg_demo.run(n): 60 and more raise in the package body
+    std::vector<int> flags;  // one CONTINUE per entry; 0 = the run-until-exception block
     std::vector<const char*> stops;
 };
 
@@ -45,25 +45,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Step in visits the package's initialisation, then each level, entering with reason 6.
         // TWICE's bare declaration of r (line 3) evaluates nothing: the step enters at line 5.
-        StepCase{"StepIn", 5, std::vector<int>(15, 14),
+        StepCase{"StepIn",
+                 5,
+                 std::vector<int>(15, 14),
                  {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:5:6",
                   "2/DBG_DEMO:6:9", "2/DBG_DEMO:12:9", "2/DBG_DEMO:13:9", "/:6:9", "/:7:9",
                   "end:25"}},
         // Abort ends the program at once; the target's statement fails with ORA-01013.
-        StepCase{"StepInThenAbort", 5, {12, 12, 12, 12, 8192}, {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "end:21"}},
+        StepCase{"StepInThenAbort",
+                 5,
+                 {12, 12, 12, 12, 8192},
+                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "end:21"}},
         // Step over stays in the block.
-        StepCase{"StepOver", 5, std::vector<int>(6, 34), {"/:2:9", "/:4:9", "/:5:9", "/:6:9", "/:7:9", "end:25"}},
+        StepCase{"StepOver",
+                 5,
+                 std::vector<int>(6, 34),
+                 {"/:2:9", "/:4:9", "/:5:9", "/:6:9", "/:7:9", "end:25"}},
         // Into the function, then out level by level (reason 15), then off the end.
-        StepCase{"StepOut", 5, {14, 14, 14, 14, 14, 14, 514, 514, 514},
-                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:5:6", "2/DBG_DEMO:12:15",
-                  "/:6:15", "end:25"}},
+        StepCase{"StepOut",
+                 5,
+                 {14, 14, 14, 14, 14, 14, 514, 514, 514},
+                 {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:9:6", "2/DBG_DEMO:11:9", "2/DBG_DEMO:5:6",
+                  "2/DBG_DEMO:12:15", "/:6:15", "end:25"}},
         // Over a line that raises: the exception stops the step (reason 11).
-        StepCase{"StepOverIntoAnException", 60, {34, 34, 34, 34, 34},
+        StepCase{"StepOverIntoAnException",
+                 60,
+                 {34, 34, 34, 34, 34},
                  {"/:2:9", "/:4:9", "/:5:9", "2/DBG_DEMO:14:11", "end:25"}},
         // Run until exception passes over the interpreter start and every line.
         StepCase{"RunUntilException", 60, {0, 0}, {"2/DBG_DEMO:14:11", "end:25"}},
         StepCase{"RunUntilExceptionWithoutOne", 5, {0}, {"end:25"}}),
-    [](const ::testing::TestParamInfo<StepCase>& stepCase) { return std::string(stepCase.param.name); });
+    [](const ::testing::TestParamInfo<StepCase>& stepCase) {
+        return std::string(stepCase.param.name);
+    });
 
 }  // namespace
 }  // namespace ruvo::engine::test

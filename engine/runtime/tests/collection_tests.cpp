@@ -75,9 +75,9 @@ TEST(Collection, NestedTableKeepsDeletedPlaceholders) {
     c.deleteKey(k(3));
     EXPECT_EQ(c.count(), 2);
     EXPECT_EQ(c.last()->i, 2);
-    c.extend(1, nullptr);                     // appends after the highest slot ever used
+    c.extend(1, nullptr);  // appends after the highest slot ever used
     EXPECT_EQ(c.last()->i, 4);
-    c.set(k(3), Value::ofStr("back"));        // a deleted slot can be assigned again
+    c.set(k(3), Value::ofStr("back"));  // a deleted slot can be assigned again
     EXPECT_EQ(c.count(), 4);
     EXPECT_EQ(oraCode([&] { c.get(k(5)); }), 6533);
     EXPECT_EQ(oraCode([&] { c.get(k(0)); }), 6532);

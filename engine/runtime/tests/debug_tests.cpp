@@ -24,7 +24,9 @@ struct RecordingHook : DebugHook {
     void onException(Frame& f, const RaisedException& e) override {
         events.push_back("raise " + std::to_string(e.sqlcode()) + " at " + std::to_string(f.line));
     }
-    void onHandler(Frame& f, const RaisedException&) override { events.push_back("handler " + std::to_string(f.line)); }
+    void onHandler(Frame& f, const RaisedException&) override {
+        events.push_back("handler " + std::to_string(f.line));
+    }
 };
 
 struct DebugFixture : ::testing::Test {
@@ -49,14 +51,17 @@ TEST_F(DebugFixture, EventsFollowTheProgram) {
         "  NULL;\n"
         "END;");
     ASSERT_TRUE(r.ok) << r.error;
-    std::vector<std::string> expected{"call ",        "line 6",   "call P", "line 3", "raise 100 at 3",
-                                      "return P",     "handler 6", "line 8", "return "};
+    std::vector<std::string> expected{"call ",    "line 6",    "call P", "line 3", "raise 100 at 3",
+                                      "return P", "handler 6", "line 8", "return "};
     EXPECT_EQ(hook.events, expected);
 }
 
 TEST_F(DebugFixture, FramesVariablesAndExecuteInAPausedFrame) {
-    ASSERT_TRUE(session.run("CREATE PROCEDURE show(n NUMBER) IS\n  local VARCHAR2(10) := 'in p';\nBEGIN\n"
-                            "  DBMS_OUTPUT.PUT_LINE(local || n);\nEND;").ok);
+    ASSERT_TRUE(
+        session
+            .run("CREATE PROCEDURE show(n NUMBER) IS\n  local VARCHAR2(10) := 'in p';\nBEGIN\n"
+                 "  DBMS_OUTPUT.PUT_LINE(local || n);\nEND;")
+            .ok);
     std::vector<std::string> seen;
     hook.atLine = [&](Frame& f) {
         SessionState& s = *f.session;
@@ -75,7 +80,8 @@ TEST_F(DebugFixture, FramesVariablesAndExecuteInAPausedFrame) {
         EXPECT_EQ(debug::readVariable(outer, "r").status, debug::VarStatus::WholeRecord);
         EXPECT_EQ(debug::readVariable(outer, "nothing").status, debug::VarStatus::UnknownName);
         EXPECT_EQ(debug::assignVariable(outer, "t(2)", Value::ofInt(99)), debug::VarStatus::Ok);
-        EXPECT_EQ(debug::assignVariable(outer, "r.name", Value::ofStr("far too long")), debug::VarStatus::BadValue);
+        EXPECT_EQ(debug::assignVariable(outer, "r.name", Value::ofStr("far too long")),
+                  debug::VarStatus::BadValue);
         EXPECT_EQ(debug::assignVariable(f, "local", Value::ofStr("changed")), debug::VarStatus::Ok);
         RunResult ex = debug::executeInFrame(outer, "BEGIN r.name := r.name || t(1); END;");
         EXPECT_TRUE(ex.ok) << ex.error;
@@ -98,7 +104,8 @@ TEST_F(DebugFixture, HookThrowingAbortsTheRun) {
     };
     RunResult r = session.run("BEGIN LOOP NULL; END LOOP; END;");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "ORA-01013: user requested cancel of current operation\nORA-06512: at line 1");
+    EXPECT_EQ(r.error,
+              "ORA-01013: user requested cancel of current operation\nORA-06512: at line 1");
 }
 
 }  // namespace

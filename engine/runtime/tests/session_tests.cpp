@@ -76,9 +76,12 @@ TEST_F(SessionFixture, IndexByArrayBindIsReadAndWritten) {
 }
 
 TEST_F(SessionFixture, PackageStatePersistsAcrossCallsOfOneSession) {
-    ASSERT_TRUE(session.run("CREATE PACKAGE counter IS n PLS_INTEGER := 0; PROCEDURE bump; END;").ok);
-    ASSERT_TRUE(session.run("CREATE PACKAGE BODY counter IS PROCEDURE bump IS BEGIN n := n + 1; END; "
-                            "BEGIN n := 10; END;").ok);
+    ASSERT_TRUE(
+        session.run("CREATE PACKAGE counter IS n PLS_INTEGER := 0; PROCEDURE bump; END;").ok);
+    ASSERT_TRUE(session
+                    .run("CREATE PACKAGE BODY counter IS PROCEDURE bump IS BEGIN n := n + 1; END; "
+                         "BEGIN n := 10; END;")
+                    .ok);
     ASSERT_TRUE(session.run("BEGIN counter.bump; counter.bump; END;").ok);
     ASSERT_TRUE(session.run("BEGIN DBMS_OUTPUT.PUT_LINE(counter.n); END;").ok);
     EXPECT_EQ(output(), "12\n");
@@ -93,7 +96,8 @@ TEST_F(SessionFixture, ReplacedUnitIsRecompiledForCallers) {
     ASSERT_TRUE(session.run("CREATE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;").ok);
     ASSERT_TRUE(session.run("CREATE PROCEDURE p IS BEGIN DBMS_OUTPUT.PUT_LINE(f); END;").ok);
     ASSERT_TRUE(session.run("BEGIN p; END;").ok);
-    ASSERT_TRUE(session.run("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 2; END;").ok);
+    ASSERT_TRUE(
+        session.run("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 2; END;").ok);
     ASSERT_TRUE(session.run("BEGIN p; END;").ok);
     EXPECT_EQ(output(), "1\n2\n");
 }
@@ -114,11 +118,16 @@ TEST_F(SessionFixture, InvalidUnitIsStoredWithErrorsAndRejectsCallers) {
 
 TEST_F(SessionFixture, CreateWithoutAUnitNameIsRefusedAndStoresNothing) {
     const std::pair<const char*, const char*> cases[] = {
-        {"CREATE OR REPLACE PROCEDURE IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
-        {"CREATE OR REPLACE PROCEDURE (x NUMBER) IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
-        {"CREATE FUNCTION (x NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
-        {"CREATE PACKAGE BODY AS END;", "ORA-04050: invalid or missing procedure, function, or package name"},
-        {"CREATE PROCEDURE scott. IS BEGIN NULL; END;", "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE OR REPLACE PROCEDURE IS BEGIN NULL; END;",
+         "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE OR REPLACE PROCEDURE (x NUMBER) IS BEGIN NULL; END;",
+         "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE FUNCTION (x NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;",
+         "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE PACKAGE BODY AS END;",
+         "ORA-04050: invalid or missing procedure, function, or package name"},
+        {"CREATE PROCEDURE scott. IS BEGIN NULL; END;",
+         "ORA-04050: invalid or missing procedure, function, or package name"},
         {"CREATE TYPE AS OBJECT (x NUMBER);", "ORA-02302: invalid or missing type name"},
         {"CREATE TRIGGER ON t BEGIN NULL; END;", "ORA-04070: invalid trigger name"},
     };
@@ -127,7 +136,8 @@ TEST_F(SessionFixture, CreateWithoutAUnitNameIsRefusedAndStoresNothing) {
         EXPECT_FALSE(r.ok) << statement;
         EXPECT_EQ(r.error, error) << statement;
     }
-    for (UnitType type : {UnitType::Procedure, UnitType::Function, UnitType::PackageBody, UnitType::Type, UnitType::Trigger})
+    for (UnitType type : {UnitType::Procedure, UnitType::Function, UnitType::PackageBody,
+                          UnitType::Type, UnitType::Trigger})
         EXPECT_FALSE(catalog.find("SCOTT", "", type).has_value());
 }
 
@@ -139,9 +149,12 @@ TEST_F(SessionFixture, StoredUnitErrorColumnsCountInTheStoredSource) {
         int column;
         const char* text;
     } cases[] = {
-        {"CREATE PROCEDURE bad IS BEGIN nope; END;", 24, "PLS-00201: identifier 'NOPE' must be declared"},
-        {"CREATE OR REPLACE PROCEDURE bad IS BEGIN nope; END;", 24, "PLS-00201: identifier 'NOPE' must be declared"},
-        {"CREATE OR REPLACE PROCEDURE bad(a no_type) IS BEGIN NULL; END;", 17, "PLS-00201: identifier 'NO_TYPE' must be declared"},
+        {"CREATE PROCEDURE bad IS BEGIN nope; END;", 24,
+         "PLS-00201: identifier 'NOPE' must be declared"},
+        {"CREATE OR REPLACE PROCEDURE bad IS BEGIN nope; END;", 24,
+         "PLS-00201: identifier 'NOPE' must be declared"},
+        {"CREATE OR REPLACE PROCEDURE bad(a no_type) IS BEGIN NULL; END;", 17,
+         "PLS-00201: identifier 'NO_TYPE' must be declared"},
         {"CREATE OR REPLACE PROCEDURE bad IS BEGIN nope END;", 29, nullptr},
     };
     for (const auto& c : cases) {
@@ -180,7 +193,8 @@ TEST_F(SessionFixture, UnimplementedStatementsArePls00999) {
 }
 
 TEST_F(SessionFixture, BacktraceNamesStoredUnitsAndAnonymousBlock) {
-    ASSERT_TRUE(session.run("CREATE PROCEDURE inner_p IS\n  x NUMBER;\nBEGIN\n  x := 1 / 0;\nEND;").ok);
+    ASSERT_TRUE(
+        session.run("CREATE PROCEDURE inner_p IS\n  x NUMBER;\nBEGIN\n  x := 1 / 0;\nEND;").ok);
     ASSERT_TRUE(session.run("CREATE PROCEDURE outer_p IS\nBEGIN\n  inner_p;\nEND;").ok);
     RunResult r = session.run("BEGIN\n  NULL;\n  outer_p;\nEND;");
     EXPECT_EQ(r.error,

@@ -61,8 +61,10 @@ int connectTo(const std::string& socketPath) {
     return fd;
 }
 
-RuvodbProcess::RuvodbProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                             const std::string& logDir, const std::string& stdinText, bool detachTerminal)
+RuvodbProcess::RuvodbProcess(const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env,
+                             const std::string& logDir, const std::string& stdinText,
+                             bool detachTerminal)
     : log_(logDir + "/ruvodb-" + std::to_string(++runs_)) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
@@ -86,8 +88,10 @@ RuvodbProcess::RuvodbProcess(const std::vector<std::string>& args, const std::ma
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (log_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (log_ + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, (log_ + ".out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (log_ + ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // The server waits for its signals with a signalfd: a mask inherited from a test thread that
     // blocks them must not reach it.
     posix_spawnattr_t attr;
@@ -95,8 +99,10 @@ RuvodbProcess::RuvodbProcess(const std::vector<std::string>& args, const std::ma
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | (detachTerminal ? POSIX_SPAWN_SETSID : 0));
-    if (posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGMASK | (detachTerminal ? POSIX_SPAWN_SETSID : 0));
+    if (posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), envp.data()) != 0)
+        pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
 }
@@ -132,7 +138,8 @@ void RuvodbProcess::signal(int sig) {
 std::string RuvodbProcess::out() const { return readFile(log_ + ".out"); }
 std::string RuvodbProcess::err() const { return readFile(log_ + ".err"); }
 
-bool awaitServing(RuvodbProcess& server, const std::string& socketPath, std::chrono::milliseconds limit) {
+bool awaitServing(RuvodbProcess& server, const std::string& socketPath,
+                  std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (int fd = connectTo(socketPath); fd >= 0) {
@@ -158,7 +165,8 @@ bool PrivateRuvodb::start(std::string& error) {
         error = "ruvodb --init ended with " + std::to_string(status) + ": " + init.err();
         return false;
     }
-    server_ = std::make_unique<RuvodbProcess>(std::vector<std::string>{"--data", folder_.data(), "--service", service_},
+    server_ = std::make_unique<RuvodbProcess>(std::vector<std::string>{"--data", folder_.data(),
+                                                                       "--service", service_},
                                               env, folder_.root());
     if (!awaitServing(*server_, socketPath())) {
         error = "ruvodb did not start serving: " + server_->err();
@@ -175,6 +183,8 @@ int PrivateRuvodb::stop() {
     return status;
 }
 
-std::string PrivateRuvodb::socketPath() const { return folder_.runtime() + "/" + service_ + ".sock"; }
+std::string PrivateRuvodb::socketPath() const {
+    return folder_.runtime() + "/" + service_ + ".sock";
+}
 
 }  // namespace ruvo::servertest

@@ -2,7 +2,8 @@
 // temporary folder per server holding its data directory and its socket folder (so a run never
 // meets another server or the user's own), the data directory made by `ruvodb --init` with a given
 // password, the server started on a service name, awaited until its socket accepts connections,
-// and stopped again. No test framework and no Qt here, so benchmarks and every kind of test link it.
+// and stopped again. No test framework and no Qt here, so benchmarks and every kind of test link
+// it.
 #pragma once
 
 #include <chrono>
@@ -43,8 +44,9 @@ int connectTo(const std::string& socketPath);
 // from `stdinText`, standard output and error to files in logDir.
 class RuvodbProcess {
 public:
-    RuvodbProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                  const std::string& logDir, const std::string& stdinText = std::string(), bool detachTerminal = false);
+    RuvodbProcess(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, const std::string& logDir,
+                  const std::string& stdinText = std::string(), bool detachTerminal = false);
     // Kills the program if it still runs.
     ~RuvodbProcess();
     RuvodbProcess(const RuvodbProcess&) = delete;
@@ -78,7 +80,8 @@ bool awaitServing(RuvodbProcess& server, const std::string& socketPath,
 // object goes.
 class PrivateRuvodb {
 public:
-    explicit PrivateRuvodb(const std::string& tag, std::string password = "manager", std::string service = "ORCL");
+    explicit PrivateRuvodb(const std::string& tag, std::string password = "manager",
+                           std::string service = "ORCL");
     ~PrivateRuvodb();
     PrivateRuvodb(const PrivateRuvodb&) = delete;
     PrivateRuvodb& operator=(const PrivateRuvodb&) = delete;

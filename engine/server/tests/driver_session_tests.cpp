@@ -56,7 +56,9 @@ public:
     }
 
 private:
-    bool contains(const std::string& e) const { return std::find(events_.begin(), events_.end(), e) != events_.end(); }
+    bool contains(const std::string& e) const {
+        return std::find(events_.begin(), events_.end(), e) != events_.end();
+    }
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> events_;
@@ -82,13 +84,18 @@ private:
 
 class DoubleExecutor final : public StatementExecutor {
 public:
-    DoubleExecutor(Journal& journal, std::string user) : journal_(journal), user_(std::move(user)) {}
+    DoubleExecutor(Journal& journal, std::string user)
+        : journal_(journal), user_(std::move(user)) {}
 
     ExecutionResult execute(const std::string& text, std::vector<dbwire::Bind>& binds,
                             CancelSignal& cancel) override {
         journal_.add(user_ + " execute " + text);
-        if (text.rfind("query ", 0) == 0) return {0, std::make_unique<NumberedRows>(std::stoi(text.substr(6)))};
-        if (text == "fail") throw dbwire::oraFailure(6550, "line 1, column 5:\nPLS-00103: Encountered the symbol \"X\"", 5);
+        if (text.rfind("query ", 0) == 0)
+            return {0, std::make_unique<NumberedRows>(std::stoi(text.substr(6)))};
+        if (text == "fail")
+            throw dbwire::oraFailure(6550,
+                                     "line 1, column 5:\nPLS-00103: Encountered the symbol \"X\"",
+                                     5);
         if (text == "sleep") {
             while (!cancel.requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             journal_.add(user_ + " cancelled");
@@ -98,8 +105,9 @@ public:
             if (b.direction == dbwire::Direction::In) continue;
             switch (b.shape) {
             case dbwire::BindShape::Scalar:
-                b.value = b.type == dbwire::ServerType::Number ? std::string("42")
-                                                               : b.name + "=" + b.value.value_or("NULL");
+                b.value = b.type == dbwire::ServerType::Number
+                              ? std::string("42")
+                              : b.name + "=" + b.value.value_or("NULL");
                 break;
             case dbwire::BindShape::Array:
                 b.elements = {std::string("1"), std::string("2"), std::string("3")};
@@ -107,7 +115,8 @@ public:
             case dbwire::BindShape::Collection:
                 b.collectionNull = b.name == "pnull";
                 b.elements.clear();
-                if (!b.collectionNull) b.elements = {std::string("a"), std::nullopt, std::string("c")};
+                if (!b.collectionNull)
+                    b.elements = {std::string("a"), std::nullopt, std::string("c")};
                 break;
             }
         }
@@ -198,7 +207,10 @@ protected:
 
 TEST_F(DriverSession, LogsOnWithAnyCaseOfUserAndService) {
     EXPECT_EQ(open()->Connect(), QStringLiteral("SYSTEM"));
-    EXPECT_EQ(session_->OpenDatabase(QStringLiteral("//localhost:1521/orcl"), QStringLiteral("SYSTEM/pw"))->Connect(),
+    EXPECT_EQ(session_
+                  ->OpenDatabase(QStringLiteral("//localhost:1521/orcl"),
+                                 QStringLiteral("SYSTEM/pw"))
+                  ->Connect(),
               QStringLiteral("SYSTEM"));
 }
 
@@ -208,18 +220,27 @@ TEST_F(DriverSession, RefusedLogonsCarryOraclesNumbersAndTexts) {
     EXPECT_EQ(message, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     EXPECT_EQ(errorNumber([&] { open(QStringLiteral("nobody/pw")); }), 1017);
     EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system")); }), 1017);
-    EXPECT_EQ(errorNumber([&] { session_->OpenDatabase(QStringLiteral("OTHER"), QStringLiteral("system/pw")); }, &message),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      session_->OpenDatabase(QStringLiteral("OTHER"), QStringLiteral("system/pw"));
+                  },
+                  &message),
               12541);
     EXPECT_EQ(message, QStringLiteral("ORA-12541: TNS:no listener"));
-    EXPECT_EQ(errorNumber([&] { session_->OpenDatabase(QStringLiteral("far.away/ORCL"), QStringLiteral("system/pw")); }),
+    EXPECT_EQ(errorNumber([&] {
+                  session_->OpenDatabase(QStringLiteral("far.away/ORCL"),
+                                         QStringLiteral("system/pw"));
+              }),
               12154);
 }
 
 TEST_F(DriverSession, ScalarArrayAndCollectionBindsComeBackFilled) {
     auto db = open();
     auto& ps = db->parameters();
-    ps.Add(QStringLiteral("pin"), QStringLiteral("x"), oracle::kIoInput, oracle::kServerTypeVarchar2);
-    ps.Add(QStringLiteral("pinout"), QStringLiteral("abc"), oracle::kIoInputOutput, oracle::kServerTypeVarchar2);
+    ps.Add(QStringLiteral("pin"), QStringLiteral("x"), oracle::kIoInput,
+           oracle::kServerTypeVarchar2);
+    ps.Add(QStringLiteral("pinout"), QStringLiteral("abc"), oracle::kIoInputOutput,
+           oracle::kServerTypeVarchar2);
     ps.Add(QStringLiteral("pout"), QVariant(), oracle::kIoOutput, oracle::kServerTypeVarchar2);
     ps.Add(QStringLiteral("pret"), 0, oracle::kIoOutput);  // NUMBER from the value's type
     ps.AddTable(QStringLiteral("pline"), oracle::kIoOutput, oracle::kServerTypeNumber, 100);
@@ -228,8 +249,9 @@ TEST_F(DriverSession, ScalarArrayAndCollectionBindsComeBackFilled) {
     ps.Add(QStringLiteral("pnull"), QVariant(), oracle::kIoOutput, oracle::kServerTypeCollection,
            QStringLiteral("sys.dbms_debug_vc2coll"));
 
-    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin :pout := :pin; :pinout := :pinout || :pret; :pline(1) := 1; "
-                                            ":pcoll := :pnull; end;")),
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral(
+                  "begin :pout := :pin; :pinout := :pinout || :pret; :pline(1) := 1; "
+                  ":pcoll := :pnull; end;")),
               1);
 
     EXPECT_EQ(ps.item(QStringLiteral("PIN")).Value(), QVariant(QStringLiteral("x")));
@@ -245,7 +267,8 @@ TEST_F(DriverSession, ScalarArrayAndCollectionBindsComeBackFilled) {
 
     auto& coll = ps.item(QStringLiteral("pcoll")).collection();
     ASSERT_FALSE(coll.IsNull());
-    EXPECT_EQ(servertest::walkCollection(coll), (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
+    EXPECT_EQ(servertest::walkCollection(coll),
+              (QStringList{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("c")}));
     EXPECT_EQ(errorNumber([&] { coll.InitIterator(); }), oracle::kInvalidCallNumber);
     EXPECT_TRUE(ps.item(QStringLiteral("pnull")).collection().IsNull());
 
@@ -258,8 +281,11 @@ TEST_F(DriverSession, ServerErrorsAreThrownAndKeptUntilReset) {
     auto db = open();
     QString message;
     qint32 position = 0;
-    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("fail")); }, &message, &position), 6550);
-    EXPECT_EQ(message, QStringLiteral("ORA-06550: line 1, column 5:\nPLS-00103: Encountered the symbol \"X\""));
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("fail")); }, &message, &position),
+              6550);
+    EXPECT_EQ(message,
+              QStringLiteral(
+                  "ORA-06550: line 1, column 5:\nPLS-00103: Encountered the symbol \"X\""));
     EXPECT_EQ(position, 5);
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("begin null; end;")), 1);  // the session goes on
     EXPECT_EQ(db->LastServerErr(), 6550);
@@ -271,15 +297,18 @@ TEST_F(DriverSession, ServerErrorsAreThrownAndKeptUntilReset) {
 
 TEST_F(DriverSession, DynasetReadsAllRowsAcrossFetchBatches) {
     auto db = open();
-    auto rows = db->CreateDynaset(QStringLiteral("query 250"), oracle::kDynReadOnly | oracle::kDynNoCache);
+    auto rows =
+        db->CreateDynaset(QStringLiteral("query 250"), oracle::kDynReadOnly | oracle::kDynNoCache);
     EXPECT_EQ(rows->FieldNames(), (QStringList{QStringLiteral("TEXT"), QStringLiteral("LINE")}));
     int count = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
         ++count;
-        ASSERT_EQ(rows->Fields(QStringLiteral("text")).toString(), QStringLiteral("line %1").arg(count));
+        ASSERT_EQ(rows->Fields(QStringLiteral("text")).toString(),
+                  QStringLiteral("line %1").arg(count));
     }
     EXPECT_EQ(count, 250);
-    EXPECT_EQ(errorNumber([&] { rows->Fields(QStringLiteral("TEXT")); }), oracle::kInvalidCallNumber);
+    EXPECT_EQ(errorNumber([&] { rows->Fields(QStringLiteral("TEXT")); }),
+              oracle::kInvalidCallNumber);
 
     auto empty = db->CreateDynaset(QStringLiteral("query 0"));
     EXPECT_TRUE(empty->Eof());
@@ -300,14 +329,15 @@ TEST_F(DriverSession, StatementsCommitAloneUnlessATransactionIsOpen) {
     db->ExecuteSQL(QStringLiteral("b"));
     EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("fail")); }), 6550);
     session_->Rollback();
-    EXPECT_EQ(journal_->take(), (std::vector<std::string>{"SYSTEM execute b", "SYSTEM execute fail", "SYSTEM rollback"}));
+    EXPECT_EQ(journal_->take(), (std::vector<std::string>{"SYSTEM execute b", "SYSTEM execute fail",
+                                                          "SYSTEM rollback"}));
 
     session_->BeginTrans();
     db->ExecuteSQL(QStringLiteral("c"));
     session_->CommitTrans();
     db->ExecuteSQL(QStringLiteral("d"));  // auto-commit again
-    EXPECT_EQ(journal_->take(), (std::vector<std::string>{"SYSTEM execute c", "SYSTEM commit", "SYSTEM execute d",
-                                                          "SYSTEM commit"}));
+    EXPECT_EQ(journal_->take(), (std::vector<std::string>{"SYSTEM execute c", "SYSTEM commit",
+                                                          "SYSTEM execute d", "SYSTEM commit"}));
     db->Close();
     EXPECT_NO_THROW(session_->ResetTrans());
     EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("e")); }), 3114);
@@ -381,7 +411,8 @@ TEST_F(DriverSession, GarbageGetsAnErrorAndACloseWhileOthersGoOn) {
                                   std::string("\0\0\0\x01\x07", 5)};  // Logoff before logon
     for (const std::string& garbage : inputs) {
         int fd = rawConnect();
-        ASSERT_EQ(::send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL), ssize_t(garbage.size()));
+        ASSERT_EQ(::send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL),
+                  ssize_t(garbage.size()));
         auto reply = dbwire::readMessage(fd);
         ASSERT_TRUE(reply && std::holds_alternative<dbwire::ErrorReply>(*reply));
         EXPECT_EQ(std::get<dbwire::ErrorReply>(*reply).code, 3106);

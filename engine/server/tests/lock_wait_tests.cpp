@@ -54,22 +54,33 @@ class LockRequests : public LockWaits, public ::testing::WithParamInterface<Lock
 TEST_P(LockRequests, GiveUpAsTheirClauseSays) {
     holdTheLock();
     auto waiterSession = oracle::CreateSession();
-    auto waiter = waiterSession->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
+    auto waiter =
+        waiterSession->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
     waiterSession->BeginTrans();
     QString message;
-    EXPECT_EQ(errorNumber([&] { waiter->ExecuteSQL(QString::fromLatin1(GetParam().statement)); }, &message), GetParam().error)
+    EXPECT_EQ(errorNumber([&] { waiter->ExecuteSQL(QString::fromLatin1(GetParam().statement)); },
+                          &message),
+              GetParam().error)
         << message.toStdString();
     // Once the holder ends, the same request gets the lock.
     session_->Rollback();
-    EXPECT_EQ(errorNumber([&] { waiter->ExecuteSQL(QString::fromLatin1(GetParam().statement)); }), 0);
+    EXPECT_EQ(errorNumber([&] { waiter->ExecuteSQL(QString::fromLatin1(GetParam().statement)); }),
+              0);
     waiterSession->Rollback();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clauses, LockRequests,
-    ::testing::Values(LockRequest{"ForUpdateNowait", "declare n number; begin select n into n from t where n = 0 for update nowait; end;", 54},
-                      LockRequest{"ForUpdateWait", "declare n number; begin select n into n from t where n = 0 for update wait 1; end;", 30006},
-                      LockRequest{"LockTableNowait", "lock table t in exclusive mode nowait", 54}),
+    ::testing::Values(
+        LockRequest{
+            "ForUpdateNowait",
+            "declare n number; begin select n into n from t where n = 0 for update nowait; end;",
+            54},
+        LockRequest{
+            "ForUpdateWait",
+            "declare n number; begin select n into n from t where n = 0 for update wait 1; end;",
+            30006},
+        LockRequest{"LockTableNowait", "lock table t in exclusive mode nowait", 54}),
     [](const ::testing::TestParamInfo<LockRequest>& row) { return std::string(row.param.name); });
 
 TEST_F(LockWaits, AWriterAfterAReadWaitsForTheHolderToCommit) {
@@ -98,16 +109,21 @@ TEST_F(LockWaits, FirstWritesOfNewSessionsWaitBehindABusyWriter) {
         auto session = oracle::CreateSession();
         auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
         return errorNumber([&] {
-            db->ExecuteSQL(QStringLiteral("begin for i in 1 .. 300 loop insert into t values (i); commit; end loop; end;"));
+            db->ExecuteSQL(QStringLiteral(
+                "begin for i in 1 .. 300 loop insert into t values (i); commit; end loop; end;"));
         });
     });
     std::vector<std::future<qint32>> fresh;
     for (int k = 0; k < 8; ++k)
         fresh.push_back(std::async(std::launch::async, [k] {
             auto session = oracle::CreateSession();
-            auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
+            auto db =
+                session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
             return errorNumber([&] {
-                db->ExecuteSQL(QStringLiteral("declare c number; begin select count(*) into c from t; insert into t values (-%1); end;").arg(k + 1));
+                db->ExecuteSQL(
+                    QStringLiteral(
+                        "declare c number; begin select count(*) into c from t; insert into t values (-%1); end;")
+                        .arg(k + 1));
             });
         }));
     for (auto& f : fresh) EXPECT_EQ(f.get(), 0);

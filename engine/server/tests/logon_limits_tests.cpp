@@ -23,7 +23,9 @@ protected:
     }
     int connect() { return ruvo::servertest::connectTo(runtime_ + "/ORCL.sock"); }
     static int errorCode(const std::optional<dbwire::Message>& reply) {
-        return reply && std::holds_alternative<dbwire::ErrorReply>(*reply) ? std::get<dbwire::ErrorReply>(*reply).code : 0;
+        return reply && std::holds_alternative<dbwire::ErrorReply>(*reply)
+                   ? std::get<dbwire::ErrorReply>(*reply).code
+                   : 0;
     }
 
     std::unique_ptr<ruvo::servertest::RuvodbProcess> server_;
@@ -73,7 +75,8 @@ TEST_F(LogonLimits, OneUserCannotHoldEveryUnfinishedLogon) {
     // Once the server has seen them go, logons work again; it notices each hang-up on its own
     // thread, so a loaded machine may take a moment.
     int fd = -1;
-    for (const auto until = std::chrono::steady_clock::now() + 30s; fd < 0 && std::chrono::steady_clock::now() < until;) {
+    for (const auto until = std::chrono::steady_clock::now() + 30s;
+         fd < 0 && std::chrono::steady_clock::now() < until;) {
         fd = rawLogon();
         if (fd < 0) std::this_thread::sleep_for(50ms);
     }

@@ -78,7 +78,9 @@ TEST_F(Ruvodb, ServesLogonsAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system/wrong")); }, &message), 1017);
     EXPECT_EQ(message, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     EXPECT_EQ(errorNumber([&] { open(QStringLiteral("scott/manager")); }), 1017);
-    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system/manager"), QStringLiteral("NOSUCH")); }, &message), 12541);
+    EXPECT_EQ(errorNumber([&] { open(QStringLiteral("system/manager"), QStringLiteral("NOSUCH")); },
+                          &message),
+              12541);
     EXPECT_EQ(message, QStringLiteral("ORA-12541: TNS:no listener"));
 
     session_->BeginTrans();  // an open transaction does not hold up the shutdown
@@ -125,7 +127,8 @@ TEST_F(Ruvodb, OneServerPerDataDirectoryAndPerService) {
     EXPECT_EQ(sameService.wait(), 1);
     EXPECT_NE(sameService.err().find("already served"), std::string::npos) << sameService.err();
     auto second = serve("TEST2");  // another service from another directory is fine
-    EXPECT_EQ(open(QStringLiteral("system/manager"), QStringLiteral("test2"))->Connect(), QStringLiteral("SYSTEM"));
+    EXPECT_EQ(open(QStringLiteral("system/manager"), QStringLiteral("test2"))->Connect(),
+              QStringLiteral("SYSTEM"));
     data_ = saved;
 }
 
@@ -156,7 +159,8 @@ namespace {
 // Threads of a process: the server runs a main thread, the cancel watcher and one per session.
 int threadCount(pid_t pid) {
     int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
         ++n;
     return n;
 }
@@ -180,9 +184,11 @@ pid_t startEndlessClient() {
         ::close(ready[0]);
         try {
             auto session = ruvo::oracle::CreateSession();
-            auto db = session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
+            auto db =
+                session->OpenDatabase(QStringLiteral("ORCL"), QStringLiteral("system/manager"));
             [[maybe_unused]] ssize_t w = ::write(ready[1], "x", 1);
-            db->ExecuteSQL(QStringLiteral("declare n pls_integer := 0; begin loop n := n + 1; n := mod(n, 1000); end loop; end;"));
+            db->ExecuteSQL(QStringLiteral(
+                "declare n pls_integer := 0; begin loop n := n + 1; n := mod(n, 1000); end loop; end;"));
         } catch (const DatabaseError& e) {
             ::_exit(e.number == 3113 ? 3 : 4);
         }
@@ -212,21 +218,22 @@ TEST_F(Ruvodb, RunsBlocksWithBindsOfEveryKind) {
     ps.Add(QStringLiteral("pret"), QVariant(), kIoOutput, kServerTypeNumber);
     ps.AddTable(QStringLiteral("pline"), kIoOutput, kServerTypeNumber, 100);
     ps.AddTable(QStringLiteral("pname"), kIoOutput, kServerTypeVarchar2, 100, 30);
-    ps.Add(QStringLiteral("pcoll"), QVariant(), kIoOutput, kServerTypeCollection, QStringLiteral("sys.dbms_debug_vc2coll"));
+    ps.Add(QStringLiteral("pcoll"), QVariant(), kIoOutput, kServerTypeCollection,
+           QStringLiteral("sys.dbms_debug_vc2coll"));
 
-    db->ExecuteSQL(QStringLiteral(
-        "declare\n"
-        "  c sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('a', null, 'c');\n"
-        "begin\n"
-        "  :pout := :pin || '!';\n"
-        "  :pret := :pnum + 1.5;\n"
-        "  :pio := :pio || 'y';\n"
-        "  for i in 1 .. 3 loop\n"
-        "    :pline(i) := i * 10;\n"
-        "    :pname(i) := 'n' || i;\n"
-        "  end loop;\n"
-        "  :pcoll := c;\n"
-        "end;"));
+    db->ExecuteSQL(
+        QStringLiteral("declare\n"
+                       "  c sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll('a', null, 'c');\n"
+                       "begin\n"
+                       "  :pout := :pin || '!';\n"
+                       "  :pret := :pnum + 1.5;\n"
+                       "  :pio := :pio || 'y';\n"
+                       "  for i in 1 .. 3 loop\n"
+                       "    :pline(i) := i * 10;\n"
+                       "    :pname(i) := 'n' || i;\n"
+                       "  end loop;\n"
+                       "  :pcoll := c;\n"
+                       "end;"));
 
     EXPECT_EQ(ps.item(QStringLiteral("pout")).Value().toString(), QStringLiteral("abc!"));
     EXPECT_EQ(ps.item(QStringLiteral("pret")).Value().toString(), QStringLiteral("42.5"));
@@ -279,7 +286,9 @@ TEST_F(Ruvodb, BindsMustMatchThePlaceholdersOfTheStatement) {
         {"select :a from dual", {in("A"), in("unused")}, "ORA-01036: illegal variable name/number"},
         {"select 1 from dual", {in("unused")}, "ORA-01036: illegal variable name/number"},
         {"begin null; /* :a */ end;", {in("a")}, "ORA-01036: illegal variable name/number"},
-        {"declare v varchar2(9); begin v := :a || :b; end;", {in("a")}, "ORA-01008: not all variables bound"},
+        {"declare v varchar2(9); begin v := :a || :b; end;",
+         {in("a")},
+         "ORA-01008: not all variables bound"},
         {"declare v varchar2(9); begin v := ':b' || :a; end;", {in("a")}, "ok"},
         {"create table bound_t (note varchar2(9))", {}, "ok"},
         {"create or replace trigger bound_trg before insert on bound_t for each row begin :new.note := 'x'; end;",
@@ -295,14 +304,20 @@ TEST_F(Ruvodb, FailuresCarryTheEnginesNumberMessageAndPosition) {
     auto server = serve();
     auto db = open();
     QString message;
-    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("declare x number; begin x := 1/0; end;")); }, &message),
+    EXPECT_EQ(errorNumber(
+                  [&] { db->ExecuteSQL(QStringLiteral("declare x number; begin x := 1/0; end;")); },
+                  &message),
               1476);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-01476: divisor is equal to zero\nORA-06512: at line 1")))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("ORA-01476: divisor is equal to zero\nORA-06512: at line 1")))
         << message.toStdString();
     EXPECT_EQ(db->LastServerErrPos(), 0);
 
-    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("begin\n  no_such_proc;\nend;")); }, &message), 6550);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-06550: line 2, column 3:\n"))) << message.toStdString();
+    EXPECT_EQ(errorNumber([&] { db->ExecuteSQL(QStringLiteral("begin\n  no_such_proc;\nend;")); },
+                          &message),
+              6550);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-06550: line 2, column 3:\n")))
+        << message.toStdString();
     EXPECT_EQ(db->LastServerErr(), 6550);
     EXPECT_EQ(db->LastServerErrPos(), 9);  // "begin\n" is 6 characters, then column 3
 }
@@ -319,7 +334,8 @@ TEST_F(Ruvodb, AClientKilledMidStatementCostsOnlyItsOwnSession) {
     ::waitpid(client, nullptr, 0);
     // Its session noticed, stopped the endless block and ended.
     EXPECT_TRUE(waitUntil([&] { return threadCount(server->pid()) == idle; }));
-    db->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput, ruvo::oracle::kServerTypeNumber);
+    db->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput,
+                         ruvo::oracle::kServerTypeNumber);
     db->ExecuteSQL(QStringLiteral("begin :r := 6 * 7; end;"));
     EXPECT_EQ(db->parameters().item(QStringLiteral("r")).Value().toInt(), 42);
 }
@@ -342,7 +358,10 @@ TEST_F(Ruvodb, TablesQueriesTransactionsAndAccountsThroughTheServer) {
     auto server = serve();
     auto admin = open();
     admin->ExecuteSQL(QStringLiteral("create user scott identified by \"tiger\""));
-    EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user Scott identified by \"other\"")); }), 1920);
+    EXPECT_EQ(errorNumber([&] {
+                  admin->ExecuteSQL(QStringLiteral("create user Scott identified by \"other\""));
+              }),
+              1920);
     admin->ExecuteSQL(QStringLiteral("grant connect, resource to scott"));
     auto scott = open(QStringLiteral("scott/tiger"));
     EXPECT_EQ(scott->Connect(), QStringLiteral("SCOTT"));
@@ -355,7 +374,8 @@ TEST_F(Ruvodb, TablesQueriesTransactionsAndAccountsThroughTheServer) {
     session_->BeginTrans();
     EXPECT_EQ(scott->ExecuteSQL(QStringLiteral("insert into t values (2, 'two')")), 1);
     auto countRows = [&](ruvo::oracle::Database& db) {
-        auto rows = db.CreateDynaset(QStringLiteral("select count(*) as c from t"), ruvo::oracle::kDynReadOnly);
+        auto rows = db.CreateDynaset(QStringLiteral("select count(*) as c from t"),
+                                     ruvo::oracle::kDynReadOnly);
         return rows->Fields(QStringLiteral("C")).toInt();
     };
     EXPECT_EQ(countRows(*scott), 2);
@@ -406,7 +426,12 @@ TEST_F(Ruvodb, PasswordsKeepTheCaseTheyWereTypedInQuotedOrNot) {
     admin->ExecuteSQL(QStringLiteral("create user \"Mixed\" identified by \"Quoted Pass\""));
     admin->ExecuteSQL(QStringLiteral("grant create session to scott, \"Mixed\""));
     QString message;
-    EXPECT_EQ(errorNumber([&] { admin->ExecuteSQL(QStringLiteral("create user bob identified by 'literal'")); }, &message), 988);
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      admin->ExecuteSQL(QStringLiteral("create user bob identified by 'literal'"));
+                  },
+                  &message),
+              988);
     EXPECT_EQ(message, QStringLiteral("ORA-00988: missing or invalid password(s)"));
 
     EXPECT_EQ(open(QStringLiteral("scott/TigerUnquoted7"))->Connect(), QStringLiteral("SCOTT"));
@@ -449,16 +474,23 @@ TEST_F(Ruvodb, AnotherAccountReachesSystemsSchemaOnlyThroughGrants) {
         {"grant dba to scott", 1031},
     };
     for (const Refused& r : refused)
-        EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QString::fromUtf8(r.statement)); }), r.error) << r.statement;
+        EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QString::fromUtf8(r.statement)); }), r.error)
+            << r.statement;
 
     admin->ExecuteSQL(QStringLiteral("grant select on payroll to scott"));
     auto count = [](ruvo::oracle::Database& db, const char* query) {
-        return db.CreateDynaset(QString::fromUtf8(query), ruvo::oracle::kDynReadOnly)->Fields(QStringLiteral("C")).toInt();
+        return db.CreateDynaset(QString::fromUtf8(query), ruvo::oracle::kDynReadOnly)
+            ->Fields(QStringLiteral("C"))
+            .toInt();
     };
     EXPECT_EQ(count(*scott, "select count(*) as c from system.payroll"), 1);
-    EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QStringLiteral("delete from system.payroll")); }), 1031);
+    EXPECT_EQ(errorNumber([&] { scott->ExecuteSQL(QStringLiteral("delete from system.payroll")); }),
+              1031);
     EXPECT_EQ(count(*admin, "select count(*) as c from payroll"), 1);
-    EXPECT_EQ(count(*admin, "select count(*) as c from all_objects where object_name in ('PLANTED', 'MALLORY')"), 0);
+    EXPECT_EQ(
+        count(*admin,
+              "select count(*) as c from all_objects where object_name in ('PLANTED', 'MALLORY')"),
+        0);
 }
 
 // A data directory made before accounts had privileges: its accounts log on and work as they
@@ -475,18 +507,23 @@ TEST_F(Ruvodb, ADataDirectoryFromBeforePrivilegesKeepsItsAccountsWorking) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((data_ + "/ruvodb.db").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE ruvo_roles; DROP TABLE ruvo_sys_privs; DROP TABLE ruvo_role_privs; "
-                               "DROP TABLE ruvo_tab_privs;", nullptr, nullptr, nullptr),
+    EXPECT_EQ(sqlite3_exec(
+                  db,
+                  "DROP TABLE ruvo_roles; DROP TABLE ruvo_sys_privs; DROP TABLE ruvo_role_privs; "
+                  "DROP TABLE ruvo_tab_privs;",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 
     auto server = serve();
     auto scott = open(QStringLiteral("scott/tiger"));
     scott->ExecuteSQL(QStringLiteral("create table notes (n number)"));
-    auto roles = scott->CreateDynaset(QStringLiteral("select granted_role from user_role_privs order by 1"),
-                                      ruvo::oracle::kDynReadOnly);
+    auto roles =
+        scott->CreateDynaset(QStringLiteral("select granted_role from user_role_privs order by 1"),
+                             ruvo::oracle::kDynReadOnly);
     QStringList seen;
-    for (; !roles->Eof(); roles->MoveNext()) seen << roles->Fields(QStringLiteral("GRANTED_ROLE")).toString();
+    for (; !roles->Eof(); roles->MoveNext())
+        seen << roles->Fields(QStringLiteral("GRANTED_ROLE")).toString();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("CONNECT"), QStringLiteral("RESOURCE")}));
     open()->ExecuteSQL(QStringLiteral("create user other identified by pw"));
 }

@@ -14,7 +14,8 @@ QStringList walkCollection(oracle::Collection& collection) {
     collection.CreateIterator();
     collection.InitIterator();
     for (collection.IterNext(); !collection.EOC(); collection.IterNext())
-        walked << (collection.ElementValue().isNull() ? QStringLiteral("<null>") : collection.ElementValue().toString());
+        walked << (collection.ElementValue().isNull() ? QStringLiteral("<null>")
+                                                      : collection.ElementValue().toString());
     collection.DeleteIterator();
     return walked;
 }
@@ -46,11 +47,13 @@ int RuvodbTest::init(const std::string& password) {
     return p.wait();
 }
 
-std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service, const std::vector<std::string>& extraArgs) {
+std::unique_ptr<RuvodbProcess> RuvodbTest::serve(const std::string& service,
+                                                 const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args{"--data", data_, "--service", service};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     auto server = std::make_unique<RuvodbProcess>(args, env(), root_);
-    if (!awaitServing(*server, runtime_ + "/" + service + ".sock")) ADD_FAILURE() << "ruvodb did not start: " << server->err();
+    if (!awaitServing(*server, runtime_ + "/" + service + ".sock"))
+        ADD_FAILURE() << "ruvodb did not start: " << server->err();
     return server;
 }
 
@@ -58,7 +61,8 @@ int RuvodbTest::rawLogon() {
     const int fd = connectTo(runtime_ + "/ORCL.sock");
     if (fd < 0) return -1;
     try {
-        dbwire::writeMessage(fd, dbwire::Connect{dbwire::kProtocolVersion, "ORCL", "system", "manager"});
+        dbwire::writeMessage(fd, dbwire::Connect{dbwire::kProtocolVersion, "ORCL", "system",
+                                                 "manager"});
         std::optional<dbwire::Message> reply = replyWithin(fd, std::chrono::seconds(30));
         if (reply && std::holds_alternative<dbwire::Connected>(*reply)) return fd;
     } catch (const dbwire::OraFailure&) {

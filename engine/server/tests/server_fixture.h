@@ -19,7 +19,8 @@
 namespace ruvo::servertest {
 
 // The database error number a call throws (0 when it does not), with its text and position.
-qint32 errorNumber(const std::function<void()>& call, QString* message = nullptr, qint32* position = nullptr);
+qint32 errorNumber(const std::function<void()>& call, QString* message = nullptr,
+                   qint32* position = nullptr);
 
 // The elements of an output collection as its iterator walks them ("<null>" for NULL), the
 // iterator deleted again.
@@ -42,8 +43,9 @@ protected:
     // The reply to one frame on a raw connection, waiting at most `limit`; nullopt when none
     // arrived, the connection closed, or it was broken.
     static std::optional<dbwire::Message> replyWithin(int fd, std::chrono::milliseconds limit);
-    std::shared_ptr<oracle::Database> open(const QString& connect = QStringLiteral("system/manager"),
-                                           const QString& service = QStringLiteral("ORCL"));
+    std::shared_ptr<oracle::Database> open(
+        const QString& connect = QStringLiteral("system/manager"),
+        const QString& service = QStringLiteral("ORCL"));
 
     std::unique_ptr<TestFolder> folder_;
     std::string root_, runtime_, data_;

@@ -56,21 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--data", "d", "--init"}, true, Options::Mode::Init, "d", "ORCL"},
         CommandLine{{"--init", "--data=/x/y"}, true, Options::Mode::Init, "/x/y", "ORCL"},
         CommandLine{{"--data", "d"}, true, Options::Mode::Serve, "d", "ORCL"},
-        CommandLine{{"--data", "d", "--service", "test1"}, true, Options::Mode::Serve, "d", "TEST1"},
-        CommandLine{{"--service=dev.local", "--data", "d"}, true, Options::Mode::Serve, "d", "DEV.LOCAL"},
+        CommandLine{
+            {"--data", "d", "--service", "test1"}, true, Options::Mode::Serve, "d", "TEST1"},
+        CommandLine{
+            {"--service=dev.local", "--data", "d"}, true, Options::Mode::Serve, "d", "DEV.LOCAL"},
         CommandLine{{"--help"}, true, Options::Mode::Help, "", ""},
         CommandLine{{"--version"}, true, Options::Mode::Version, "", ""},
-        CommandLine{{}, false, {}, "", ""},
-        CommandLine{{"--init"}, false, {}, "", ""},
-        CommandLine{{"--data"}, false, {}, "", ""},
-        CommandLine{{"--data="}, false, {}, "", ""},
+        CommandLine{{}, false, {}, "", ""}, CommandLine{{"--init"}, false, {}, "", ""},
+        CommandLine{{"--data"}, false, {}, "", ""}, CommandLine{{"--data="}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--service"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--service", ""}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--service", "a/b"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--service", "bad name"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--init=yes"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "extra"}, false, {}, "", ""},
-        CommandLine{{"--data", "d", "--logon-timeout", "5", "--session-memory=64"}, true, Options::Mode::Serve, "d", "ORCL"},
+        CommandLine{{"--data", "d", "--logon-timeout", "5", "--session-memory=64"},
+                    true,
+                    Options::Mode::Serve,
+                    "d",
+                    "ORCL"},
         CommandLine{{"--data", "d", "--logon-timeout", "0"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--logon-timeout", "10s"}, false, {}, "", ""},
         CommandLine{{"--data", "d", "--session-memory", "-1"}, false, {}, "", ""},
@@ -82,7 +86,8 @@ TEST(OptionsLimits, LogonTimeoutAndSessionMemoryHaveDefaultsAndTakeValues) {
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->logonTimeout, std::chrono::seconds(10));
     EXPECT_EQ(defaults->sessionMemoryMiB, kDefaultSessionMemoryMiB);
-    std::optional<Options> given = parseOptions({"--data", "d", "--logon-timeout=3", "--session-memory", "64"}, error);
+    std::optional<Options> given =
+        parseOptions({"--data", "d", "--logon-timeout=3", "--session-memory", "64"}, error);
     ASSERT_TRUE(given) << error;
     EXPECT_EQ(given->logonTimeout, std::chrono::seconds(3));
     EXPECT_EQ(given->sessionMemoryMiB, 64u);
@@ -91,12 +96,18 @@ TEST(OptionsLimits, LogonTimeoutAndSessionMemoryHaveDefaultsAndTakeValues) {
 TEST(ConnectIdentifier, ResolvesLocalFormsAndRefusesTheRest) {
     using ruvo::dbwire::serviceFromConnectIdentifier;
     const std::pair<const char*, const char*> resolved[] = {
-        {"", "ORCL"},          {"  ", "ORCL"},        {"orcl", "ORCL"},
-        {" Test_1 ", "TEST_1"}, {"//localhost/xe", "XE"}, {"localhost:1521/orcl", "ORCL"},
-        {"127.0.0.1/a.b", "A.B"}, {"[::1]:1521/q", "Q"},
+        {"", "ORCL"},
+        {"  ", "ORCL"},
+        {"orcl", "ORCL"},
+        {" Test_1 ", "TEST_1"},
+        {"//localhost/xe", "XE"},
+        {"localhost:1521/orcl", "ORCL"},
+        {"127.0.0.1/a.b", "A.B"},
+        {"[::1]:1521/q", "Q"},
     };
     for (auto [id, service] : resolved) EXPECT_EQ(serviceFromConnectIdentifier(id), service) << id;
-    for (const char* bad : {"db.example.com/ORCL", "/ORCL", "localhost/", "a b", "..", "x/../../etc", "o\xC3\xA9"}) {
+    for (const char* bad :
+         {"db.example.com/ORCL", "/ORCL", "localhost/", "a b", "..", "x/../../etc", "o\xC3\xA9"}) {
         try {
             serviceFromConnectIdentifier(bad);
             ADD_FAILURE() << bad;
@@ -110,7 +121,8 @@ TEST(UserNames, FollowOraclesQuotingRule) {
     EXPECT_EQ(canonicalUserName("scott"), "SCOTT");
     EXPECT_EQ(canonicalUserName("Scott_1$#"), "SCOTT_1$#");
     EXPECT_EQ(canonicalUserName("\"Mixed Case\""), "Mixed Case");
-    for (const char* bad : {"", "1abc", "a-b", "\"\"", "\"a\"b\"", "a b"}) EXPECT_FALSE(canonicalUserName(bad)) << bad;
+    for (const char* bad : {"", "1abc", "a-b", "\"\"", "\"a\"b\"", "a b"})
+        EXPECT_FALSE(canonicalUserName(bad)) << bad;
 }
 
 class Directories : public ::testing::Test {
@@ -146,7 +158,8 @@ TEST_F(Directories, AccountsCheckPasswordsAndRefuseDuplicates) {
     EXPECT_EQ(codeOf("9lives", "x"), 1935);
 
     // Only password hashes are stored.
-    auto stmt = data.database().prepare("SELECT password_hash FROM ruvo_users WHERE username = 'SCOTT'");
+    auto stmt =
+        data.database().prepare("SELECT password_hash FROM ruvo_users WHERE username = 'SCOTT'");
     ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
     const std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
@@ -206,7 +219,9 @@ TEST(LogonThrottle, RepeatedWrongPasswordsSlowDownThatAccountForThatClientOnly) 
     EXPECT_TRUE(throttle.admit("SCOTT", 1001, Clock::now(), kGoingOn));
     EXPECT_TRUE(throttle.admit("SYSTEM", 1000, Clock::now(), kGoingOn));
     // Its turn comes within the longest delay, and a success clears the record.
-    EXPECT_TRUE(throttle.admit("SCOTT", 1000, Clock::now() + LogonThrottle::kMaxDelay + std::chrono::seconds(5), kGoingOn));
+    EXPECT_TRUE(throttle.admit("SCOTT", 1000,
+                               Clock::now() + LogonThrottle::kMaxDelay + std::chrono::seconds(5),
+                               kGoingOn));
     throttle.succeeded("SCOTT", 1000);
     EXPECT_TRUE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn));
 }
@@ -216,7 +231,9 @@ TEST(LogonThrottle, AStoppingServerEndsTheWait) {
     LogonThrottle::Check busy = throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn);
     ASSERT_TRUE(busy);
     std::atomic<bool> stopping{false};
-    std::thread waiter([&] { EXPECT_FALSE(throttle.admit("SCOTT", 1001, Clock::now() + std::chrono::hours(1), stopping)); });
+    std::thread waiter([&] {
+        EXPECT_FALSE(throttle.admit("SCOTT", 1001, Clock::now() + std::chrono::hours(1), stopping));
+    });
     stopping = true;
     throttle.wakeAll();
     waiter.join();

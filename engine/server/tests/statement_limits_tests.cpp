@@ -42,12 +42,14 @@ protected:
         db_ = open();
     }
     void createJoinTables() {
-        for (const char* table : {"t1", "t2", "t3"}) db_->ExecuteSQL(QStringLiteral("create table %1 (n number)").arg(table));
+        for (const char* table : {"t1", "t2", "t3"})
+            db_->ExecuteSQL(QStringLiteral("create table %1 (n number)").arg(table));
         db_->ExecuteSQL(QString::fromLatin1(kFillTables));
     }
     // The session still answers, and so does a new one.
     void expectServing() {
-        db_->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput, ruvo::oracle::kServerTypeNumber);
+        db_->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput,
+                              ruvo::oracle::kServerTypeNumber);
         db_->ExecuteSQL(QStringLiteral("begin :r := 6 * 7; end;"));
         EXPECT_EQ(db_->parameters().item(QStringLiteral("r")).Value().toInt(), 42);
         db_->parameters().Remove(QStringLiteral("r"));
@@ -65,34 +67,55 @@ struct LimitedStatement {
     int error;
 };
 
-class LimitedStatements : public StatementLimits, public ::testing::WithParamInterface<LimitedStatement> {};
+class LimitedStatements : public StatementLimits,
+                          public ::testing::WithParamInterface<LimitedStatement> {};
 
 TEST_P(LimitedStatements, EndWithOraclesErrorAndTheServerGoesOn) {
     QString message;
-    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QString::fromStdString(GetParam().text)); }, &message), GetParam().error)
+    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QString::fromStdString(GetParam().text)); },
+                          &message),
+              GetParam().error)
         << message.toStdString();
     expectServing();
 }
 
-static std::string nameOf(const ::testing::TestParamInfo<LimitedStatement>& info) { return info.param.name; }
+static std::string nameOf(const ::testing::TestParamInfo<LimitedStatement>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Nesting, LimitedStatements,
     ::testing::Values(
-        LimitedStatement{"Parentheses", "select " + repeated("(", 5000) + "1" + repeated(")", 5000) + " from dual", 3095},
-        LimitedStatement{"Case", "select " + repeated("case when 1 = 1 then ", 20000) + "1" + repeated(" end", 20000) + " from dual", 3095},
+        LimitedStatement{"Parentheses",
+                         "select " + repeated("(", 5000) + "1" + repeated(")", 5000) + " from dual",
+                         3095},
+        LimitedStatement{"Case",
+                         "select " + repeated("case when 1 = 1 then ", 20000) + "1" +
+                             repeated(" end", 20000) + " from dual",
+                         3095},
         LimitedStatement{"Signs", "select " + repeated("- ", 20000) + "1 from dual", 3095},
-        LimitedStatement{"Not", "select 1 from dual where " + repeated("not ", 20000) + "1 = 1", 3095},
-        LimitedStatement{"ScalarSubqueries", "select " + repeated("(select ", 3000) + "1" + repeated(" from dual)", 3000) + " from dual", 1778},
-        LimitedStatement{"InlineViews", "select * from " + repeated("(select * from ", 3000) + "dual" + repeated(")", 3000), 1778},
-        LimitedStatement{"QuotedAliasTooLong", "select 1 as \"" + std::string(129, 'A') + "\" from dual", 972}),
+        LimitedStatement{"Not", "select 1 from dual where " + repeated("not ", 20000) + "1 = 1",
+                         3095},
+        LimitedStatement{"ScalarSubqueries",
+                         "select " + repeated("(select ", 3000) + "1" +
+                             repeated(" from dual)", 3000) + " from dual",
+                         1778},
+        LimitedStatement{"InlineViews",
+                         "select * from " + repeated("(select * from ", 3000) + "dual" +
+                             repeated(")", 3000),
+                         1778},
+        LimitedStatement{"QuotedAliasTooLong",
+                         "select 1 as \"" + std::string(129, 'A') + "\" from dual", 972}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     StringMaxima, LimitedStatements,
     ::testing::Values(
-        LimitedStatement{"PlsqlPad", "declare s varchar2(32767); begin s := lpad('x', 2147483647, 'y'); end;", 6502},
-        LimitedStatement{"PlsqlPadAtTheLimit", "declare s varchar2(32767); begin s := rpad('x', 32767, 'y'); end;", 0},
+        LimitedStatement{"PlsqlPad",
+                         "declare s varchar2(32767); begin s := lpad('x', 2147483647, 'y'); end;",
+                         6502},
+        LimitedStatement{"PlsqlPadAtTheLimit",
+                         "declare s varchar2(32767); begin s := rpad('x', 32767, 'y'); end;", 0},
         LimitedStatement{"SqlConcatenation", "select rpad('a', 4000, 'b') || 'c' from dual", 1489},
         LimitedStatement{"ColumnTooWide", "create table wide (c varchar2(4001))", 910},
         LimitedStatement{"CharTooWide", "create table wide (c char(2001))", 910}),
@@ -101,9 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StatementLimits, PlsqlRecursionEndsWithStorageError) {
     // Each call level evaluates a deep expression, so the thread's stack runs short long before
     // the call depth limit.
-    const std::string body = "return " + repeated("1 + (", 60) + "down(n + 1)" + repeated(")", 60) + ";";
-    db_->ExecuteSQL(QString::fromStdString("create or replace function down(n number) return number is begin " + body + " end;"));
-    EXPECT_EQ(errorNumber([&] { db_->ExecuteSQL(QStringLiteral("declare x number; begin x := down(1); end;")); }), 6500);
+    const std::string body =
+        "return " + repeated("1 + (", 60) + "down(n + 1)" + repeated(")", 60) + ";";
+    db_->ExecuteSQL(QString::fromStdString(
+        "create or replace function down(n number) return number is begin " + body + " end;"));
+    EXPECT_EQ(errorNumber([&] {
+                  db_->ExecuteSQL(QStringLiteral("declare x number; begin x := down(1); end;"));
+              }),
+              6500);
     expectServing();
 }
 
@@ -137,20 +165,23 @@ TEST_F(StatementLimits, SigtermInterruptsALongJoin) {
 }
 
 TEST_F(StatementLimits, SqlPadsAreCutToTheLongestSqlString) {
-    auto rows = db_->CreateDynaset(QStringLiteral("select length(lpad('x', 2147483647, 'y')) as n from dual"));
+    auto rows = db_->CreateDynaset(
+        QStringLiteral("select length(lpad('x', 2147483647, 'y')) as n from dual"));
     EXPECT_EQ(rows->Fields(QStringLiteral("N")).toInt(), 4000);
 }
 
 TEST_F(StatementLimits, ASessionPastItsMemoryBudgetGetsOra04030) {
     // 64 MiB budget; the collection would need about 320 MiB.
     QString message;
-    EXPECT_EQ(errorNumber([&] {
-                  db_->ExecuteSQL(QStringLiteral(
-                      "declare type t is table of varchar2(32767) index by pls_integer; v t;\n"
-                      "begin for i in 1 .. 10000 loop v(i) := rpad('x', 32767, 'y'); end loop; end;"));
-              },
-                          &message),
-              4030)
+    EXPECT_EQ(
+        errorNumber(
+            [&] {
+                db_->ExecuteSQL(QStringLiteral(
+                    "declare type t is table of varchar2(32767) index by pls_integer; v t;\n"
+                    "begin for i in 1 .. 10000 loop v(i) := rpad('x', 32767, 'y'); end loop; end;"));
+            },
+            &message),
+        4030)
         << message.toStdString();
     expectServing();
 }

@@ -46,7 +46,9 @@ protected:
         }
         return "no error";
     }
-    static SqlBindValues bind(std::string name, Value v) { return SqlBindValues{{std::move(name)}, {std::move(v)}}; }
+    static SqlBindValues bind(std::string name, Value v) {
+        return SqlBindValues{{std::move(name)}, {std::move(v)}};
+    }
 
     ParseResult parsed_;
     long long affected_ = 0;
@@ -54,19 +56,31 @@ protected:
 
 TEST_F(EmbeddedTest, SelectIntoNeedsExactlyOneRow) {
     EXPECT_EQ(run(statement("select name into v from t where id = 2")), Rows{"two"});
-    EXPECT_EQ(failure(statement("select name into v from t where id = 9")), "ORA-01403: no data found");
-    EXPECT_EQ(failure(statement("select name into v from t")), "ORA-01422: exact fetch returns more than requested number of rows");
+    EXPECT_EQ(failure(statement("select name into v from t where id = 9")),
+              "ORA-01403: no data found");
+    EXPECT_EQ(failure(statement("select name into v from t")),
+              "ORA-01422: exact fetch returns more than requested number of rows");
     EXPECT_EQ(run(statement("select count(*) into v from t where id = 9")), Rows{"0"});
-    EXPECT_EQ(run(statement("select name bulk collect into v from t order by id")), (Rows{"one", "two", "<null>"}));
+    EXPECT_EQ(run(statement("select name bulk collect into v from t order by id")),
+              (Rows{"one", "two", "<null>"}));
 }
 
 TEST_F(EmbeddedTest, ColumnsWinOverVariablesOfTheSameName) {
     // id = id compares the column with itself: every row with an id, whatever the variable holds.
-    EXPECT_EQ(run(statement("select count(*) into n from t where id = id"), bind("ID", Value::ofNum(Number(2)))), Rows{"3"});
-    EXPECT_EQ(run(statement("select name into v from t where id = p_id"), bind("P_ID", Value::ofNum(Number(1)))), Rows{"one"});
-    EXPECT_EQ(run(statement("select name into v from t where id = main.id"), bind("MAIN.ID", Value::ofNum(Number(3)))), Rows{"<null>"});
-    EXPECT_EQ(run(statement("select name into v from t where id = :x"), bind(":X", Value::ofNum(Number(2)))), Rows{"two"});
-    EXPECT_EQ(failure(statement("select name into v from t where id = nosuch")), "ORA-00904: \"NOSUCH\": invalid identifier");
+    EXPECT_EQ(run(statement("select count(*) into n from t where id = id"),
+                  bind("ID", Value::ofNum(Number(2)))),
+              Rows{"3"});
+    EXPECT_EQ(run(statement("select name into v from t where id = p_id"),
+                  bind("P_ID", Value::ofNum(Number(1)))),
+              Rows{"one"});
+    EXPECT_EQ(run(statement("select name into v from t where id = main.id"),
+                  bind("MAIN.ID", Value::ofNum(Number(3)))),
+              Rows{"<null>"});
+    EXPECT_EQ(run(statement("select name into v from t where id = :x"),
+                  bind(":X", Value::ofNum(Number(2)))),
+              Rows{"two"});
+    EXPECT_EQ(failure(statement("select name into v from t where id = nosuch")),
+              "ORA-00904: \"NOSUCH\": invalid identifier");
 }
 
 TEST_F(EmbeddedTest, DmlCountsRowsAndReturnsInto) {
@@ -76,7 +90,9 @@ TEST_F(EmbeddedTest, DmlCountsRowsAndReturnsInto) {
     EXPECT_EQ(affected_, 1);
     run(statement("delete from t where id = 42"));
     EXPECT_EQ(affected_, 0);
-    EXPECT_EQ(run(statement("update t set name = name || '!' where id = k returning name into v"), bind("K", Value::ofInt(1))), Rows{"ONE!"});
+    EXPECT_EQ(run(statement("update t set name = name || '!' where id = k returning name into v"),
+                  bind("K", Value::ofInt(1))),
+              Rows{"ONE!"});
 }
 
 TEST_F(EmbeddedTest, OnePreparedStatementServesEveryExecutionOfANode) {
@@ -95,13 +111,16 @@ TEST_F(EmbeddedTest, DescribeGivesColumnTypesAndCompileTimeErrors) {
     auto shown = [](const std::vector<SqlColumn>& cols) {
         std::string out;
         for (auto& c : cols)
-            out += c.name + ":" + c.dataType + "(" + std::to_string(c.length) + "," + std::to_string(c.precision) + ") ";
+            out += c.name + ":" + c.dataType + "(" + std::to_string(c.length) + "," +
+                   std::to_string(c.precision) + ") ";
         return out;
     };
     ok(*a, "create table u (k number(6,2), d date, s char(3))");
-    EXPECT_EQ(shown(a->executor().describe(statement("select t.name, u.k, u.d, s, id + 1 total into v from t, u"), {})),
+    EXPECT_EQ(shown(a->executor().describe(
+                  statement("select t.name, u.k, u.d, s, id + 1 total into v from t, u"), {})),
               "NAME:VARCHAR2(10,-1) K:NUMBER(22,6) D:DATE(7,-1) S:CHAR(3,-1) TOTAL:(0,-1) ");
-    EXPECT_EQ(shown(*a->executor().tableColumns("SCOTT", "T")), "ID:NUMBER(22,-1) NAME:VARCHAR2(10,-1) ");
+    EXPECT_EQ(shown(*a->executor().tableColumns("SCOTT", "T")),
+              "ID:NUMBER(22,-1) NAME:VARCHAR2(10,-1) ");
     EXPECT_FALSE(a->executor().tableColumns("SCOTT", "NOPE"));
     auto error = [&](const std::string& sql, SqlBindValues binds = {}) {
         try {

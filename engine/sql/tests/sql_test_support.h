@@ -21,7 +21,8 @@ inline std::string render(const Value& v) {
     case VKind::Null: return "<null>";
     case VKind::Str: return v.asStr();
     case VKind::Date: return toChar(v.asDate(), "YYYY-MM-DD HH24:MI:SS");
-    case VKind::Int: case VKind::Num: return v.toNumber().toString();
+    case VKind::Int:
+    case VKind::Num: return v.toNumber().toString();
     default: return "?";
     }
 }
@@ -30,7 +31,8 @@ class SqlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("ruvo_sql_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("ruvo_sql_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         path_ = (dir_ / "db.sqlite").string();

@@ -31,10 +31,12 @@ TEST_F(SqlTest, SavepointsRollBackToTheirPointAndUnknownOnesFail) {
     ok(*a, "insert into t values (3)");
     ok(*a, "rollback to savepoint s1");
     EXPECT_EQ(rows(*a, "select id from t order by id"), Rows{"1"});
-    EXPECT_EQ(error(*a, "rollback to s2"), "ORA-01086: savepoint 'S2' never established in this session or is invalid");
+    EXPECT_EQ(error(*a, "rollback to s2"),
+              "ORA-01086: savepoint 'S2' never established in this session or is invalid");
     ok(*a, "rollback to s1");
     ok(*a, "commit");
-    EXPECT_EQ(error(*a, "rollback to s1"), "ORA-01086: savepoint 'S1' never established in this session or is invalid");
+    EXPECT_EQ(error(*a, "rollback to s1"),
+              "ORA-01086: savepoint 'S1' never established in this session or is invalid");
     EXPECT_EQ(rows(second(), "select id from t"), Rows{"1"});
 }
 
@@ -45,7 +47,8 @@ TEST_F(SqlTest, AFailingStatementUndoesOnlyItself) {
     ok(*a, "insert into src values (1)");
     ok(*a, "insert into t values (1)");
     // The first row of the INSERT … SELECT goes in, the second collides: neither stays.
-    EXPECT_EQ(error(*a, "insert into t select id from src"), "ORA-00001: unique constraint (SCOTT.SYS_C0000001) violated");
+    EXPECT_EQ(error(*a, "insert into t select id from src"),
+              "ORA-00001: unique constraint (SCOTT.SYS_C0000001) violated");
     EXPECT_EQ(rows(*a, "select id from t"), Rows{"1"});
     ok(*a, "commit");
     EXPECT_EQ(rows(second(), "select id from t"), Rows{"1"});

@@ -30,7 +30,8 @@ std::vector<SentText> readSentTexts() {
         const std::size_t textEnd = next == std::string::npos ? data.size() - 1 : next;
         SentText c;
         const std::size_t colon = header.find(": ");
-        if (colon != std::string::npos && (header.starts_with("sql") || header.starts_with("statement"))) {
+        if (colon != std::string::npos &&
+            (header.starts_with("sql") || header.starts_with("statement"))) {
             c.kind = header.substr(0, colon);
             header = header.substr(colon + 2);
         }
@@ -86,15 +87,20 @@ TEST_P(DebugCalls, ParseAsAnonymousBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sent, DebugCalls,
-    ::testing::Values(DebugCall{"initialize", debugcalls::kInitialize}, DebugCall{"debug_on", debugcalls::kDebugOn},
-                      DebugCall{"debug_off", debugcalls::kDebugOff}, DebugCall{"attach", debugcalls::kAttachSession},
-                      DebugCall{"detach", debugcalls::kDetachSession}, DebugCall{"synchronize", debugcalls::kSynchronize},
+    ::testing::Values(DebugCall{"initialize", debugcalls::kInitialize},
+                      DebugCall{"debug_on", debugcalls::kDebugOn},
+                      DebugCall{"debug_off", debugcalls::kDebugOff},
+                      DebugCall{"attach", debugcalls::kAttachSession},
+                      DebugCall{"detach", debugcalls::kDetachSession},
+                      DebugCall{"synchronize", debugcalls::kSynchronize},
                       DebugCall{"continue_12", debugcalls::continueWith(12)},
                       DebugCall{"continue_8192", debugcalls::continueWith(8192)},
                       DebugCall{"continue_to_exception", debugcalls::kContinueToException},
                       DebugCall{"target_running", debugcalls::kTargetRunning},
-                      DebugCall{"runtime_info", debugcalls::kRuntimeInfo}, DebugCall{"show_source", debugcalls::kShowSource},
-                      DebugCall{"more_source", debugcalls::kMoreSource}, DebugCall{"get_value", debugcalls::kGetValue},
+                      DebugCall{"runtime_info", debugcalls::kRuntimeInfo},
+                      DebugCall{"show_source", debugcalls::kShowSource},
+                      DebugCall{"more_source", debugcalls::kMoreSource},
+                      DebugCall{"get_value", debugcalls::kGetValue},
                       DebugCall{"get_package_value", debugcalls::kGetPackageValue},
                       DebugCall{"set_value", debugcalls::kSetValue},
                       DebugCall{"set_package_value", debugcalls::kSetPackageValue},
@@ -112,4 +118,3 @@ TEST(DebugCallTexts, TheOutputFetchIsSentAsOneLineOf263Characters) {
 
 }  // namespace
 }  // namespace ruvo::engine
-

@@ -52,17 +52,21 @@ const LexCase kCases[] = {
     {"empty quoted identifier is invalid", R"(a "" b)", R"(I:A@1:1 X:""@1:3 I:B@1:6)"},
     {"string with doubled quotes", "'it''s'", "S:it's@1:1"},
     {"empty string", "x := ''", "I:X@1:1 Y::=@1:3 S:@1:6"},
-    {"q-quotes with brackets", "q'[a']b]' Q'{c}' q'<d>' q'(e)'", "S:a']b@1:1 S:c@1:11 S:d@1:18 S:e@1:25"},
+    {"q-quotes with brackets", "q'[a']b]' Q'{c}' q'<d>' q'(e)'",
+     "S:a']b@1:1 S:c@1:11 S:d@1:18 S:e@1:25"},
     {"q-quote with any delimiter", "q'!it's!'", "S:it's@1:1"},
     {"national strings", "N'abc' nq'[x]'", "NS:abc@1:1 NS:x@1:8"},
     {"n and q alone are names", "n q nq", "I:N@1:1 I:Q@1:3 I:NQ@1:5"},
-    {"numbers", "12 1.5 .5 1e10 2.5E-3 10d 3F 7.", "N:12@1:1 N:1.5@1:4 N:.5@1:8 N:1e10@1:11 N:2.5E-3@1:16 N:10d@1:23 N:3F@1:27 N:7.@1:30"},
+    {"numbers", "12 1.5 .5 1e10 2.5E-3 10d 3F 7.",
+     "N:12@1:1 N:1.5@1:4 N:.5@1:8 N:1e10@1:11 N:2.5E-3@1:16 N:10d@1:23 N:3F@1:27 N:7.@1:30"},
     {"range is not a decimal point", "1..10", "N:1@1:1 Y:..@1:2 N:10@1:4"},
     {"exponent needs digits", "1e x", "N:1@1:1 I:E@1:2 I:X@1:4"},
-    {"bind variables", ":name :1 :\"Mixed\" :new.sal", "B:NAME@1:1 B:1@1:7 B:Mixed@1:10 B:NEW@1:19 Y:.@1:23 I:SAL@1:24"},
+    {"bind variables", ":name :1 :\"Mixed\" :new.sal",
+     "B:NAME@1:1 B:1@1:7 B:Mixed@1:10 B:NEW@1:19 Y:.@1:23 I:SAL@1:24"},
     {"two-character operators", ":= => .. || ** != <> ~= ^= <= >= << >>",
      "Y::=@1:1 Y:=>@1:4 Y:..@1:7 Y:||@1:10 Y:**@1:13 Y:!=@1:16 Y:<>@1:19 Y:~=@1:22 Y:^=@1:25 Y:<=@1:28 Y:>=@1:31 Y:<<@1:34 Y:>>@1:37"},
-    {"single-character symbols", "a%b(c),d;e@f", "I:A@1:1 Y:%@1:2 I:B@1:3 Y:(@1:4 I:C@1:5 Y:)@1:6 Y:,@1:7 I:D@1:8 Y:;@1:9 I:E@1:10 Y:@@1:11 I:F@1:12"},
+    {"single-character symbols", "a%b(c),d;e@f",
+     "I:A@1:1 Y:%@1:2 I:B@1:3 Y:(@1:4 I:C@1:5 Y:)@1:6 Y:,@1:7 I:D@1:8 Y:;@1:9 I:E@1:10 Y:@@1:11 I:F@1:12"},
     {"label", "<<outer>>", "Y:<<@1:1 I:OUTER@1:3 Y:>>@1:8"},
     {"comments vanish", "a -- b\nc /* d\ne */ f", "I:A@1:1 I:C@2:1 I:F@3:6"},
     {"unterminated comment reads as end", "a /* b", "I:A@1:1"},
@@ -86,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Lexer, LexerTable, testing::ValuesIn(kCases));
 TEST(Lexer, TokenOffsetsCoverTheSourceText) {
     const std::string_view text = "x := q'[a]' || :b;";
     std::string rebuilt;
-    for (const Token& t : tokenize(text)) rebuilt += std::string(text.substr(t.offset, t.length)) + "|";
+    for (const Token& t : tokenize(text))
+        rebuilt += std::string(text.substr(t.offset, t.length)) + "|";
     EXPECT_EQ(rebuilt, "x|:=|q'[a]'||||:b|;||");
 }
 

@@ -113,8 +113,7 @@ const ErrorCase kErrorCases[] = {
     {"NOT NULL without value", "declare v number not null; begin null; end;",
      "ORA-06550: line 1, column 9:\n"
      "PLS-00218: a variable declared NOT NULL must have an initialization assignment"},
-    {"END name of another subprogram",
-     "create procedure p1 is begin null; end p2;",
+    {"END name of another subprogram", "create procedure p1 is begin null; end p2;",
      "ORA-06550: line 1, column 40:\n"
      "PLS-00113: END identifier 'P2' must match 'P1' at line 1, column 18"},
     {"invalid UTF-8", "begin x := '\xFF'; end;",
@@ -129,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Parser, CompileErrors, testing::ValuesIn(kErrorCases));
 
 TEST(CompileErrorsFormat, SeveralErrorsArePairsOfLines) {
     std::vector<CompileError> errors;
-    errors.push_back({2, 5, OraError(201, "identifier 'FOO' must be declared", OraError::Facility::PLS)});
+    errors.push_back(
+        {2, 5, OraError(201, "identifier 'FOO' must be declared", OraError::Facility::PLS)});
     errors.push_back({2, 5, OraError(0, "", OraError::Facility::PLS)});
     errors.back().error.message = "Statement ignored";
     EXPECT_EQ(formatCompileErrors({errors[0]}),
@@ -193,8 +193,8 @@ std::string showArgs(const std::vector<Argument>& args) {
 }
 
 std::string show(const Expr& e) {
-    static const char* const kBinary[] = {"+", "-", "*", "/", "**", "||", "MOD", "REM", "=",
-                                          "<>", "<", "<=", ">", ">=", "AND", "OR"};
+    static const char* const kBinary[] = {"+", "-",  "*", "/",  "**", "||", "MOD", "REM",
+                                          "=", "<>", "<", "<=", ">",  ">=", "AND", "OR"};
     switch (e.kind) {
     case ExprKind::NumberLiteral: return e.as<NumberLiteral>().text;
     case ExprKind::StringLiteral: return "'" + e.as<StringLiteral>().value + "'";
@@ -206,8 +206,10 @@ std::string show(const Expr& e) {
     case ExprKind::Boolean: return e.as<BooleanLiteral>().value ? "TRUE" : "FALSE";
     case ExprKind::Name: return e.as<NameExpr>().name;
     case ExprKind::Bind: return ":" + e.as<BindExpr>().name;
-    case ExprKind::Member: return show(*e.as<MemberExpr>().object) + "." + e.as<MemberExpr>().member;
-    case ExprKind::Call: return show(*e.as<CallExpr>().callee) + "(" + showArgs(e.as<CallExpr>().args) + ")";
+    case ExprKind::Member:
+        return show(*e.as<MemberExpr>().object) + "." + e.as<MemberExpr>().member;
+    case ExprKind::Call:
+        return show(*e.as<CallExpr>().callee) + "(" + showArgs(e.as<CallExpr>().args) + ")";
     case ExprKind::Attribute:
         return show(*e.as<AttributeExpr>().object) + "%" + e.as<AttributeExpr>().attribute;
     case ExprKind::Unary: {
@@ -217,10 +219,12 @@ std::string show(const Expr& e) {
     }
     case ExprKind::Binary: {
         const auto& b = e.as<BinaryExpr>();
-        return "(" + show(*b.left) + " " + kBinary[static_cast<int>(b.op)] + " " + show(*b.right) + ")";
+        return "(" + show(*b.left) + " " + kBinary[static_cast<int>(b.op)] + " " + show(*b.right) +
+               ")";
     }
     case ExprKind::IsNull:
-        return "(" + show(*e.as<IsNullExpr>().operand) + (e.as<IsNullExpr>().negated ? " IS NOT NULL)" : " IS NULL)");
+        return "(" + show(*e.as<IsNullExpr>().operand) +
+               (e.as<IsNullExpr>().negated ? " IS NOT NULL)" : " IS NULL)");
     case ExprKind::Like: {
         const auto& l = e.as<LikeExpr>();
         return "(" + show(*l.operand) + (l.negated ? " NOT LIKE " : " LIKE ") + show(*l.pattern) +
@@ -241,15 +245,18 @@ std::string show(const Expr& e) {
         const auto& c = e.as<CaseExpr>();
         std::string s = "CASE";
         if (c.selector) s += " " + show(*c.selector);
-        for (const auto& w : c.whens) s += " WHEN " + show(*w.condition) + " THEN " + show(*w.result);
+        for (const auto& w : c.whens)
+            s += " WHEN " + show(*w.condition) + " THEN " + show(*w.result);
         if (c.elseResult) s += " ELSE " + show(*c.elseResult);
         return s + " END";
     }
     case ExprKind::MultisetCondition: {
         const auto& m = e.as<MultisetConditionExpr>();
         static const char* const kTest[] = {"IS EMPTY", "MEMBER OF", "SUBMULTISET OF"};
-        static const char* const kNegated[] = {"IS NOT EMPTY", "NOT MEMBER OF", "NOT SUBMULTISET OF"};
-        std::string s = "(" + show(*m.operand) + " " + (m.negated ? kNegated : kTest)[static_cast<int>(m.test)];
+        static const char* const kNegated[] = {"IS NOT EMPTY", "NOT MEMBER OF",
+                                               "NOT SUBMULTISET OF"};
+        std::string s =
+            "(" + show(*m.operand) + " " + (m.negated ? kNegated : kTest)[static_cast<int>(m.test)];
         return s + (m.collection ? " " + show(*m.collection) : "") + ")";
     }
     case ExprKind::Subquery: return "(subquery)";
@@ -328,8 +335,8 @@ TEST(EmbeddedSql, SelectIntoTargetsAreTakenOutOfTheTokens) {
 }
 
 TEST(EmbeddedSql, ReturningIntoKeepsTheColumnsAndMovesTheTargets) {
-    const ParseResult r =
-        parseUnit("begin insert into t (a) values (f(1)) returning a, b bulk collect into x, y; end;");
+    const ParseResult r = parseUnit(
+        "begin insert into t (a) values (f(1)) returning a, b bulk collect into x, y; end;");
     ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
     const SqlStatement& sql = onlyStatement(r).as<SqlStmt>().sql;
     EXPECT_EQ(sql.kind, SqlKind::Insert);
@@ -367,7 +374,8 @@ TEST(EmbeddedSql, DualSelectListOnlyWhenEveryPartIsAPlsqlExpression) {
         const char* items;  // the shown items, "|" for the condition; empty: no list
     } cases[] = {
         {"select a + 1, 'x' || f(b) into x, y from dual", "(A + 1), ('x' || F(B))"},
-        {"select sysdate into x from \"DUAL\" where n between 1 and 2", "SYSDATE | (N BETWEEN 1 AND 2)"},
+        {"select sysdate into x from \"DUAL\" where n between 1 and 2",
+         "SYSDATE | (N BETWEEN 1 AND 2)"},
         {"select 1 x into n from dual", ""},
         {"select count(*) into n from dual", "COUNT(*)"},
         {"select 1 into n from dual where exists (select 1 from dual)", ""},
@@ -442,7 +450,8 @@ TEST(Statements, ExecuteImmediateClauses) {
 // Units
 
 TEST(Units, StoredUnitHeaderLocatesTheSourceOracleKeeps) {
-    const std::string text = "create or replace\n  Procedure scott.Raise_Sal (p number) is\nbegin null; end;\n/\n";
+    const std::string text =
+        "create or replace\n  Procedure scott.Raise_Sal (p number) is\nbegin null; end;\n/\n";
     const ParseResult r = parseUnit(text);
     ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
     EXPECT_EQ(r.header.kind, UnitKind::Procedure);
@@ -461,7 +470,8 @@ TEST(Units, StoredUnitHeaderLocatesTheSourceOracleKeeps) {
 }
 
 TEST(Units, HeaderSurvivesAnErrorInTheBody) {
-    const std::string text = "CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;\n/\n";
+    const std::string text =
+        "CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE p IS BEGIN x := ; END;\nEND;\n/\n";
     const ParseResult r = parseUnit(text);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.header.kind, UnitKind::PackageBody);

@@ -16,7 +16,8 @@ namespace {
 int lineCount(std::string_view text) {
     int lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
     return lines;
 }
 
@@ -37,7 +38,8 @@ void expectUnitOrCompileError(const std::string& text) {
 
 std::vector<std::string> seeds() {
     std::vector<std::string> out;
-    for (const ScriptUnit& u : splitScript(testdata::read("accepted_units.sql"))) out.push_back(u.text);
+    for (const ScriptUnit& u : splitScript(testdata::read("accepted_units.sql")))
+        out.push_back(u.text);
     return out;
 }
 
@@ -45,15 +47,17 @@ TEST(Robustness, EveryTruncationOfTheCorpusIsAUnitOrAnError) {
     for (const std::string& seed : seeds()) {
         // Every position for short units, a stride for long ones: a few thousand parses.
         const std::size_t step = std::max<std::size_t>(1, seed.size() / 150);
-        for (std::size_t n = 0; n < seed.size(); n += step) expectUnitOrCompileError(seed.substr(0, n));
+        for (std::size_t n = 0; n < seed.size(); n += step)
+            expectUnitOrCompileError(seed.substr(0, n));
     }
 }
 
 TEST(Robustness, MutatedUnitsAreUnitsOrErrors) {
     static const char* const kFragments[] = {
-        "begin ", "end;", "(", ")", "'", "\"", "q'[", "/*", "--", "<<", ">>", ":=", "..", ";",
-        "declare ", "loop ", "end loop;", "case ", "when ", "then ", "if ", "end if;", "select ",
-        "into ", "from ", ",", ".", "%", ":", "=>", "\n", "\r", "\0", "\xFF", "\xE3\x81", "1e",
+        "begin ", "end;",  "(",   ")",       "'",       "\"",       "q'[",   "/*",        "--",
+        "<<",     ">>",    ":=",  "..",      ";",       "declare ", "loop ", "end loop;", "case ",
+        "when ",  "then ", "if ", "end if;", "select ", "into ",    "from ", ",",         ".",
+        "%",      ":",     "=>",  "\n",      "\r",      "\0",       "\xFF",  "\xE3\x81",  "1e",
     };
     const auto all = seeds();
     std::mt19937 rng(20261213);
@@ -80,7 +84,8 @@ TEST(Robustness, MutatedUnitsAreUnitsOrErrors) {
 
 TEST(Robustness, RandomNestingDepths) {
     std::mt19937 rng(7);
-    static const char* const kOpen[] = {"begin ", "(", "loop ", "if x then ", "case when x then ", "f("};
+    static const char* const kOpen[] = {"begin ", "(", "loop ", "if x then ", "case when x then ",
+                                        "f("};
     for (int i = 0; i < 200; ++i) {
         const int depth = static_cast<int>(rng() % 600);
         std::string text = "begin x := ";

@@ -7,8 +7,7 @@
 
 namespace ruvo::engine {
 
-template <typename F>
-std::string errorText(F f) {
+template <typename F> std::string errorText(F f) {
     try {
         f();
     } catch (const OraError& e) {

@@ -17,8 +17,7 @@ std::string randomText(std::mt19937& rng, std::string_view alphabet, size_t maxL
     return s;
 }
 
-template <typename F>
-void survives(F f) {
+template <typename F> void survives(F f) {
     try {
         f();
     } catch (const OraError&) {

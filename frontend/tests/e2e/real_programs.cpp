@@ -25,7 +25,9 @@ constexpr int kScriptMs = 180000;
 }  // namespace
 
 DemoDatabase::DemoDatabase(const QString& binDir, const QString& demoDir)
-    : binDir_(binDir), demoDir_(demoDir), server_("tovra-demo", kPassword.toStdString(), kService.toStdString()) {}
+    : binDir_(binDir),
+      demoDir_(demoDir),
+      server_("tovra-demo", kPassword.toStdString(), kService.toStdString()) {}
 
 bool DemoDatabase::RunToEnd(const QString& program, const QStringList& args, QString& output) {
     QProcess process;
@@ -53,7 +55,8 @@ bool DemoDatabase::Start(QString& error) {
 
     const QString logon = QStringLiteral("system@") + kService;
     QString output;
-    if (!RunToEnd(QStringLiteral("ruvosql"), {logon, u'@' + demoDir_ + QStringLiteral("/demo_schema.sql")}, output)) {
+    if (!RunToEnd(QStringLiteral("ruvosql"),
+                  {logon, u'@' + demoDir_ + QStringLiteral("/demo_schema.sql")}, output)) {
         error = QStringLiteral("the demo schema did not load: ") + output.right(4000);
         return false;
     }
@@ -70,7 +73,8 @@ bool InstallRealAgents(const QString& folder, const QString& binDir, QString& er
     for (const QString& name : {QStringLiteral("MIREL"), QStringLiteral("NUBIS")}) {
         const QString target = folder + u'/' + name;
         QFile::remove(target);
-        if (::link(QFile::encodeName(agent).constData(), QFile::encodeName(target).constData()) != 0 &&
+        if (::link(QFile::encodeName(agent).constData(), QFile::encodeName(target).constData()) !=
+                0 &&
             !QFile::copy(agent, target)) {
             error = QStringLiteral("cannot install ") + agent + QStringLiteral(" as ") + target;
             return false;
@@ -96,6 +100,8 @@ QStringList LogPaneLines(frmTOVRA& window) {
     return window.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText().split(u'\n');
 }
 
-QAction* WindowAction(frmTOVRA& window, const QString& name) { return window.findChild<QAction*>(name); }
+QAction* WindowAction(frmTOVRA& window, const QString& name) {
+    return window.findChild<QAction*>(name);
+}
 
 }  // namespace ruvo::frontend

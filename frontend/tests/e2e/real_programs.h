@@ -1,7 +1,7 @@
 // The real programs of a debug run, for the end-to-end test and the front-end benchmarks: a
 // private ruvodb with the demo schema, the real agents for a program folder (test_support.h's
-// ProgramFolder), and readers of what the main window shows. Everything runs from the build's program folder, so a run exercises
-// exactly what the README's run command starts.
+// ProgramFolder), and readers of what the main window shows. Everything runs from the build's
+// program folder, so a run exercises exactly what the README's run command starts.
 #pragma once
 
 #include "ruvodb_launcher.h"
@@ -42,8 +42,8 @@ private:
 bool InstallRealAgents(const QString& folder, const QString& binDir, QString& error);
 
 // What the window shows.
-int ArrowLine(frmTOVRA& window);         // row holding the current-line arrow, 0 when none is shown
-QString SelectedTab(frmTOVRA& window);   // caption of the selected tab
+int ArrowLine(frmTOVRA& window);        // row holding the current-line arrow, 0 when none is shown
+QString SelectedTab(frmTOVRA& window);  // caption of the selected tab
 QStringList LogPaneLines(frmTOVRA& window);
 QAction* WindowAction(frmTOVRA& window, const QString& name);
 

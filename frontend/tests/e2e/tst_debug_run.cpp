@@ -37,7 +37,8 @@ class TestDebugRun : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        database_ = std::make_unique<DemoDatabase>(QStringLiteral(RUVO_BIN_DIR), QStringLiteral(RUVO_DEMO_DIR));
+        database_ = std::make_unique<DemoDatabase>(QStringLiteral(RUVO_BIN_DIR),
+                                                   QStringLiteral(RUVO_DEMO_DIR));
         QString error;
         QVERIFY2(database_->Start(error), qPrintable(error));
     }
@@ -46,10 +47,12 @@ private slots:
     void init() {
         folder_ = std::make_unique<test::ProgramFolder>();
         QString error;
-        QVERIFY2(InstallRealAgents(folder_->path(), QStringLiteral(RUVO_BIN_DIR), error), qPrintable(error));
+        QVERIFY2(InstallRealAgents(folder_->path(), QStringLiteral(RUVO_BIN_DIR), error),
+                 qPrintable(error));
         boxes_ = std::make_unique<test::MessageBoxAcceptor>();
-        window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens() + QStringLiteral(" SCRIPT=") +
-                                             QStringLiteral(RUVO_DEMO_DIR) + QStringLiteral("/debug_script.sql"));
+        window_ = std::make_unique<frmTOVRA>(
+            database_->ConnectionTokens() + QStringLiteral(" SCRIPT=") +
+            QStringLiteral(RUVO_DEMO_DIR) + QStringLiteral("/debug_script.sql"));
         window_->controller().conf().PORT = test::FreePort();
         window_->resize(900, 700);
         window_->show();
@@ -67,9 +70,11 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QCOMPARE(SelectedTab(*window_), QStringLiteral("LOCALSOURCE"));
         QCOMPARE(ArrowLine(*window_), kFirstStop);
-        QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("無名ブロック %1行目").arg(kFirstStop)));
+        QVERIFY(
+            LogPaneLines(*window_).contains(QStringLiteral("無名ブロック %1行目").arg(kFirstStop)));
 
-        for (int steps = 0; SelectedTab(*window_) == u"LOCALSOURCE" && ArrowLine(*window_) != kFactorialCall && steps < 10;
+        for (int steps = 0; SelectedTab(*window_) == u"LOCALSOURCE" &&
+                            ArrowLine(*window_) != kFactorialCall && steps < 10;
              ++steps)
             Press(Qt::Key_F8);
         QCOMPARE(ArrowLine(*window_), kFactorialCall);
@@ -91,13 +96,15 @@ private slots:
 
         // Step over to the end: the block's own line and then the package's lines are printed on
         // the way, each after the step that wrote it.
-        for (int steps = 0; window_->NowMode() == Mode::Stopped && steps < 100; ++steps) Press(Qt::Key_F8, Qt::ShiftModifier);
+        for (int steps = 0; window_->NowMode() == Mode::Stopped && steps < 100; ++steps)
+            Press(Qt::Key_F8, Qt::ShiftModifier);
         const QStringList log = LogPaneLines(*window_);
         const int own = log.indexOf(QStringLiteral("DBMS_OUTPUT> Takahashi Ren: 9"));
         QVERIFY2(own > 0, qPrintable(log.join(u'\n')));
         QCOMPARE(log.at(own - 1), QStringLiteral("無名ブロック 13行目"));
         QCOMPARE(log.at(own + 1), QStringLiteral("無名ブロック 14行目"));
-        QVERIFY2(log.indexOf(QStringLiteral("DBMS_OUTPUT> demo_pkg.run(3), call 1 in this session")) > own,
+        QVERIFY2(log.indexOf(
+                     QStringLiteral("DBMS_OUTPUT> demo_pkg.run(3), call 1 in this session")) > own,
                  qPrintable(log.join(u'\n')));
         QCOMPARE(log.constLast(), QStringLiteral("終了。"));
         QCOMPARE(boxes_->boxes, QStringList{"終了: 終了しました。"});
@@ -108,7 +115,8 @@ private slots:
     void stopInTheMiddle() {
         StartOnDemoScript();
         if (QTest::currentTestFailed()) return;
-        for (int steps = 0; SelectedTab(*window_) != kPackageBody && steps < 10; ++steps) Press(Qt::Key_F8);
+        for (int steps = 0; SelectedTab(*window_) != kPackageBody && steps < 10; ++steps)
+            Press(Qt::Key_F8);
         QCOMPARE(SelectedTab(*window_), kPackageBody);
         Press(Qt::Key_F12);
         ExpectRunGone();
@@ -126,10 +134,12 @@ private slots:
         frmTOVRA second(database_->ConnectionTokens());
         second.controller().conf().PORT = window_->controller().conf().PORT;
         second.show();
-        second.sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null;\n  null;\nend;"));
+        second.sourceView().txtSource()->setPlainText(
+            QStringLiteral("begin\n  null;\n  null;\nend;"));
         WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
         QCOMPARE(second.NowMode(), Mode::Idle);
-        QVERIFY2(LogPaneLines(second).join(u'\n').contains(kRunElsewhereMessage), qPrintable(LogPaneLines(second).join(u'\n')));
+        QVERIFY2(LogPaneLines(second).join(u'\n').contains(kRunElsewhereMessage),
+                 qPrintable(LogPaneLines(second).join(u'\n')));
         QVERIFY(!second.controller().channel().agent(AgentRole::Target));
         QVERIFY(!second.controller().channel().agent(AgentRole::Debug));
         QVERIFY(boxes_->boxes.isEmpty());
@@ -146,7 +156,8 @@ private slots:
         ExpectRunGone();
 
         WindowAction(second, QStringLiteral("itemDebugStart"))->trigger();
-        QTRY_VERIFY2_WITH_TIMEOUT(second.NowMode() == Mode::Stopped, qPrintable(LogPaneLines(second).join(u'\n')), kRunMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.NowMode() == Mode::Stopped,
+                                  qPrintable(LogPaneLines(second).join(u'\n')), kRunMs);
         WindowAction(second, QStringLiteral("itemDebugStop"))->trigger();
         QCOMPARE(second.NowMode(), Mode::Idle);
     }
@@ -154,11 +165,13 @@ private slots:
     void syntaxErrorShowsTheDatabaseMessage() {
         window_->sourceView().txtSource()->setPlainText(QStringLiteral("begin\n  null\nend;"));
         Press(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")), kRunMs);
+        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")),
+                                 kRunMs);
         const QStringList log = LogPaneLines(*window_);
         const int failure = log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
         QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
-        QVERIFY2(log.mid(failure + 1).join(u'\n').contains(QStringLiteral("PLS-00103")), qPrintable(log.join(u'\n')));
+        QVERIFY2(log.mid(failure + 1).join(u'\n').contains(QStringLiteral("PLS-00103")),
+                 qPrintable(log.join(u'\n')));
         ExpectRunGone();
     }
 
@@ -167,16 +180,19 @@ private slots:
     void unhandledExceptionEndsAsAFailure() {
         StartOn(QStringLiteral("BEGIN demo_pkg.give_raise(999,5); END;"));
         if (QTest::currentTestFailed()) return;
-        for (int runs = 0; window_->NowMode() == Mode::Stopped && runs < 10; ++runs) Press(Qt::Key_F5, Qt::ShiftModifier);
+        for (int runs = 0; window_->NowMode() == Mode::Stopped && runs < 10; ++runs)
+            Press(Qt::Key_F5, Qt::ShiftModifier);
         ExpectRunGone();
         const QStringList log = LogPaneLines(*window_);
         const int failure = log.indexOf(QStringLiteral("PL/SQLの実行に失敗しました。"));
         QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
-        QVERIFY2(log.value(failure + 1).startsWith(QStringLiteral("ORA-20001: No employee with id 999")),
-                 qPrintable(log.join(u'\n')));
+        QVERIFY2(
+            log.value(failure + 1).startsWith(QStringLiteral("ORA-20001: No employee with id 999")),
+            qPrintable(log.join(u'\n')));
         QCOMPARE(log.constLast(), QStringLiteral("終了。"));
         QCOMPARE(boxes_->boxes.size(), 1);
-        QVERIFY2(boxes_->boxes.first().startsWith(QStringLiteral("終了: PL/SQLの実行に失敗しました。\r\nORA-20001: No employee with id 999")),
+        QVERIFY2(boxes_->boxes.first().startsWith(QStringLiteral(
+                     "終了: PL/SQLの実行に失敗しました。\r\nORA-20001: No employee with id 999")),
                  qPrintable(boxes_->boxes.first()));
     }
 
@@ -190,7 +206,8 @@ private slots:
     void outputOfTheLastStepIsShown() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        StartOn(QStringLiteral("BEGIN\n  dbms_output.put_line('hello');\n  dbms_output.put_line('bye');\nEND;"));
+        StartOn(QStringLiteral(
+            "BEGIN\n  dbms_output.put_line('hello');\n  dbms_output.put_line('bye');\nEND;"));
         if (QTest::currentTestFailed()) return;
         for (int steps = 0; window_->NowMode() == Mode::Stopped && steps < 10; ++steps)
             Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -198,7 +215,8 @@ private slots:
         const QStringList log = LogPaneLines(*window_);
         const int hello = log.indexOf(QStringLiteral("DBMS_OUTPUT> hello"));
         QVERIFY2(hello > 0, qPrintable(log.join(u'\n')));
-        QVERIFY2(log.indexOf(QStringLiteral("DBMS_OUTPUT> bye")) > hello, qPrintable(log.join(u'\n')));
+        QVERIFY2(log.indexOf(QStringLiteral("DBMS_OUTPUT> bye")) > hello,
+                 qPrintable(log.join(u'\n')));
         QCOMPARE(log.filter(QStringLiteral("DBMS_OUTPUT>")).size(), 2);
         QCOMPARE(log.constLast(), QStringLiteral("終了。"));
         QCOMPARE(boxes_->boxes, QStringList{"終了: 終了しました。"});
@@ -210,7 +228,8 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QTimer stopper;
         connect(&stopper, &QTimer::timeout, this, [this, &stopper] {
-            const std::shared_ptr<CExec> debug = window_->controller().channel().agent(AgentRole::Debug);
+            const std::shared_ptr<CExec> debug =
+                window_->controller().channel().agent(AgentRole::Debug);
             if (window_->NowMode() != Mode::Busy || !debug || !debug->busy()) return;
             stopper.stop();
             Press(Qt::Key_F12);
@@ -228,19 +247,22 @@ private slots:
     // A refused logon shows the database's message; a wrong password is not tried again.
     void wrongPasswordIsShownAndNotRetried() {
         window_.reset();
-        window_ = std::make_unique<frmTOVRA>(database_->ConnectionTokens().replace(
-            QRegularExpression(QStringLiteral("DBPWD=\\S+")), QStringLiteral("DBPWD=not-the-password")));
+        window_ = std::make_unique<frmTOVRA>(
+            database_->ConnectionTokens().replace(QRegularExpression(QStringLiteral("DBPWD=\\S+")),
+                                                  QStringLiteral("DBPWD=not-the-password")));
         window_->controller().conf().PORT = test::FreePort();
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         window_->sourceView().txtSource()->setPlainText(QStringLiteral("BEGIN NULL; END;"));
         Press(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")), kRunMs);
+        QTRY_VERIFY_WITH_TIMEOUT(LogPaneLines(*window_).contains(QStringLiteral("強制終了。")),
+                                 kRunMs);
         const QStringList log = LogPaneLines(*window_);
-        const int failure =
-            log.indexOf(QStringLiteral("ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
+        const int failure = log.indexOf(QStringLiteral(
+            "ターゲットセッションを開始できませんでした。(またはタイムアウトになりました。)"));
         QVERIFY2(failure > 0, qPrintable(log.join(u'\n')));
-        QVERIFY2(log.value(failure + 1).startsWith(QStringLiteral("ORA-01017")), qPrintable(log.join(u'\n')));
+        QVERIFY2(log.value(failure + 1).startsWith(QStringLiteral("ORA-01017")),
+                 qPrintable(log.join(u'\n')));
         QVERIFY2(log.filter(QStringLiteral("リトライ中")).isEmpty(), qPrintable(log.join(u'\n')));
         ExpectRunGone();
     }
@@ -248,7 +270,8 @@ private slots:
 private:
     bool HasLineStartingWith(const QString& start) {
         const QStringList log = LogPaneLines(*window_);
-        return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.startsWith(start); });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const QString& line) { return line.startsWith(start); });
     }
 
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -257,7 +280,8 @@ private:
 
     // F5 on the script the command line loaded; returns once the first stop is shown.
     void StartOnDemoScript() {
-        QVERIFY(window_->sourceView().txtSource()->toPlainText().contains(QStringLiteral("demo_pkg.run(l_rounds)")));
+        QVERIFY(window_->sourceView().txtSource()->toPlainText().contains(
+            QStringLiteral("demo_pkg.run(l_rounds)")));
         StartOn(QString());
     }
 
@@ -265,7 +289,8 @@ private:
     void StartOn(const QString& script) {
         if (!script.isEmpty()) window_->sourceView().txtSource()->setPlainText(script);
         Press(Qt::Key_F5);
-        QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == Mode::Stopped, qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(window_->NowMode() == Mode::Stopped,
+                                  qPrintable(LogPaneLines(*window_).join(u'\n')), kRunMs);
         QVERIFY(LogPaneLines(*window_).contains(QStringLiteral("デバッグを開始しました。")));
     }
 

@@ -57,8 +57,14 @@ TEST(CommandLine, AcceptedShapes) {
 }
 
 TEST(CommandLine, RefusedShapesNeverEchoAPassword) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"@x.sql"}, {"u/p", "@"}, {"u/p", "v/secret"}, {"u/p", "@a", "@b"}, {"--bogus", "u/p"}, {"/secret"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"@x.sql"},
+                                               {"u/p", "@"},
+                                               {"u/p", "v/secret"},
+                                               {"u/p", "@a", "@b"},
+                                               {"--bogus", "u/p"},
+                                               {"/secret"}}) {
         std::string error;
         EXPECT_FALSE(parseCommandLine(args, error)) << ::testing::PrintToString(args);
         EXPECT_FALSE(error.empty());
@@ -93,12 +99,14 @@ TEST_P(PasswordScrubTest, ArgumentMemoryKeepsNoPassword) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, PasswordScrubTest,
     ::testing::Values(ScrubCase{{"scott/secret@orcl"}, {"scott/@orcl"}},
-                      ScrubCase{{"-s", "--strict", "scott/secret", "@x.sql"}, {"-s", "--strict", "scott/", "@x.sql"}},
-                      ScrubCase{{"system/se@cret/x@//localhost/ORCL"}, {"system/@//localhost/ORCL"}},
+                      ScrubCase{{"-s", "--strict", "scott/secret", "@x.sql"},
+                                {"-s", "--strict", "scott/", "@x.sql"}},
+                      ScrubCase{{"system/se@cret/x@//localhost/ORCL"},
+                                {"system/@//localhost/ORCL"}},
                       ScrubCase{{"scott@orcl", "@a/b.sql"}, {"scott@orcl", "@a/b.sql"}},
-                      ScrubCase{{"u/p", "v/secret"}, {"u/", "v/"}},
-                      ScrubCase{{"/secret"}, {"/"}},
-                      ScrubCase{{"--password-file", "/home/u/pw", "scott/secret"}, {"--password-file", "/home/u/pw", "scott/"}}));
+                      ScrubCase{{"u/p", "v/secret"}, {"u/", "v/"}}, ScrubCase{{"/secret"}, {"/"}},
+                      ScrubCase{{"--password-file", "/home/u/pw", "scott/secret"},
+                                {"--password-file", "/home/u/pw", "scott/"}}));
 
 TEST(CommandLine, PasswordFromTheEnvironmentOnlyWhereNoneWasGivenAndTheVariableGoes) {
     for (const bool given : {false, true}) {

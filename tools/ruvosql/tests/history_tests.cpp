@@ -20,16 +20,18 @@ namespace fs = std::filesystem;
 
 TEST(HistoryPath, FollowsTheStateFolderRules) {
     EXPECT_EQ(historyPath("/state", "/home/u"), fs::path("/state/ruvo/ruvosql_history"));
-    EXPECT_EQ(historyPath(nullptr, "/home/u"), fs::path("/home/u/.local/state/ruvo/ruvosql_history"));
+    EXPECT_EQ(historyPath(nullptr, "/home/u"),
+              fs::path("/home/u/.local/state/ruvo/ruvosql_history"));
     EXPECT_EQ(historyPath("", "/home/u"), fs::path("/home/u/.local/state/ruvo/ruvosql_history"));
-    EXPECT_EQ(historyPath("relative/state", "/home/u"), fs::path("/home/u/.local/state/ruvo/ruvosql_history"));
+    EXPECT_EQ(historyPath("relative/state", "/home/u"),
+              fs::path("/home/u/.local/state/ruvo/ruvosql_history"));
     EXPECT_EQ(historyPath(nullptr, nullptr), std::nullopt);
     EXPECT_EQ(historyPath("relative", "also/relative"), std::nullopt);
 }
 
 TEST(HistoryEncoding, EveryEntryIsOneLineAndComesBackWhole) {
-    for (const std::string entry : {"select 1 from dual;", "begin\n  null;\nend;\n/", "a\\nb", "x\\", "\\\\n\n\n",
-                                    "select '日本' from dual;", "tab\there"}) {
+    for (const std::string entry : {"select 1 from dual;", "begin\n  null;\nend;\n/", "a\\nb",
+                                    "x\\", "\\\\n\n\n", "select '日本' from dual;", "tab\there"}) {
         const std::string line = encodeHistoryEntry(entry);
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(decodeHistoryEntry(line), entry) << line;
@@ -74,18 +76,21 @@ TEST_F(HistoryFileTest, CreatedPrivateAndReadBackInOrder) {
     EXPECT_EQ(modeOf(path_), 0600u);
     EXPECT_EQ(modeOf(path_.parent_path()), 0700u);
     EXPECT_EQ(modeOf(path_.parent_path().parent_path()), 0700u);
-    EXPECT_EQ(HistoryFile(path_, 10).load(), (std::vector<std::string>{"select 1 from dual;", "begin\n  null;\nend;\n/"}));
+    EXPECT_EQ(HistoryFile(path_, 10).load(),
+              (std::vector<std::string>{"select 1 from dual;", "begin\n  null;\nend;\n/"}));
 }
 
 TEST_F(HistoryFileTest, KeepsTheNewestEntriesAndCutsTheFileBack) {
     HistoryFile file(path_, 3);
     for (int i = 1; i <= 6; ++i) file.append("select " + std::to_string(i) + " from dual;");
     EXPECT_EQ(fileLines(), 6u) << "up to twice the limit the file only grows";
-    const std::vector<std::string> newest{"select 4 from dual;", "select 5 from dual;", "select 6 from dual;"};
+    const std::vector<std::string> newest{"select 4 from dual;", "select 5 from dual;",
+                                          "select 6 from dual;"};
     EXPECT_EQ(HistoryFile(path_, 3).load(), newest);
     file.append("select 7 from dual;");
     EXPECT_EQ(HistoryFile(path_, 3).load(),
-              (std::vector<std::string>{"select 5 from dual;", "select 6 from dual;", "select 7 from dual;"}));
+              (std::vector<std::string>{"select 5 from dual;", "select 6 from dual;",
+                                        "select 7 from dual;"}));
     EXPECT_EQ(fileLines(), 3u);
     EXPECT_EQ(modeOf(path_), 0600u);
 }
@@ -117,7 +122,8 @@ struct TypedCase {
 class HistoryEntryTest : public ::testing::TestWithParam<TypedCase> {};
 
 ScriptReader newReader(std::optional<ScriptItem>& buffer) {
-    return ScriptReader([](std::string_view line) { return findClientCommand(line) != nullptr; }, buffer);
+    return ScriptReader([](std::string_view line) { return findClientCommand(line) != nullptr; },
+                        buffer);
 }
 
 std::vector<std::string> entriesOf(const std::vector<std::string>& typed) {
@@ -134,17 +140,28 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& typed) {
     return entries;
 }
 
-TEST_P(HistoryEntryTest, TypedLinesMakeWholeEntries) { EXPECT_EQ(entriesOf(GetParam().typed), GetParam().entries); }
+TEST_P(HistoryEntryTest, TypedLinesMakeWholeEntries) {
+    EXPECT_EQ(entriesOf(GetParam().typed), GetParam().entries);
+}
 
 const TypedCase kTypedCases[] = {
     {"BlockIsOneEntry", {"begin", "  null;", "", "end;", "/"}, {"begin\n  null;\n\nend;\n/"}},
-    {"StatementsOverLines", {"select 1", "from dual;", "select 2 from dual;"}, {"select 1\nfrom dual;", "select 2 from dual;"}},
-    {"BlankLinesAloneMakeNoEntry", {"", "  ", "/* a", "comment */", "-- note"}, {"/* a\ncomment */", "-- note"}},
+    {"StatementsOverLines",
+     {"select 1", "from dual;", "select 2 from dual;"},
+     {"select 1\nfrom dual;", "select 2 from dual;"}},
+    {"BlankLinesAloneMakeNoEntry",
+     {"", "  ", "/* a", "comment */", "-- note"},
+     {"/* a\ncomment */", "-- note"}},
     {"StatementKeptWithABlankLine", {"select 1 from dual", "", "/"}, {"select 1 from dual\n", "/"}},
-    {"RepeatedEntryKeptOnce", {"select 1 from dual;", "select 1 from dual;", "/", "select 1 from dual;"},
+    {"RepeatedEntryKeptOnce",
+     {"select 1 from dual;", "select 1 from dual;", "/", "select 1 from dual;"},
      {"select 1 from dual;", "/", "select 1 from dual;"}},
-    {"ConnectWithPasswordNotKept", {"connect scott/tiger@orcl", "conn scott@orcl", "prompt x"}, {"conn scott@orcl", "prompt x"}},
-    {"CommandsAreEntries", {"set serveroutput on", "exec null"}, {"set serveroutput on", "exec null"}},
+    {"ConnectWithPasswordNotKept",
+     {"connect scott/tiger@orcl", "conn scott@orcl", "prompt x"},
+     {"conn scott@orcl", "prompt x"}},
+    {"CommandsAreEntries",
+     {"set serveroutput on", "exec null"},
+     {"set serveroutput on", "exec null"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryEntryTest, ::testing::ValuesIn(kTypedCases),
@@ -153,10 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HistoryEntryTest, ::testing::ValuesIn(kTypedCase
 // An entry recalled and sent comes back from the editor as one text: split into lines, it makes
 // the reader do what the typed lines did.
 TEST(HistoryEntry, RecalledEntryRunsAsTyped) {
-    for (const std::vector<std::string>& typed : std::vector<std::vector<std::string>>{
-             {"declare", "  x number;", "begin", "", "  x := 1;", "end;", "/"},
-             {"select 1", "  from dual", "", "/"},
-             {"select 'a;", "b' from dual;"}}) {
+    for (const std::vector<std::string>& typed :
+         std::vector<std::vector<std::string>>{{"declare", "  x number;", "begin", "", "  x := 1;",
+                                                "end;", "/"},
+                                               {"select 1", "  from dual", "", "/"},
+                                               {"select 'a;", "b' from dual;"}}) {
         auto run = [](const std::vector<std::string>& lines) {
             std::optional<ScriptItem> buffer;
             ScriptReader reader = newReader(buffer);
@@ -183,8 +201,10 @@ TEST(HistoryEntry, AbandonedLinesAreDropped) {
 
 TEST(HistoryEntry, SplitLinesOfWhatTheEditorReturns) {
     EXPECT_EQ(splitLines("select 1 from dual;"), std::vector<std::string>{"select 1 from dual;"});
-    EXPECT_EQ(splitLines("begin\n  null;\n\nend;\n/"), (std::vector<std::string>{"begin", "  null;", "", "end;", "/"}));
-    EXPECT_EQ(splitLines("select 1 from dual\n"), (std::vector<std::string>{"select 1 from dual", ""}));
+    EXPECT_EQ(splitLines("begin\n  null;\n\nend;\n/"),
+              (std::vector<std::string>{"begin", "  null;", "", "end;", "/"}));
+    EXPECT_EQ(splitLines("select 1 from dual\n"),
+              (std::vector<std::string>{"select 1 from dual", ""}));
     EXPECT_EQ(splitLines(""), std::vector<std::string>{""});
 }
 

@@ -41,13 +41,14 @@ TEST_P(PasswordFileTest, OnlyAPrivateFileGivesItsFirstLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PasswordFileTest,
-    ::testing::Values(FileCase{"Owner0600", "secret\nsecond line\n", 0600, "secret", ""},
-                      FileCase{"OwnerReadOnly", "secret", 0400, "secret", ""},
-                      FileCase{"CrLfLineBreak", "secret\r\n", 0600, "secret", ""},
-                      FileCase{"EmptyFile", "", 0600, "", ""},
-                      FileCase{"GroupMayRead", "secret\n", 0640, std::nullopt, "open to group or others"},
-                      FileCase{"OthersMayRead", "secret\n", 0604, std::nullopt, "open to group or others"},
-                      FileCase{"AFolder", nullptr, 0700, std::nullopt, "not a regular file"}),
+    ::testing::Values(
+        FileCase{"Owner0600", "secret\nsecond line\n", 0600, "secret", ""},
+        FileCase{"OwnerReadOnly", "secret", 0400, "secret", ""},
+        FileCase{"CrLfLineBreak", "secret\r\n", 0600, "secret", ""},
+        FileCase{"EmptyFile", "", 0600, "", ""},
+        FileCase{"GroupMayRead", "secret\n", 0640, std::nullopt, "open to group or others"},
+        FileCase{"OthersMayRead", "secret\n", 0604, std::nullopt, "open to group or others"},
+        FileCase{"AFolder", nullptr, 0700, std::nullopt, "not a regular file"}),
     [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 TEST(PasswordFile, AMissingFileIsNamed) {

@@ -59,16 +59,18 @@ pid_t spawnInOwnSession(const std::string& path, const std::vector<std::string>&
 // standard input), standard input from a file, output captured.
 class Program {
 public:
-    Program(const std::string& path, const std::vector<std::string>& args, const std::string& workDir,
-            const std::string& input = std::string()) {
+    Program(const std::string& path, const std::vector<std::string>& args,
+            const std::string& workDir, const std::string& input = std::string()) {
         static int runs = 0;
         files_ = workDir + "/run-" + std::to_string(++runs);
         std::ofstream(files_ + ".in") << input;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, (files_ + ".in").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (files_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (files_ + ".out").c_str(), O_WRONLY | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, (files_ + ".out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (files_ + ".out").c_str(),
+                                         O_WRONLY | O_APPEND, 0600);
         pid_ = spawnInOwnSession(path, args, actions);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -88,7 +90,8 @@ public:
     }
     Finished wait(std::chrono::seconds limit = 60s) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
         if (running()) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -134,7 +137,9 @@ public:
         }
     }
     pid_t pid() const { return pid_; }
-    void write(const std::string& text) { ASSERT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size())); }
+    void write(const std::string& text) {
+        ASSERT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size()));
+    }
     void closeInput() {
         if (input_ >= 0) ::close(input_);
         input_ = -1;
@@ -142,7 +147,8 @@ public:
     // Everything read so far once it contains `expected`, or at the end of output or the limit.
     std::string readUntil(const std::string& expected, std::chrono::seconds limit = 60s) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (read_.find(expected) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        while (read_.find(expected) == std::string::npos &&
+               std::chrono::steady_clock::now() < end) {
             pollfd ready{output_, POLLIN, 0};
             if (::poll(&ready, 1, 100) <= 0) continue;
             char chunk[4096];
@@ -173,9 +179,12 @@ protected:
         server_ = nullptr;
     }
 
-    static std::string logon(const char* user = "system") { return std::string(user) + "/" + kPassword + "@" + kService; }
+    static std::string logon(const char* user = "system") {
+        return std::string(user) + "/" + kPassword + "@" + kService;
+    }
 
-    static Finished ruvosql(const std::vector<std::string>& args, const std::string& input = std::string()) {
+    static Finished ruvosql(const std::vector<std::string>& args,
+                            const std::string& input = std::string()) {
         return Program(RUVOSQL_PATH, args, root_, input).wait();
     }
 
@@ -196,18 +205,25 @@ protected:
 TEST_F(RuvosqlEndToEnd, DemoSchemaLoadsFromACleanDirectoryWithoutAnError) {
     const Finished load = ruvosql({logon(), std::string("@") + DEMO_DIR + "/demo_schema.sql"});
     EXPECT_EQ(load.exitCode, 0) << load.out;
-    // An error stack starts a line; the package prints a handled ORA-20001 inside a line of its own.
-    for (const char* bad : {"ERROR", "\nORA-", "SP2-", "Warning"}) EXPECT_EQ(load.out.find(bad), std::string::npos) << load.out;
-    for (const char* good : {"Table created.", "1 row created.", "Commit complete.", "Package created.",
-                             "Package Body created.", "No errors.", "Takahashi Ren", "Handled ORA-20001: No employee with id 999",
-                             "Handled invalid_raise for 40%", "3! = 6", "PL/SQL procedure successfully completed."})
+    // An error stack starts a line; the package prints a handled ORA-20001 inside a line of its
+    // own.
+    for (const char* bad : {"ERROR", "\nORA-", "SP2-", "Warning"})
+        EXPECT_EQ(load.out.find(bad), std::string::npos) << load.out;
+    for (const char* good :
+         {"Table created.", "1 row created.", "Commit complete.", "Package created.",
+          "Package Body created.", "No errors.", "Takahashi Ren",
+          "Handled ORA-20001: No employee with id 999", "Handled invalid_raise for 40%", "3! = 6",
+          "PL/SQL procedure successfully completed."})
         EXPECT_NE(load.out.find(good), std::string::npos) << good << "\n" << load.out;
 
     // The debugger's script runs on the loaded schema as a plain block.
-    const Finished debug = ruvosql({logon()}, "set serveroutput on\n" + readFile(std::string(DEMO_DIR) + "/debug_script.sql") + "\n/\n");
+    const Finished debug =
+        ruvosql({logon()}, "set serveroutput on\n" +
+                               readFile(std::string(DEMO_DIR) + "/debug_script.sql") + "\n/\n");
     EXPECT_EQ(debug.exitCode, 0) << debug.out;
     EXPECT_NE(debug.out.find("Takahashi Ren: 9\n"), std::string::npos) << debug.out;
-    EXPECT_NE(debug.out.find("demo_pkg.run(3), call 1 in this session"), std::string::npos) << debug.out;
+    EXPECT_NE(debug.out.find("demo_pkg.run(3), call 1 in this session"), std::string::npos)
+        << debug.out;
     EXPECT_EQ(debug.out.find("ERROR"), std::string::npos) << debug.out;
 }
 
@@ -283,18 +299,27 @@ TEST_F(RuvosqlEndToEnd, QueryResultsAsAlignedColumns) {
               "\n"
               "no rows selected\n"
               "\n");
-    EXPECT_NE(run.out.find("*\nERROR at line 1:\nORA-00942: table or view does not exist\n\n\n"), std::string::npos)
+    EXPECT_NE(run.out.find("*\nERROR at line 1:\nORA-00942: table or view does not exist\n\n\n"),
+              std::string::npos)
         << run.out;
 }
 
 TEST_F(RuvosqlEndToEnd, WheneverSqlErrorEndsTheScript) {
-    Finished run = script("whenever sqlerror exit failure\nbegin raise no_data_found; end;\n/\nprompt not reached\n");
+    Finished run = script(
+        "whenever sqlerror exit failure\nbegin raise no_data_found; end;\n/\nprompt not reached\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "begin raise no_data_found; end;\n*\nERROR at line 1:\nORA-01403: no data found\nORA-06512: at line 1\n\n\n");
+    EXPECT_EQ(
+        run.out,
+        "begin raise no_data_found; end;\n*\nERROR at line 1:\nORA-01403: no data found\nORA-06512: at line 1\n\n\n");
 
-    run = script("whenever sqlerror exit sql.sqlcode\nbegin raise_application_error(-20002, 'x'); end;\n/\n");
+    run = script(
+        "whenever sqlerror exit sql.sqlcode\nbegin raise_application_error(-20002, 'x'); end;\n/\n");
     EXPECT_EQ(run.exitCode, 20002 % 256);
-    EXPECT_EQ(script("whenever sqlerror exit 3\nwhenever sqlerror continue\nexec null + \nprompt a\nexit 7\nprompt b\n").exitCode, 7);
+    EXPECT_EQ(
+        script(
+            "whenever sqlerror exit 3\nwhenever sqlerror continue\nexec null + \nprompt a\nexit 7\nprompt b\n")
+            .exitCode,
+        7);
 }
 
 TEST_F(RuvosqlEndToEnd, CompileErrorsAndShowErrors) {
@@ -309,18 +334,24 @@ TEST_F(RuvosqlEndToEnd, CompileErrorsAndShowErrors) {
         "  x := 1;\n"
         "end;\n"
         "/\n");
-    EXPECT_NE(run.out.find("\nWarning: Procedure created with compilation errors.\n\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Errors for PROCEDURE RUVOSQL_BROKEN:\n\nLINE/COL ERROR\n-------- ----"), std::string::npos)
+    EXPECT_NE(run.out.find("\nWarning: Procedure created with compilation errors.\n\n"),
+              std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("3/3      PLS-00201: identifier 'UNDEFINED_THING' must be declared\n"), std::string::npos)
+    EXPECT_NE(run.out.find("Errors for PROCEDURE RUVOSQL_BROKEN:\n\nLINE/COL ERROR\n-------- ----"),
+              std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("  x := 1;\n  *\nERROR at line 2:\nORA-06550: line 2, column 3:\n"), std::string::npos)
+    EXPECT_NE(run.out.find("3/3      PLS-00201: identifier 'UNDEFINED_THING' must be declared\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  x := 1;\n  *\nERROR at line 2:\nORA-06550: line 2, column 3:\n"),
+              std::string::npos)
         << run.out;
 }
 
 TEST_F(RuvosqlEndToEnd, PasswordFromStandardInputAndLogonFailures) {
     // No terminal: the password is the first line of standard input, and never printed.
-    Finished run = ruvosql({std::string("system@") + kService}, std::string(kPassword) + "\nshow user\n");
+    Finished run =
+        ruvosql({std::string("system@") + kService}, std::string(kPassword) + "\nshow user\n");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out, "USER is \"SYSTEM\"\n");
 
@@ -373,8 +404,9 @@ TEST_F(RuvosqlEndToEnd, PasswordFromTheEnvironmentOrAPrivateFileAndNoneLeftInThe
     ::chmod(file.c_str(), 0644);
     run = ruvosql({"--password-file", file, std::string("system@") + kService}, "show user\n");
     EXPECT_EQ(run.exitCode, 2) << run.out;
-    EXPECT_EQ(run.out, "ruvosql: the password file " + file +
-                           " is open to group or others; make it readable by its owner only (chmod 600)\n");
+    EXPECT_EQ(run.out,
+              "ruvosql: the password file " + file +
+                  " is open to group or others; make it readable by its owner only (chmod 600)\n");
 
     PipedRuvosql typed({std::string("-s"), logon()});
     ASSERT_GT(typed.pid(), 0);

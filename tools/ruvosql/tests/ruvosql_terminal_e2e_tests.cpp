@@ -34,7 +34,8 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("TERM=") && !entry.starts_with("EDITRC="))
+            if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("TERM=") &&
+                !entry.starts_with("EDITRC="))
                 env.push_back(entry);
         }
         // The history in the test's folder, and no key bindings from the user's ~/.editrc.
@@ -166,12 +167,18 @@ TEST_F(RuvosqlTerminal, EditsRecallsAndCancelsAtTheTerminal) {
     session.type("  dbms_output.put_line('ran ' || 'block');\r");
     ASSERT_TRUE(session.expect("  3  ")) << session.shown();
     session.type("end;\r/\r");
-    ASSERT_TRUE(session.expect("\nran block\n\nPL/SQL procedure successfully completed.\n\nSQL> ")) << session.shown();
+    ASSERT_TRUE(session.expect("\nran block\n\nPL/SQL procedure successfully completed.\n\nSQL> "))
+        << session.shown();
     session.type("\x10\r");
-    ASSERT_TRUE(session.expect("\nran block\n\nPL/SQL procedure successfully completed.\n\nSQL> ")) << session.shown();
+    ASSERT_TRUE(session.expect("\nran block\n\nPL/SQL procedure successfully completed.\n\nSQL> "))
+        << session.shown();
     // Recalled again and edited: six characters back from the end is the start of "end;".
-    session.type("\x10\x02\x02\x02\x02\x02\x02" "dbms_output.put_line('edited'); \r");
-    ASSERT_TRUE(session.expect("\nran block\nedited\n\nPL/SQL procedure successfully completed.\n\nSQL> ")) << session.shown();
+    session.type(
+        "\x10\x02\x02\x02\x02\x02\x02"
+        "dbms_output.put_line('edited'); \r");
+    ASSERT_TRUE(
+        session.expect("\nran block\nedited\n\nPL/SQL procedure successfully completed.\n\nSQL> "))
+        << session.shown();
 
     // Ctrl+C at the prompt drops the line, and a statement begun over lines, without running them.
     session.type("select 1 from du\x03");
@@ -192,7 +199,8 @@ TEST_F(RuvosqlTerminal, EditsRecallsAndCancelsAtTheTerminal) {
     session.type("/\r");
     ASSERT_TRUE(session.expect("/\n")) << session.shown();
     bool cancelled = false;
-    for (auto end = std::chrono::steady_clock::now() + 60s; !cancelled && std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         !cancelled && std::chrono::steady_clock::now() < end;) {
         session.type("\x03");
         cancelled = session.expect("ORA-01013: user requested cancel of current operation\n", 1s);
     }
@@ -210,8 +218,11 @@ TEST_F(RuvosqlTerminal, EditsRecallsAndCancelsAtTheTerminal) {
     ASSERT_EQ(::stat(historyFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const std::string history = readFile(historyFile());
-    EXPECT_NE(history.find("\nbegin\\n  dbms_output.put_line('ran ' || 'block');\\nend;\\n/\n"), std::string::npos) << history;
-    EXPECT_NE(history.find("\\ndbms_output.put_line('edited'); end;\\n/\n"), std::string::npos) << history;
+    EXPECT_NE(history.find("\nbegin\\n  dbms_output.put_line('ran ' || 'block');\\nend;\\n/\n"),
+              std::string::npos)
+        << history;
+    EXPECT_NE(history.find("\\ndbms_output.put_line('edited'); end;\\n/\n"), std::string::npos)
+        << history;
     EXPECT_EQ(history.find("from du\n"), std::string::npos) << history;
 
     // A new session starts with that history: four entries back is the prompt command.
@@ -228,27 +239,34 @@ TEST_F(RuvosqlTerminal, EditsRecallsAndCancelsAtTheTerminal) {
 // a CREATE without a unit name, which the database refuses.
 TEST_F(RuvosqlTerminal, ScriptStatementsReportedAsTheClassicTool) {
     const std::string script = root_ + "/faults.sql";
-    std::ofstream(script) << "create user ruvo_other identified by \"Other#Pass1\";\n"
-                             "create or replace package ruvo_other.pkg as\n  procedure p;\nend;\n/\n"
-                             "create or replace package body ruvo_other.pkg as\n  procedure p is\n  begin\n"
-                             "    undefined_thing;\n  end;\nend;\n/\n"
-                             "show errors\n"
-                             "set sqlblanklines on\n"
-                             "select 'kept' as blank_lines\n\nfrom dual;\n"
-                             "set sqlblanklines off\n"
-                             "create or replace procedure (x number) is\nbegin\n  null;\nend;\n/\n";
+    std::ofstream(script)
+        << "create user ruvo_other identified by \"Other#Pass1\";\n"
+           "create or replace package ruvo_other.pkg as\n  procedure p;\nend;\n/\n"
+           "create or replace package body ruvo_other.pkg as\n  procedure p is\n  begin\n"
+           "    undefined_thing;\n  end;\nend;\n/\n"
+           "show errors\n"
+           "set sqlblanklines on\n"
+           "select 'kept' as blank_lines\n\nfrom dual;\n"
+           "set sqlblanklines off\n"
+           "create or replace procedure (x number) is\nbegin\n  null;\nend;\n/\n";
     TerminalSession run({kLogon, "@" + script}, stateHome_);
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.exitCode(), 0) << run.shown();
     const std::string out = run.shown();
-    EXPECT_NE(out.find("\nPackage created.\n\n\nWarning: Package Body created with compilation errors.\n\n"
-                       "Errors for PACKAGE BODY RUVO_OTHER.PKG:\n\nLINE/COL ERROR\n"),
+    EXPECT_NE(
+        out.find(
+            "\nPackage created.\n\n\nWarning: Package Body created with compilation errors.\n\n"
+            "Errors for PACKAGE BODY RUVO_OTHER.PKG:\n\nLINE/COL ERROR\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("PLS-00201: identifier 'UNDEFINED_THING' must be declared"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("PLS-00201: identifier 'UNDEFINED_THING' must be declared"), std::string::npos) << out;
     EXPECT_NE(out.find("\nBLANK_LINES\n-----------\nkept\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("ERROR at line 1:\nORA-04050: invalid or missing procedure, function, or package name\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "ERROR at line 1:\nORA-04050: invalid or missing procedure, function, or package name\n"),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("successfully completed"), std::string::npos) << out;
 }
