@@ -13,8 +13,9 @@ set(RUVO_INSTALL_MANDIR share/man)
 include(${CMAKE_CURRENT_LIST_DIR}/RuvoUsage.cmake)
 
 function(_ruvo_install_rules)
-  # The sanitizer build holds the engine and the common code only: nothing to install.
-  if(RUVO_SANITIZE)
+  # The sanitizer and fuzzing builds hold parts of the engine and the common code only: nothing
+  # to install.
+  if(RUVO_SANITIZE OR RUVO_FUZZ)
     return()
   endif()
   set(packaging ${PROJECT_SOURCE_DIR}/packaging)
