@@ -79,6 +79,9 @@ unsigned char LineEditor::insertLineBreak(EditLine* editor, int) {
 LineEditor::Input LineEditor::read(const std::string& prompt) {
     prompt_ = prompt;
     interrupted_ = false;
+    // The terminal goes raw before the prompt is shown: a Ctrl+C typed as soon as the prompt
+    // appears must reach the editor as a key, not the process as a signal.
+    el_set(editor_, EL_PREP_TERM, 1);
     int count = 0;
     const char* text = el_gets(editor_, &count);
     if (interrupted_) return {Input::Kind::Interrupted, {}};
