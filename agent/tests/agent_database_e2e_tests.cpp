@@ -11,6 +11,7 @@
 #include "protocol/protocol.h"
 #include "ruvodb_launcher.h"
 #include "store_lines.h"
+#include "testing/case_name.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -726,7 +727,7 @@ TEST_P(AgentsLosingTheirFrontEnd, EndTheirWorkRolledBackAndExit) {
 INSTANTIATE_TEST_SUITE_P(Waits, AgentsLosingTheirFrontEnd,
                          ::testing::Values(LostFrontEndCase{"InAContinue", true},
                                            LostFrontEndCase{"InTheFirstSynchronize", false}),
-                         [](const auto& lostCase) { return std::string(lostCase.param.name); });
+                         ruvo::testing::CaseName());
 
 }  // namespace
 }  // namespace ruvo::agent

@@ -4,6 +4,7 @@
 // runs.
 #include "agent_connection.h"
 #include "log_lines.h"
+#include "testing/case_name.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -334,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "OTHER",
                      {"-DEBUG", "{port}"},
                      {"DoSomething|No role for the executable name OTHER"}}),
-    [](const ::testing::TestParamInfo<RefusedStart>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(AgentConnectionAlone, DropsMessagesWhileNotConnectedButStillRefusesOverlongOnes) {
     EnsureApplication();

@@ -2,6 +2,7 @@
 // outcome of reading the command line and its context as start-up does.
 #include "command_line.h"
 #include "log_lines.h"
+#include "testing/case_name.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenizerCase{"QuoteInsidePlainTokenStops", "ab\"cd ef", {"ab"}, {}},
         TokenizerCase{"QuoteEndingPlainTokenGoesOn", "ab\" ef", {"ab", "ef"}, {}},
         TokenizerCase{"NonAsciiKept", "-DEBUG \"日本 語\"", {"-DEBUG", "日本 語"}, {}}),
-    [](const ::testing::TestParamInfo<TokenizerCase>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 // Reading the command line as start-up does: tokens, then the context, each with its log lines.
 struct StartUpCase {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"prvGetCommandLine|エスケープが閉じられていない。",
                      "prvGetCommandLine|parameter1:-DEBUG", "prvGetCommandLine|parameter2:60001",
                      "prvGetCommandLine|result:False"}}),
-    [](const ::testing::TestParamInfo<StartUpCase>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(PortConversion, PortThatIsNoNumberRaisesAConversionError) {
     for (const QString& text :

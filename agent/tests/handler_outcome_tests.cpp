@@ -10,6 +10,7 @@
 #include "protocol/protocol.h"
 #include "recording_driver.h"
 #include "store_lines.h"
+#include "testing/case_name.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
@@ -308,7 +309,7 @@ TEST_P(HandlerFailure, AnswersTheStatusAndLogsTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HandlerFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& failureCase) { return failureCase.param.name; });
+                         ruvo::testing::CaseName());
 
 TEST_F(Handlers, FailedStatementLeavesTheEarlierBacktraceFile) {
     OpenSession();

@@ -8,6 +8,7 @@
 #include "log_lines.h"
 #include "protocol/protocol.h"
 #include "recording_driver.h"
+#include "testing/case_name.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST_P(HandlerStatement, SendsTheStatementAndAnswersFromTheBinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HandlerStatement, ::testing::ValuesIn(Cases()),
-                         [](const auto& statementCase) { return statementCase.param.name; });
+                         ruvo::testing::CaseName());
 
 }  // namespace
 }  // namespace ruvo::agent

@@ -7,6 +7,7 @@
 #include "oracle/database_error.h"
 #include "ruvo_stub.h"
 #include "tovra_command_line.h"
+#include "testing/case_name.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("begin /* it's;\n done */ x := 1; end;"),
                                  QStringLiteral("begin /* it's;  done */ x := 1;\n end;\n")},
                       FormatCase{"Empty", QString(), QString()}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 // ---------------------------------------------------------------- replacement blocks
 

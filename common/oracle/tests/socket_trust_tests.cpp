@@ -3,6 +3,7 @@
 #include "oracle/embedded/connection.h"
 #include "oracle/embedded/socket_trust.h"
 #include "wire/ora_failure.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  12546},
                       FolderCase{"FileInItsPlace", Shape::File, 0600, false, 12546},
                       FolderCase{"NothingThereYet", Shape::Missing, 0700, false, 0}),
-    [](const ::testing::TestParamInfo<FolderCase>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(PeerUser, ThePeerMustRunAsTheUser) {
     int pair[2];

@@ -3,6 +3,7 @@
 // folders, which never fall back on the real home folder here (HOME is a temporary folder).
 #include "paths/program_layout.h"
 #include "paths/user_files.h"
+#include "testing/case_name.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "usr/share/ruvo",
                    false,
                    ""}),
-    [](const testing::TestParamInfo<LayoutCase>& row) { return row.param.name; });
+    ruvo::testing::CaseName());
 
 struct UserFilesCase {
     const char* name;
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "{home}/.local/state/ruvo", "{home}/.config/ruvo/TOVRA.INI"},
                     UserFilesCase{"XdgUnclean", true, false, "{tmp}/state/", "{tmp}//config",
                                   "{tmp}/state/ruvo", "{tmp}/config/ruvo/TOVRA.INI"}),
-    [](const testing::TestParamInfo<UserFilesCase>& row) { return row.param.name; });
+    ruvo::testing::CaseName());
 
 // An installed copy under a temporary prefix: its user's folders are made for the user alone and
 // the work root becomes the current directory; the TOVRA.INI folder exists for the first save.

@@ -1,5 +1,6 @@
 // The PL/SQL text helpers, one table per helper; each row is input and exact expected output.
 #include "plsqltext/plsqltext.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EmptyOwner", "", "PAYROLL", "1", "@@PAYROLL_1"},
                       KeyCase{"NoTrimNoCase", " app", "Pay ", "1", " app@@Pay _1"},
                       KeyCase{"SpacesInCode", "A", "B", " 1 2", "A@@B__1_2"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 }  // namespace

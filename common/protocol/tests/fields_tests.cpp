@@ -1,5 +1,6 @@
 // Field escaping, splitting and joining, and the value helpers, as tables of cases.
 #include "protocol/protocol.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "begin\r\n  null;\nend;\r"},
                       EscapeCase{"Japanese", QStringLiteral("終了しました。"),
                                  QStringLiteral("終了しました。")}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 struct DecodeOnlyCase {
     const char* name;
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DecodeOnlyTest,
                                            DecodeOnlyCase{"OnePassOnly", R"(\\t)", R"(\t)"},
                                            DecodeOnlyCase{"ThreeBackslashesT", R"(\\\t)", "\\\t"},
                                            DecodeOnlyCase{"RawTabKept", "a\tb", "a\tb"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ruvo::testing::CaseName());
 
 TEST(Fields, DecodeFieldArrayDecodesEveryElement) {
     QStringList fields{R"(a\tb)", R"(c\\d)", ""};
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LimitOneWholeText", "a\tb", 0, 1, {"a\tb"}},
         SplitCase{"LimitZeroNoPieces", "a\tb", 1, 0, {"", ""}},
         SplitCase{"NoFieldsWanted", "a\tb", -1, -1, {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(Fields, GetFirstFieldTakesTheDecodedName) {
     EXPECT_EQ(GetFirstField("DBG_CONT_PARAM\t8192"), "DBG_CONT_PARAM");
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "RE_RESULT\t42\t-1\t2.5\tTrue\tFalse"},
         JoinCase{"FieldsEscaped", {"DATA", "a\tb", R"(C:\temp)"}, "DATA\ta\\tb\tC:\\\\temp"},
         JoinCase{"Nothing", {}, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(Fields, JoinThenSplitGivesTheFieldsBack) {
     const QStringList fields{"RE_SHOW_SOURCE_END", "",          "12",
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"TextFraction", QString("1.5"), 2},
                       LongCase{"TextMin", QString("-2147483648"),
                                std::numeric_limits<qint32>::min()}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 struct LongErrorCase {
     const char* name;
@@ -219,6 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LongErrorCase{"UnsignedTooBig", quint64(1) << 40, 6},
                       LongErrorCase{"DoubleRoundsOver", 2147483647.5, 6},
                       LongErrorCase{"Infinity", std::numeric_limits<double>::infinity(), 6}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 }  // namespace

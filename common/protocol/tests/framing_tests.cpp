@@ -1,6 +1,7 @@
 // Frame headers and limits, and reassembly of frames split anywhere, bunched together, malformed,
 // or fed again from inside a handler.
 #include "protocol/protocol.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "000E"},
                       FrameCase{"SurrogatePairCountsFour", QStringLiteral("\U0001F600"), "0004"},
                       FrameCase{"Largest", QString(32767, u'a'), "FFFE"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(Framing, OneCharacterTooLongIsRefused) {
     try {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"OddLengthTakesTheWholeLastChar", "0001AB", {"A"}},
                       HeaderCase{"ZeroAfterAFrameRaisesNothing", "0008STOP0000", {"STOP"}},
                       HeaderCase{"GarbageAfterAFrameIsDropped", "0008STOPzz0008STOP", {"STOP"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 class BadHeaderTest : public AssemblerTest, public ::testing::WithParamInterface<QString> {};
 

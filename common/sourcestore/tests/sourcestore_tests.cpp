@@ -1,6 +1,7 @@
 // The source store within one process: the byte layout of its files, lookups, the record-set
 // states and every failure path with its log tag.
 #include "store_fixture.h"
+#include "testing/case_name.h"
 
 #include <functional>
 
@@ -301,6 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
                         holder.OpenDB("VAR/SOURCEDB.MDB");
                         return holder.OpenSourceNameRecordset() && !db.OpenSourceNameRecordset();
                     }}),
-    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Running a program under the debugger: where step in, step over, step out and run until an
 // exception stop, breakpoints, the end of the program and aborting it.
 #include "debug_fixture.h"
+#include "testing/case_name.h"
 
 namespace ruvo::engine::test {
 namespace {
@@ -75,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Run until exception passes over the interpreter start and every line.
         StepCase{"RunUntilException", 60, {0, 0}, {"2/DBG_DEMO:14:11", "end:25"}},
         StepCase{"RunUntilExceptionWithoutOne", 5, {0}, {"end:25"}}),
-    [](const ::testing::TestParamInfo<StepCase>& stepCase) {
-        return std::string(stepCase.param.name);
-    });
+    ruvo::testing::CaseName());
 
 }  // namespace
 }  // namespace ruvo::engine::test

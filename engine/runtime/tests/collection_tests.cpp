@@ -2,6 +2,7 @@
 // and the ORA errors of section "Collections" of Oracle's documentation.
 #include "runtime/collection.h"
 #include "values/ora_error.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MultisetCase{"null_could_match", {1, std::nullopt}, {1, 2}, -1, -1, 1},
                       MultisetCase{"null_cannot_help", {3, std::nullopt}, {1, 2}, 0, 0, -1},
                       MultisetCase{"null_element_sought", {1}, {std::nullopt}, -1, -1, -1}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(Collection, MultisetOfANullTableIsNull) {
     Collection a = nested({1});

@@ -3,6 +3,7 @@
 // says otherwise, and a wait can be cancelled. The real ruvodb program with several sessions.
 #include "server_fixture.h"
 #include "wire/frame_io.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
             "declare n number; begin select n into n from t where n = 0 for update wait 1; end;",
             30006},
         LockRequest{"LockTableNowait", "lock table t in exclusive mode nowait", 54}),
-    [](const ::testing::TestParamInfo<LockRequest>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST_F(LockWaits, AWriterAfterAReadWaitsForTheHolderToCommit) {
     holdTheLock();

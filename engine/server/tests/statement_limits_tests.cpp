@@ -3,6 +3,7 @@
 // and the session (and server) go on. The real ruvodb program, through the driver and raw frames.
 #include "server_fixture.h"
 #include "wire/frame_io.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,6 @@ TEST_P(LimitedStatements, EndWithOraclesErrorAndTheServerGoesOn) {
     expectServing();
 }
 
-static std::string nameOf(const ::testing::TestParamInfo<LimitedStatement>& info) {
-    return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Nesting, LimitedStatements,
     ::testing::Values(
@@ -106,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                          1778},
         LimitedStatement{"QuotedAliasTooLong",
                          "select 1 as \"" + std::string(129, 'A') + "\" from dual", 972}),
-    nameOf);
+    ruvo::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     StringMaxima, LimitedStatements,
@@ -119,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitedStatement{"SqlConcatenation", "select rpad('a', 4000, 'b') || 'c' from dual", 1489},
         LimitedStatement{"ColumnTooWide", "create table wide (c varchar2(4001))", 910},
         LimitedStatement{"CharTooWide", "create table wide (c char(2001))", 910}),
-    nameOf);
+    ruvo::testing::CaseName());
 
 TEST_F(StatementLimits, PlsqlRecursionEndsWithStorageError) {
     // Each call level evaluates a deep expression, so the thread's stack runs short long before

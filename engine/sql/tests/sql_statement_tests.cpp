@@ -1,6 +1,7 @@
 // Oracle-dialect statements through the translator to SQLite and back: each case sets up with a
 // few statements and compares a query's rows, or the error a statement must raise.
 #include "sql_test_support.h"
+#include "testing/case_name.h"
 
 namespace ruvo::engine::test {
 namespace {
@@ -80,8 +81,7 @@ const QueryCase kQueries[] = {
     {"NumberScaleRounds", "select sal from emp where empno = 7499", {"1600.5"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, QueryTest, ::testing::ValuesIn(kQueries), ruvo::testing::CaseName());
 
 struct ErrorCase {
     const char* name;
@@ -137,8 +137,7 @@ const ErrorCase kErrors[] = {
     {"GrantNoGrantee", "grant select on emp to", "ORA-00987: missing or invalid username(s)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sql, ErrorTest, ::testing::ValuesIn(kErrors), ruvo::testing::CaseName());
 
 TEST_F(SqlTest, SequencesCountFromStartAndKeepCurrvalPerSession) {
     ok(*a, "create sequence seq start with 10 increment by 5");

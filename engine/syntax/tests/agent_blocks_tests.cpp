@@ -4,6 +4,7 @@
 #include "debugcalls/debug_calls.h"
 #include "syntax/parser.h"
 #include "test_data.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DebugCall{"backtrace_text", debugcalls::kBacktraceText},
                       DebugCall{"backtrace_table", debugcalls::backtraceTable(100)},
                       DebugCall{"fetch_output", debugcalls::kFetchOutput}),
-    [](const ::testing::TestParamInfo<DebugCall>& call) { return std::string(call.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(DebugCallTexts, TheOutputFetchIsSentAsOneLineOf263Characters) {
     EXPECT_EQ(debugcalls::kFetchOutput.size(), 263u);

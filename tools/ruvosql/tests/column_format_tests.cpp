@@ -1,5 +1,6 @@
 // The column formatter: whole printed tables for small results, one case per layout rule.
 #include "column_format.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ const TableCase kTableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnFormatTest, ::testing::ValuesIn(kTableCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ruvo::testing::CaseName());
 
 TEST(ColumnFormat, WrappingColumnBreaksAtBlanksThenAtWidth) {
     ResultTable table{{"L", "ERROR"},

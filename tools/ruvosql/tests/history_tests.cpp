@@ -5,6 +5,7 @@
 #include "history_entry.h"
 #include "history_file.h"
 #include "script_reader.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ const TypedCase kTypedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryEntryTest, ::testing::ValuesIn(kTypedCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ruvo::testing::CaseName());
 
 // An entry recalled and sent comes back from the editor as one text: split into lines, it makes
 // the reader do what the typed lines did.

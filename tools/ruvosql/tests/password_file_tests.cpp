@@ -1,5 +1,6 @@
 // The password file: only the user's own file, closed to everyone else, gives its first line.
 #include "password_file.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"GroupMayRead", "secret\n", 0640, std::nullopt, "open to group or others"},
         FileCase{"OthersMayRead", "secret\n", 0604, std::nullopt, "open to group or others"},
         FileCase{"AFolder", nullptr, 0700, std::nullopt, "not a regular file"}),
-    [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
+    ruvo::testing::CaseName());
 
 TEST(PasswordFile, AMissingFileIsNamed) {
     std::string error;

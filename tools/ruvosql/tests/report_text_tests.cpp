@@ -2,6 +2,7 @@
 // feedback and unit names derived from a statement's words.
 #include "error_format.h"
 #include "feedback.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ const ErrorCase kErrorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorFormatTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ruvo::testing::CaseName());
 
 struct FeedbackCase {
     const char* statement;

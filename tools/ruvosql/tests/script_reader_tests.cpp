@@ -2,6 +2,7 @@
 // "Kind@line:text", and what the SQL buffer holds at the end of the input.
 #include "client_commands.h"
 #include "script_reader.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptReaderTest, ::testing::ValuesIn(kReaderCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ruvo::testing::CaseName());
 
 // SET SQLBLANKLINES ON: blank lines are part of a SQL statement (and are still skipped between
 // statements); OFF again, a blank line ends the statement unrun.
