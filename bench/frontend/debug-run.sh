@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # debug-run.sh -- how quickly the debugger answers the developer, against the real programs:
-# from F5 to the first stop shown (target under 1 s) and from a step command to the arrow on its
-# new line (target under 20 ms), as medians. The driver tovra_drive runs the real TOVRA window
+# from F5 to the first stop shown (target under 150 ms) and from a step command to the arrow on its
+# new line (target under 10 ms), as medians. The driver tovra_drive runs the real TOVRA window
 # (offscreen unless QT_QPA_PLATFORM says otherwise) on the demo script, with the real agents and a
 # private ruvodb with the demo schema; every run is F5, N step-ins, N step-overs, then stop.
 # With --leak-runs it checks for leaks instead: that many runs in a row (F5, a step in, a step

@@ -210,9 +210,9 @@ int Bench(const Options& options) {
                 stepOvers.push_back(ms);
         driver.Stop();
     }
-    Report("F5 to first stop", starts, 1000);
-    Report("step in to arrow", stepIns, 20);
-    Report("step over to arrow", stepOvers, 20);
+    Report("F5 to first stop", starts, 150);
+    Report("step in to arrow", stepIns, 10);
+    Report("step over to arrow", stepOvers, 10);
     return 0;
 }
 
