@@ -6,10 +6,10 @@
 #include "agent_connection.h"
 #include "command_line.h"
 #include "log/log.h"
+#include "paths/process_lock.h"
 #include "paths/user_files.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
 
 namespace {
 
@@ -19,12 +19,11 @@ using namespace ruvo::agent;
 // The arguments as one text, program name excluded: what the tokeniser reads.
 QString RawCommandLine() { return QCoreApplication::arguments().mid(1).join(u' '); }
 
-// The lock has no age limit: an agent holds it for a whole debug run. A lock whose holder has died
-// is taken over. A folder where no lock can be made does not stop the agent.
-bool IsFirstInstance(QLockFile& lock) {
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) return true;
-    return lock.error() != QLockFile::LockFailedError;
+// An agent holds the lock for a whole debug run; one whose holder has died is free again. A folder
+// where no lock can be made does not stop the agent.
+bool IsFirstInstance(paths::ProcessLock& lock) {
+    qint64 holder = 0;
+    return lock.TryLock(holder) != paths::ProcessLock::Outcome::HeldElsewhere;
 }
 
 // F01.DoSomething: the role from the executable's name, then the connection.
@@ -54,8 +53,8 @@ int Main() {
     const bool entered = paths::EnterRunningCopy(folderError);
     WriteLog(QStringLiteral("Main"), QStringLiteral("Kicked:") + commandLine);
     if (!entered) WriteLog(QStringLiteral("Main"), folderError);
-    QLockFile lock(AppendIfMissing(paths::WorkRoot(), u'/') + ProgramName() +
-                   QStringLiteral(".lock"));
+    paths::ProcessLock lock(AppendIfMissing(paths::WorkRoot(), u'/') + ProgramName() +
+                            QStringLiteral(".lock"));
     if (!IsFirstInstance(lock)) return 0;
 
     AgentConnection f01;

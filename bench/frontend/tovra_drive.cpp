@@ -7,6 +7,10 @@
 //                                                on its new line, as medians over all runs; --trace
 //                                                prints when each log-pane line of the first start
 //                                                appeared, to see where a start spends its time
+//   tovra_drive --leak N [--sample-every M]      N debug runs in a row (F5, a step in, a step
+//                                                over, stop); the resident memory of TOVRA, both
+//                                                agents and ruvodb every M runs (default 100),
+//                                                and TOVRA's with the demo package open
 //   tovra_drive --screenshot FILE                the window stopped in DEMO_PKG's body, as PNG
 //   common options: --bin DIR (ruvodb, ruvosql and the agent; default: this program's folder),
 //                   --demo DIR (demo_schema.sql and debug_script.sql)
@@ -16,6 +20,7 @@
 // is the action's; the start returns early and finishes in the window's start timer, so F5 is
 // timed until the window is stopped with the arrow shown.
 #include "real_programs.h"
+#include "resident_memory.h"
 #include "test_support.h"
 #include "windows/main_window.h"
 
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace ruvo::frontend;
 
@@ -40,6 +46,8 @@ const QString kPackageBody = QStringLiteral("SYSTEM@@DEMO_PKG_2");
 struct Options {
     bool bench = false;
     QString screenshot;
+    int leakRuns = 0;
+    int sampleEvery = 100;
     int runs = 5;
     int steps = 10;
     bool trace = false;
@@ -69,6 +77,8 @@ Options ReadOptions(const QStringList& args) {
         };
         if (arg == u"--bench") options.bench = true;
         else if (arg == u"--screenshot") options.screenshot = value();
+        else if (arg == u"--leak") options.leakRuns = count();
+        else if (arg == u"--sample-every") options.sampleEvery = count();
         else if (arg == u"--runs") options.runs = count();
         else if (arg == u"--steps") options.steps = count();
         else if (arg == u"--trace") options.trace = true;
@@ -78,8 +88,8 @@ Options ReadOptions(const QStringList& args) {
             Fail(QStringLiteral("unknown argument '") + arg +
                  QStringLiteral("' (see the head of tovra_drive.cpp)"));
     }
-    if (options.bench == !options.screenshot.isEmpty())
-        Fail(QStringLiteral("give either --bench or --screenshot FILE"));
+    if (int(options.bench) + int(!options.screenshot.isEmpty()) + int(options.leakRuns > 0) != 1)
+        Fail(QStringLiteral("give one of --bench, --leak N or --screenshot FILE"));
     return options;
 }
 
@@ -146,6 +156,20 @@ public:
         return window_->NowMode() == Mode::Stopped && ArrowLine(*window_) > 0 ? ms : -1;
     }
 
+    // Steps in until the package body's tab is selected: the demo package open.
+    void StepIntoPackageBody() {
+        for (int steps = 0; SelectedTab(*window_) != kPackageBody; ++steps)
+            if (steps > 20 || Step("itemDebugStepIn") < 0)
+                Fail(QStringLiteral("the run never entered DEMO_PKG's body"));
+    }
+
+    // Process id of an agent of the running debug run.
+    pid_t AgentPid(AgentRole role) {
+        const std::shared_ptr<CExec> exec = window_->controller().channel().agent(role);
+        if (!exec) Fail(QStringLiteral("no agent runs"));
+        return pid_t(exec->processId());
+    }
+
     void Stop() {
         Trigger("itemDebugStop");
         if (!WaitUntil([this] { return window_->NowMode() == Mode::Idle; }, kRunMs))
@@ -186,18 +210,54 @@ int Bench(const Options& options) {
                 stepOvers.push_back(ms);
         driver.Stop();
     }
-    Report("F5 to first stop", starts, 1000);
-    Report("step in to arrow", stepIns, 20);
-    Report("step over to arrow", stepOvers, 20);
+    Report("F5 to first stop", starts, 150);
+    Report("step in to arrow", stepIns, 10);
+    Report("step over to arrow", stepOvers, 10);
+    return 0;
+}
+
+// Resident memory in KiB; a process that cannot be read makes the check worthless.
+long Resident(pid_t pid, const char* what) {
+    const long kib = pid > 0 ? ruvo::bench::ResidentKib(pid) : -1;
+    if (kib < 0) Fail(QStringLiteral("cannot read the resident memory of ") + QLatin1String(what));
+    return kib;
+}
+
+// Runs after runs; the samples are taken while a run is stopped, so that both agents are there.
+int Leak(const Options& options) {
+    Driver driver(options);
+    const pid_t self = getpid();
+    const pid_t server = ruvo::bench::ChildNamed(self, QStringLiteral("ruvodb"));
+    driver.Start();
+    driver.StepIntoPackageBody();
+    std::printf("TOVRA resident with the demo package open: %ld KiB\n", Resident(self, "TOVRA"));
+    driver.Stop();
+    std::printf("%6s %12s %12s %12s %12s   (resident KiB)\n", "run", "TOVRA", "MIREL", "NUBIS",
+                "ruvodb");
+    std::vector<long> first, last;
+    for (int run = 1; run <= options.leakRuns; ++run) {
+        driver.Start();
+        driver.Step("itemDebugStepIn");
+        driver.Step("itemDebugStepOver");
+        if (run % options.sampleEvery == 0 || run == 1) {
+            last = {Resident(self, "TOVRA"), Resident(driver.AgentPid(AgentRole::Target), "MIREL"),
+                    Resident(driver.AgentPid(AgentRole::Debug), "NUBIS"),
+                    Resident(server, "ruvodb")};
+            if (first.empty()) first = last;
+            std::printf("%6d %12ld %12ld %12ld %12ld\n", run, last[0], last[1], last[2], last[3]);
+            std::fflush(stdout);
+        }
+        driver.Stop();
+    }
+    std::printf("%6s %+12ld %+12ld %+12ld %+12ld   (last sample minus run 1)\n", "growth",
+                last[0] - first[0], last[1] - first[1], last[2] - first[2], last[3] - first[3]);
     return 0;
 }
 
 int Screenshot(const Options& options) {
     Driver driver(options);
     driver.Start();
-    for (int steps = 0; SelectedTab(driver.window()) != kPackageBody; ++steps)
-        if (steps > 20 || driver.Step("itemDebugStepIn") < 0)
-            Fail(QStringLiteral("the run never entered DEMO_PKG's body"));
+    driver.StepIntoPackageBody();
     // One more line, so the picture shows a visited line beside the arrow.
     driver.Step("itemDebugStepOver");
     QApplication::processEvents();
@@ -212,5 +272,6 @@ int Screenshot(const Options& options) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const Options options = ReadOptions(app.arguments());
+    if (options.leakRuns > 0) return Leak(options);
     return options.bench ? Bench(options) : Screenshot(options);
 }

@@ -1,7 +1,8 @@
 // The debug start. The first half (DbgStart, DbgStartAttach) prepares the work folder, the
-// listener and the agent processes and returns to the event loop; the second half runs in the
-// one-shot timer tmrInit and opens, prepares and attaches the two sessions, hands the block to
-// the target and waits for the first stop. Every step says what it does in the log pane, and
+// listener and the agent processes, waits until the agents have announced themselves and returns
+// to the event loop; the second half runs in the one-shot timer tmrInit, due as soon as the first
+// half's handler has returned, and opens, prepares and attaches the two sessions, hands the block
+// to the target and waits for the first stop. Every step says what it does in the log pane, and
 // every failure ends the run the same way (FailedEnd).
 #include "controller/database_driver.h"
 #include "controller/debugger_controller.h"
@@ -25,6 +26,9 @@ struct StartStopped {};
 
 const QString kOrTimedOut = QStringLiteral("(またはタイムアウトになりました。)");
 constexpr int kLogonAttempts = 5;
+// The agents have announced themselves when the first half arms the timer, so nothing is left to
+// wait for: the second half follows once the first half's handler has returned.
+constexpr int kSecondHalfDelayMs = 0;
 
 }  // namespace
 
@@ -99,7 +103,7 @@ void DebuggerController::DbgStart(const QString& scriptText) {
         }
         // Invalid colours stand for the button face and text of the window's palette.
         view_.DispStatus(QString(), QColor(), QColor());
-        if (PrepareStart(false, scriptText)) tmrInit_.start(100);
+        if (PrepareStart(false, scriptText)) tmrInit_.start(kSecondHalfDelayMs);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("DbgStart"), e);
         FailedEnd();
@@ -113,7 +117,7 @@ void DebuggerController::DbgStartAttach(const QString& scriptText) {
     try {
         if (!PrepareStart(true, scriptText)) return;
         WriteLog(tag, QStringLiteral("SetCallBack"));
-        tmrInit_.start(100);
+        tmrInit_.start(kSecondHalfDelayMs);
         WriteLog(tag, QStringLiteral("WaitCallBack"));
     } catch (const std::exception& e) {
         ReportError(tag, e);

@@ -1,10 +1,10 @@
 // The debugger controller: the one object the windows talk to. It holds the settings and
 // start-up flags, the agent channel with the two agents, the program-unit table and the source
 // store, the window's mode, and carries out the life of a run: the debug start in its two halves
-// (the second one in the one-shot timer tmrInit), the run commands, the interpretation of each
-// stop, DBMS_OUTPUT, and the end of a run. While the program is stopped the windows use its typed
-// commands (breakpoints, backtrace, values, execute in context, exception information); no window
-// builds an agent message itself. What the developer sees goes back through IDebuggerView.
+// (the second one in the one-shot timer tmrInit, due at once), the run commands, the interpretation
+// of each stop, DBMS_OUTPUT, and the end of a run. While the program is stopped the windows use its
+// typed commands (breakpoints, backtrace, values, execute in context, exception information); no
+// window builds an agent message itself. What the developer sees goes back through IDebuggerView.
 //
 // Implementation files: debugger_controller.cpp (state, modes, shutdown), agent_commands.cpp (the
 // single-command exchanges of the start and the run), debug_start.cpp, run_control.cpp, and one

@@ -25,22 +25,13 @@ bool InitFiles(std::unique_ptr<ISourceDB>& store) {
     return store->CreateDB(kSourceDbPath);
 }
 
-// The lock lies in the current directory when the window is made: the program folder. A run may
-// last any time, so the lock never goes stale by age.
-WorkFolderLock::WorkFolderLock() : lock_(QDir::current().absoluteFilePath(kWorkFolderLockPath)) {
-    lock_.setStaleLockTime(0);
-}
+// The lock lies in the current directory when the window is made: the program folder.
+WorkFolderLock::WorkFolderLock() : lock_(QDir::current().absoluteFilePath(kWorkFolderLockPath)) {}
 
 bool WorkFolderLock::TryLock(qint64& holderPid) {
-    holderPid = 0;
-    if (lock_.isLocked() || lock_.tryLock(0)) return true;
-    QString host, application;
-    lock_.getLockInfo(&holderPid, &host, &application);
-    return false;
+    return lock_.TryLock(holderPid) == paths::ProcessLock::Outcome::Taken;
 }
 
-void WorkFolderLock::Unlock() {
-    if (lock_.isLocked()) lock_.unlock();
-}
+void WorkFolderLock::Unlock() { lock_.Unlock(); }
 
 }  // namespace ruvo::frontend

@@ -2,9 +2,9 @@
 // source store cover one run only.
 #pragma once
 
+#include "paths/process_lock.h"
 #include "sourcestore/sourcestore.h"
 
-#include <QLockFile>
 #include <memory>
 
 namespace ruvo::frontend {
@@ -27,10 +27,10 @@ public:
     // process that holds it (0 when unknown).
     bool TryLock(qint64& holderPid);
     void Unlock();
-    bool IsLocked() const { return lock_.isLocked(); }
+    bool IsLocked() const { return lock_.IsLocked(); }
 
 private:
-    QLockFile lock_;
+    paths::ProcessLock lock_;
 };
 
 }  // namespace ruvo::frontend

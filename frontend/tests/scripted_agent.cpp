@@ -13,6 +13,8 @@
 //   RUVO_SCRIPTED_AGENT_REPLIES      lines "COMMAND=field|field|…": the next request of that
 //                                    command is answered with these fields, each line once, in
 //                                    order
+//   RUVO_SCRIPTED_AGENT_UNANNOUNCED  agent names (MIREL, NUBIS; comma-separated) that connect but
+//                                    never announce their role
 //   RUVO_SCRIPTED_AGENT_RECORD       a file to which every request is appended, one per line
 //                                    (CR and LF inside a request written as \r and \n)
 #include "protocol/protocol.h"
@@ -28,7 +30,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
-    const bool target = QFileInfo(args.at(0)).fileName() == u"MIREL";
+    const QString name = QFileInfo(args.at(0)).fileName();
+    const bool target = name == u"MIREL";
+    const bool announces = !qEnvironmentVariable("RUVO_SCRIPTED_AGENT_UNANNOUNCED")
+                                .split(u',', Qt::SkipEmptyParts)
+                                .contains(name);
     const QStringList failing =
         qEnvironmentVariable("RUVO_SCRIPTED_AGENT_FAIL").split(u',', Qt::SkipEmptyParts);
     const QString errorMessage = qEnvironmentVariable("RUVO_SCRIPTED_AGENT_ERRMSG");
@@ -108,6 +114,6 @@ int main(int argc, char* argv[]) {
     });
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(args.at(2).toUInt()));
     if (!socket.waitForConnected(5000)) return 3;
-    send(target ? msg::TARGET : msg::DEBUG);
+    if (announces) send(target ? msg::TARGET : msg::DEBUG);
     return app.exec();
 }

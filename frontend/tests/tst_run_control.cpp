@@ -252,6 +252,35 @@ private slots:
         QCOMPARE(run.controller.NowMode(), Mode::Idle);
     }
 
+    // The start goes on the moment both agents have announced themselves; one that connects but
+    // never says who it is still ends the start with the connection failure once the wait is up,
+    // and no session command goes out.
+    void agentThatNeverAnnouncesItselfFailsTheStart_data() {
+        QTest::addColumn<QByteArray>("unannounced");
+        QTest::addColumn<QString>("failedLine");
+        QTest::newRow("target") << QByteArray("MIREL") << "TARGET init failed:";
+        QTest::newRow("debug") << QByteArray("NUBIS") << "DEBUG init failed:";
+        QTest::newRow("both") << QByteArray("MIREL,NUBIS") << "DEBUG init failed:";
+    }
+    void agentThatNeverAnnouncesItselfFailsTheStart() {
+        QFETCH(QByteArray, unannounced);
+        QFETCH(QString, failedLine);
+        RequestRecord record;
+        ScopedEnv silent("RUVO_SCRIPTED_AGENT_UNANNOUNCED", unannounced);
+        ControllerRun run;
+        run.controller.DbgStart(QStringLiteral("begin null; end;"));
+        QCOMPARE(run.view.log,
+                 (QStringList{"TCP/IPポートを開いています...",
+                              "ターゲットプロセスとデバッグプロセスを開始しています...",
+                              "ターゲットプロセスとデバッグプロセスの初期化に失敗しました。"}));
+        QVERIFY(run.folder.LogContains(QStringLiteral("WaitForInitConnection"), failedLine));
+        QVERIFY(!run.controller.isStartPending());
+        QCOMPARE(run.controller.NowMode(), Mode::Idle);
+        QCOMPARE(record.Count(QStringLiteral("SSN_BEGIN")), 0);
+        // Unbound agents get no STOP; closing their connections ends them without the kill wait.
+        run.controller.channel().CloseAllConnections();
+    }
+
     // The scripted agents answer every command with success and DBG_SYNC at once, so the start
     // runs its whole sequence, then the automatic step in reads a reply without a position.
     void startSequenceAgainstScriptedAgents() {
