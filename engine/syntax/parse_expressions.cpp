@@ -392,9 +392,15 @@ std::vector<ast::Argument> Parser::parseArguments() {
             arg.name = advance().text;
             advance();
         }
-        if (cur().isSymbol("*") && ahead(1).isSymbol(")"))
+        if (cur().isSymbol("*") && ahead(1).isSymbol(")")) {
             arg.value = node<ast::StarExpr>(advance());
-        else arg.value = parseExpr();
+        } else {
+            arg.value = parseExpr();
+            if (!named && acceptSym("=>")) {
+                arg.key = std::move(arg.value);
+                arg.value = parseExpr();
+            }
+        }
         args.push_back(std::move(arg));
     } while (acceptSym(","));
     expectSym(")");
