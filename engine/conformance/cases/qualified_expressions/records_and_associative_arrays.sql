@@ -34,3 +34,10 @@ BEGIN
   DBMS_OUTPUT.PUT_LINE('empty: ' || names.COUNT);
 END;
 /
+DECLARE
+  TYPE names_t IS TABLE OF VARCHAR2(10) INDEX BY PLS_INTEGER;
+  names names_t;
+BEGIN
+  names := names_t(NULL => 'x');
+END;
+/
