@@ -15,22 +15,10 @@ void statements(const ast::StmtList& list, std::set<int>& out) {
     using K = ast::StmtKind;
     for (const ast::StmtPtr& s : list) {
         out.insert(s->line);
-        switch (s->kind) {
-        case K::If:
-            for (const ast::IfBranch& br : s->as<ast::IfStmt>().branches) statements(br.body, out);
-            statements(s->as<ast::IfStmt>().elseBody, out);
-            break;
-        case K::Case:
-            for (const ast::CaseStmtWhen& w : s->as<ast::CaseStmt>().whens) statements(w.body, out);
-            statements(s->as<ast::CaseStmt>().elseBody, out);
-            break;
-        case K::Loop: statements(s->as<ast::LoopStmt>().body, out); break;
-        case K::While: statements(s->as<ast::WhileStmt>().body, out); break;
-        case K::ForNumeric: statements(s->as<ast::ForNumericStmt>().body, out); break;
-        case K::ForCursor: statements(s->as<ast::ForCursorStmt>().body, out); break;
-        case K::Block: block(*s->as<ast::BlockStmt>().block, out); break;
-        default: break;
-        }
+        if (s->kind == K::Block) block(*s->as<ast::BlockStmt>().block, out);
+        else
+            for (const ast::StmtList* inner : ast::nestedStatementLists(*s))
+                statements(*inner, out);
     }
 }
 

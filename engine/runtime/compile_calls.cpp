@@ -177,6 +177,7 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
                             const std::vector<ast::Argument>& args, bool wantFunction) {
     Callable c;
     if (!findCallable(at, q, c)) return nullptr;
+    noIndexChoices(args, q.back());
     std::vector<XExprPtr> actual;
     for (auto& a : args) actual.push_back(expr(*a.value));
     // Overload resolution: by count, named parameters, then best type fit.
@@ -372,6 +373,7 @@ XExprPtr Compiler::element(const ast::CallExpr& c, XExprPtr base) {
              pls(222, "no function with name '" + describe(*c.callee) + "' exists in this scope"));
     }
     if (c.args.size() != 1) wrongArgs(c, describe(*c.callee));
+    noIndexChoices(c.args, describe(*c.callee));
     auto x = node<ElementExpr>(c, base->type->element);
     x->base = std::move(base);
     x->key = expr(*c.args[0].value);
@@ -381,11 +383,19 @@ XExprPtr Compiler::element(const ast::CallExpr& c, XExprPtr base) {
 // type(args) constructs objects, nested tables and varrays; records and associative arrays
 // have no constructor (PLS-00222).
 XExprPtr Compiler::construct(const ast::CallExpr& c, const TypePtr& t, const std::string& name) {
-    if (t->kind == TKind::Coll && t->collKind == CollKind::Assoc)
-        fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
-    if (t->kind == TKind::Rec && !t->isObject)
-        fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
+    if (t->kind == TKind::Coll && t->collKind == CollKind::Assoc) {
+        // Only index choices make an associative array: t(1 => a, 2 => b).
+        for (auto& a : c.args)
+            if (!a.key && a.name.empty())
+                fail(c, pls(222, "no function with name '" + name + "' exists in this scope"));
+        return assocQualified(c, t);
+    }
+    if (t->kind == TKind::Rec && !t->isObject) return recordQualified(c, t, name);
     if (t->kind == TKind::Rec && c.args.size() != t->fields.size()) wrongArgs(c, name);
+    // Constructors of nested tables, varrays and objects take their values in order.
+    noIndexChoices(c.args, name);
+    for (auto& a : c.args)
+        if (!a.name.empty()) wrongArgs(a, name);
     auto x = node<ConstructExpr>(c, t);
     x->made = t;
     for (auto& a : c.args) x->args.push_back(expr(*a.value));
@@ -398,6 +408,7 @@ XExprPtr Compiler::builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf
                                const std::string& name) {
     int n = int(c.args.size());
     if (n < bf.minArgs || n > bf.maxArgs) wrongArgs(c, name);
+    noIndexChoices(c.args, name);
     std::vector<XExprPtr> args;
     for (auto& a : c.args) args.push_back(expr(*a.value));
     for (auto& a : args)

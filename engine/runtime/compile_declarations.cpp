@@ -12,9 +12,11 @@ namespace {
 
 std::atomic<int> nextPackageId{0};
 
-// Two headings are one subprogram when their parameter names agree (Oracle's overload identity
-// as this engine applies it).
+// Two headings are one subprogram when both are procedures or both functions and their
+// parameter names agree (Oracle's overload identity as this engine applies it): a procedure
+// and a function may share name and parameters, a call's context picks one.
 bool sameParameterNames(const Routine& r, const ast::SubprogramDecl& d) {
+    if (r.isFunction != d.heading.isFunction) return false;
     if (r.params.size() != d.heading.params.size()) return false;
     for (size_t i = 0; i < r.params.size(); ++i)
         if (r.params[i].name != d.heading.params[i].name) return false;
@@ -177,9 +179,17 @@ void Compiler::pragmaDeclaration(const ast::PragmaDecl& p, Scope& scope) {
     }
     if (a->kind != ast::ExprKind::NumberLiteral)
         fail(p, pls(702, "second argument to PRAGMA EXCEPTION_INIT must be a numeric literal"));
-    code = std::atoll(a->as<ast::NumberLiteral>().text.c_str());
-    const_cast<ExceptionDef*>(s->exception)->code = int(neg ? code : -code);
-    if (!neg && code == 100) const_cast<ExceptionDef*>(s->exception)->code = 1403;
+    // Codes are 100 (NO_DATA_FOUND as SQLCODE gives it) or negative above -1000000, but not
+    // -1403: the other spelling of NO_DATA_FOUND is refused.
+    const std::string& digits = a->as<ast::NumberLiteral>().text;
+    const bool integral = digits.find_first_not_of("0123456789") == std::string::npos;
+    code = integral && digits.size() <= 7 ? std::atoll(digits.c_str()) : -1;
+    const bool valid =
+        integral && (neg ? code >= 1 && code < 1000000 && code != 1403 : code == 100);
+    if (!valid)
+        fail(p, pls(701, "illegal ORACLE error number " + std::string(neg ? "-" : "") + digits +
+                             " for PRAGMA EXCEPTION_INIT"));
+    const_cast<ExceptionDef*>(s->exception)->code = neg ? int(code) : 1403;
 }
 
 // PROCEDURE / FUNCTION heading: one more overload under the name, or the declaration a

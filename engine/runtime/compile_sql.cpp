@@ -2,6 +2,7 @@
 // errors are the statement's); the PL/SQL items a statement names become binds; INTO targets,
 // cursor parameters and FROM-dual queries the engine evaluates itself.
 #include "runtime/compiler_internal.h"
+#include "runtime/fetch_rules.h"
 
 #include <set>
 
@@ -359,6 +360,10 @@ XStmtPtr Compiler::openForStatement(const ast::OpenForStmt& s) {
     const std::vector<ast::Argument>* args = nullptr;
     cursorRef(*s.cursor, x->cursor, args);
     if (!x->cursor.variable) fail(*s.cursor, pls(382, "expression is of wrong type"));
+    // A strong cursor type promises a row the compiler cannot check against a text.
+    if (s.dynamicText && x->cursor.slot->type && x->cursor.slot->type->cursorRow)
+        fail(*s.cursor, pls(455, "cursor '" + describe(*s.cursor) +
+                                     "' cannot be used in dynamic SQL OPEN statement"));
     if (s.query) {
         x->source.cursor = inlineQuery(*s.query);
     } else {
@@ -368,13 +373,16 @@ XStmtPtr Compiler::openForStatement(const ast::OpenForStmt& s) {
     return x;
 }
 
-// FETCH c [BULK COLLECT] INTO … [LIMIT n]: the targets must match the cursor's row when known.
+// FETCH c [BULK COLLECT] INTO … [LIMIT n]: the targets must match the cursor's row when it is
+// known here (a declared cursor, a strong cursor variable); other rows are checked as they come.
 XStmtPtr Compiler::fetchStatement(const ast::FetchStmt& s) {
     auto x = std::make_unique<FetchStmt>();
     const std::vector<ast::Argument>* args = nullptr;
     auto q = cursorRef(*s.cursor, x->cursor, args);
-    int columns = q && q->rowType ? int(q->rowType->fields.size()) : -1;
-    x->into = rowTargets(s, s.into, s.bulkCollect, columns);
+    TypePtr row = q ? q->rowType : x->cursor.slot->type ? x->cursor.slot->type->cursorRow : nullptr;
+    x->into = rowTargets(s, s.into, s.bulkCollect, -1);
+    if (row && row->kind == TKind::Rec && x->into.width() != row->fields.size())
+        fail(s, fetchCountCompileError());
     if (s.limit) x->limit = expr(*s.limit);
     return x;
 }

@@ -30,6 +30,16 @@ XStmtPtr Compiler::compileBlock(const ast::Block& b, Scope& outer, std::string l
     auto block = std::make_unique<BlockStmt>();
     block->line = b.line;
     block->column = b.column;
+    // A subprogram's outermost block: where GOTO looks for labels out of its reach.
+    const bool outermost = routineBlocks_.empty() || routineBlocks_.back().second != routine_;
+    if (outermost) routineBlocks_.emplace_back(&b, routine_);
+    struct Pop {
+        std::vector<std::pair<const ast::Block*, const Routine*>>& blocks;
+        bool pop;
+        ~Pop() {
+            if (pop) blocks.pop_back();
+        }
+    } pop{routineBlocks_, outermost};
     declarations(b.decls, scope, *block, nullptr);
     compileList(b.body, block->body);
     handlers(b.handlers, *block);
@@ -73,7 +83,13 @@ void Compiler::exceptionRef(const ast::Node& at, const ast::QualifiedName& name,
 
 // Each statement's error is its own ("Statement ignored"), so the pass reports them all.
 void Compiler::compileList(const ast::StmtList& in, XStmtList& out) {
+    openLabelSequence(in);
+    struct Close {
+        Compiler& c;
+        ~Close() { c.closeLabelSequence(); }
+    } close{*this};
     for (auto& st : in) {
+        placeLabels(*st, out);
         try {
             XStmtPtr x = statement(*st);
             if (x) {
@@ -115,6 +131,7 @@ XStmtPtr Compiler::statement(const ast::Stmt& st) {
     case K::While: return whileStatement(st.as<ast::WhileStmt>());
     case K::ForNumeric: return forNumeric(st.as<ast::ForNumericStmt>());
     case K::ForCursor: return cursorFor(st.as<ast::ForCursorStmt>());
+    case K::ForIteration: return forIteration(st.as<ast::ForIterationStmt>());
     case K::Exit:
         return exitOrContinue(st, st.as<ast::ExitStmt>().label, st.as<ast::ExitStmt>().when);
     case K::Continue:
@@ -122,7 +139,7 @@ XStmtPtr Compiler::statement(const ast::Stmt& st) {
                               st.as<ast::ContinueStmt>().when);
     case K::Return: return returnStatement(st.as<ast::ReturnStmt>());
     case K::Raise: return raiseStatement(st.as<ast::RaiseStmt>());
-    case K::Goto: unsupported(st, "GOTO");
+    case K::Goto: return gotoStatement(st.as<ast::GotoStmt>());
     case K::Block: return blockStatement(st.as<ast::BlockStmt>());
     case K::Open: return openStatement(st.as<ast::OpenStmt>());
     case K::OpenFor: return openForStatement(st.as<ast::OpenForStmt>());
@@ -313,25 +330,42 @@ bool Compiler::isConstantTarget(const ast::Expr& e) {
 // (read-only, a slot of the routine); returns that slot.
 int Compiler::loopBody(const ast::Stmt& st, const std::string& variable, const TypePtr& type,
                        int endLine, const ast::StmtList& body, LoopBase& loop) {
+    std::vector<Iterand> iterands{Iterand{variable, type, 0}};
+    iterandLoopBody(st, iterands, true, endLine, body, loop, {});
+    return iterands.front().slot;
+}
+
+// The loop's scope declares each iterand (a slot of the routine, filled in `iterands`);
+// `inScope` compiles what else sees them (the conditions of an iteration control).
+void Compiler::iterandLoopBody(const ast::Stmt& st, std::vector<Iterand>& iterands, bool readOnly,
+                               int endLine, const ast::StmtList& body, LoopBase& loop,
+                               const std::function<void()>& inScope) {
     Scope loopScope;
     loopScope.parent = scope_;
     loopScope.level = scope_->level;
     if (!st.labels.empty()) loopScope.label = st.labels.front();
-    Symbol sym;
-    sym.kind = Symbol::Kind::Var;
-    sym.level = loopScope.level;
-    sym.slot = newSlot();
-    sym.type = type;
-    sym.constant = true;
-    loopScope.syms[variable] = sym;
-    routine_->vars.push_back(VarInfo{variable, sym.slot, sym.type, st.line, endLine});
+    for (Iterand& it : iterands) {
+        Symbol sym;
+        sym.kind = Symbol::Kind::Var;
+        sym.level = loopScope.level;
+        sym.slot = newSlot();
+        sym.type = it.type;
+        sym.constant = readOnly;
+        loopScope.syms[it.name] = sym;
+        routine_->vars.push_back(VarInfo{it.name, sym.slot, sym.type, st.line, endLine});
+        it.slot = sym.slot;
+    }
     Scope* saved = scope_;
     scope_ = &loopScope;
+    struct Restore {
+        Scope*& s;
+        Scope* v;
+        ~Restore() { s = v; }
+    } restore{scope_, saved};
+    if (inScope) inScope();
     loop.labelId = loopLabel(st);
     compileList(body, loop.body);
     endLoop(st);
-    scope_ = saved;
-    return sym.slot;
 }
 
 }  // namespace ruvo::engine::compile

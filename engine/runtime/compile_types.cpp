@@ -219,7 +219,10 @@ TypePtr Compiler::typeDef(const std::string& name, const ast::TypeDef& d) {
         }
         break;
     }
-    case ast::TypeDef::Kind::RefCursor: t->kind = TKind::Cursor; break;
+    case ast::TypeDef::Kind::RefCursor:
+        t->kind = TKind::Cursor;
+        if (d.hasReturn) t->cursorRow = resolveType(d.element);
+        break;
     }
     return t;
 }

@@ -17,6 +17,7 @@
 #include "runtime/session_state.h"
 #include "runtime/sql_nodes.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -193,7 +194,22 @@ private:
     XStmtPtr returnStatement(const ast::ReturnStmt& s);
     XStmtPtr raiseStatement(const ast::RaiseStmt& s);
     XStmtPtr blockStatement(const ast::BlockStmt& s);
+
+    // ---- GOTO and statement labels (compile_goto.cpp)
+    void openLabelSequence(const ast::StmtList& in);
+    void placeLabels(const ast::Stmt& st, XStmtList& out);
+    void closeLabelSequence();
+    XStmtPtr gotoStatement(const ast::GotoStmt& s);
     bool isConstantTarget(const ast::Expr& e);
+    struct Iterand {
+        std::string name;
+        TypePtr type;
+        int slot = 0;
+    };
+    void iterandLoopBody(const ast::Stmt& st, std::vector<Iterand>& iterands, bool readOnly,
+                         int endLine, const ast::StmtList& body, LoopBase& loop,
+                         const std::function<void()>& inScope);
+    XStmtPtr forIteration(const ast::ForIterationStmt& s);
     int loopBody(const ast::Stmt& st, const std::string& variable, const TypePtr& type, int endLine,
                  const ast::StmtList& body, LoopBase& loop);
 
@@ -235,6 +251,12 @@ private:
     [[noreturn]] void unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedName& q);
     XExprPtr element(const ast::CallExpr& c, XExprPtr base);
     XExprPtr construct(const ast::CallExpr& c, const TypePtr& t, const std::string& name);
+
+    // ---- qualified expressions (compile_qualified.cpp)
+    XExprPtr recordQualified(const ast::CallExpr& c, const TypePtr& t, const std::string& name);
+    XExprPtr assocQualified(const ast::CallExpr& c, const TypePtr& t);
+    // Index choices (x => v with an expression x) belong to qualified expressions only.
+    void noIndexChoices(const std::vector<ast::Argument>& args, const std::string& name);
     XExprPtr builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf,
                          const std::string& name);
 
@@ -279,6 +301,13 @@ private:
     bool inSql_ = false;  // compiling a select list or WHERE of a FROM-dual query
     int labelCounter_ = 0;
     std::vector<std::pair<std::string, int>> loopLabels_;
+    // Statement sequences being compiled, innermost last, with their labels' ids.
+    struct LabelSequence {
+        const Routine* routine = nullptr;
+        std::vector<std::pair<std::string, int>> labels;
+    };
+    std::vector<LabelSequence> labelSequences_;
+    std::vector<std::pair<const ast::Block*, const Routine*>> routineBlocks_;
     std::vector<CompileError> errors_;
     const std::vector<ast::Argument> noArgs_;
 };

@@ -5,6 +5,7 @@
 #include "values/functions.h"
 #include "values/native_stack.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ruvo::engine {
@@ -67,14 +68,24 @@ int XExpr::evalCond(Frame& f) const {
 }
 
 // The frame's line follows each statement that runs code, so backtraces and the debugger see it.
+// A GOTO whose label is in this sequence goes on from the labelled statement.
 Ctl XStmtList::run(Frame& f) const {
-    for (auto& st : stmts) {
-        if (st->runsCode) {
-            f.line = st->line;
+    for (size_t i = 0; i < stmts.size();) {
+        const XStmt& st = *stmts[i];
+        if (st.runsCode) {
+            f.line = st.line;
             if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) h->onLine(f);
         }
-        Ctl c = st->exec(f);
-        if (c != Ctl::Normal) return c;
+        Ctl c = st.exec(f);
+        if (c == Ctl::Normal) {
+            ++i;
+            continue;
+        }
+        if (c != Ctl::Goto) return c;
+        auto target = std::find_if(labels.begin(), labels.end(),
+                                   [&](const auto& l) { return l.first == f.gotoLabel; });
+        if (target == labels.end()) return c;
+        i = target->second;
     }
     return Ctl::Normal;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruvo::engine {
@@ -30,7 +31,8 @@ struct SessionState;
 struct Frame;
 struct Routine;
 
-enum class Ctl : uint8_t { Normal, Exit, Continue, Return, Raise };
+// Goto leaves statements until the sequence holding the label the frame's gotoLabel names.
+enum class Ctl : uint8_t { Normal, Exit, Continue, Return, Raise, Goto };
 
 // Unwinds expression evaluation when a callee left with the session's pending exception.
 struct PendingRaise {};
@@ -85,6 +87,8 @@ using XStmtPtr = std::unique_ptr<XStmt>;
 // A statement sequence; sets the frame's line and fires the debugger's line event.
 struct XStmtList {
     std::vector<XStmtPtr> stmts;
+    // GOTO targets in this sequence: label id and the index of the statement it labels.
+    std::vector<std::pair<int, size_t>> labels;
     Ctl run(Frame& f) const;
 };
 
@@ -132,6 +136,7 @@ struct Frame {
     Value* slots = nullptr;
     int line = 0;
     int exitLabel = 0;  // label id targeted by EXIT/CONTINUE label (0 = innermost)
+    int gotoLabel = 0;  // label id a travelling Ctl::Goto looks for
     Value result;       // function result travelling with Ctl::Return
 
     Frame* atLevel(int hops) {

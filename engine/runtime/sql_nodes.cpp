@@ -1,6 +1,7 @@
 // Run-time side of embedded SQL; see sql_nodes.h.
 #include "runtime/sql_nodes.h"
 
+#include "runtime/fetch_rules.h"
 #include "syntax/parser.h"
 
 #include <algorithm>
@@ -25,8 +26,21 @@ Value rowRecord(const TypePtr& type, const std::vector<Value>& row) {
     rec->type = type;
     rec->fields.reserve(type->fields.size());
     for (size_t i = 0; i < type->fields.size(); ++i)
-        rec->fields.push_back(i < row.size() ? coerce(row[i], *type->fields[i].type) : Value());
+        rec->fields.push_back(i < row.size() ? fetchedValue(row[i], *type->fields[i].type)
+                                             : Value());
     return Value::ofRec(std::move(rec));
+}
+
+// The width of a dynamic query's row: from its first row, else as the SQL layer describes it;
+// -1 when neither can tell.
+int dynamicWidth(SqlExecutor& executor, const ast::SqlStatement& sql, const SqlBindValues& binds,
+                 const std::vector<std::vector<Value>>& rows) {
+    if (!rows.empty()) return int(rows.front().size());
+    try {
+        return int(executor.describe(sql, binds).size());
+    } catch (const OraError&) {
+        return -1;
+    }
 }
 
 }  // namespace
@@ -86,13 +100,19 @@ void SqlBinds::read(Frame& f, Lease& lease) const {
     }
 }
 
+size_t RowTargets::width() const {
+    if (!record) return targets.size();
+    const TypePtr& row = bulk ? types[0]->element : types[0];
+    return row->fields.size();
+}
+
 void RowTargets::assign(Frame& f, const std::vector<Value>& row) const {
     if (record) {
         targets[0]->store(f, rowRecord(types[0], row));
         return;
     }
     for (size_t i = 0; i < targets.size() && i < row.size(); ++i)
-        targets[i]->store(f, coerce(row[i], *types[i]));
+        targets[i]->store(f, fetchedValue(row[i], *types[i]));
 }
 
 void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,
@@ -104,7 +124,7 @@ void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& row
         const TypePtr& element = collType->element;
         for (size_t r = from; r < to; ++r) {
             if (record) c.append(rowRecord(element, rows[r]));
-            else c.append(t < rows[r].size() ? coerce(rows[r][t], *element) : Value());
+            else c.append(t < rows[r].size() ? fetchedValue(rows[r][t], *element) : Value());
         }
         targets[t]->store(f, std::move(coll));
     }
@@ -149,7 +169,9 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         for (auto& u : usingValues) binds.values.push_back(u->eval(f));
         if (binds.values.size() < binds.names.size())
             throw OraError(1008, "not all variables bound");
-        state->rows = executor.execute(parsed->unit->as<ast::SqlUnit>().sql, binds).rows;
+        const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
+        state->rows = executor.execute(sql, binds).rows;
+        state->columns = dynamicWidth(executor, sql, binds, state->rows);
     } else {
         Frame& home = *f.atLevel(hops);
         for (size_t i = 0; i < cursor->params.size(); ++i) {
@@ -162,6 +184,7 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         SqlBinds::Lease lease(cursor->binds);
         cursor->binds.read(home, lease);
         state->rows = executor.execute(*cursor->sql, *lease.values).rows;
+        if (cursor->rowType) state->columns = int(cursor->rowType->fields.size());
     }
     state->open = true;
     return state;
@@ -190,6 +213,8 @@ Ctl OpenCursorStmt::exec(Frame& f) const {
 
 Ctl FetchStmt::exec(Frame& f) const {
     CursorState& c = cursor.openState(f);
+    if (c.columns >= 0)
+        if (auto e = fetchWidthError(into.width(), into.record, size_t(c.columns))) throw *e;
     if (into.bulk) {
         // %NOTFOUND turns TRUE with the fetch that returns fewer rows than asked for.
         size_t n = c.rows.size() - c.next;

@@ -24,7 +24,8 @@ struct CursorState {
     std::vector<std::vector<Value>> rows;
     size_t next = 0;
     long long rowCount = 0;
-    int found = -1;  // -1 NULL before the first FETCH
+    int found = -1;    // -1 NULL before the first FETCH
+    int columns = -1;  // width of the query's row; -1 when unknown
 };
 
 // The Oracle type of a table or query column as a PL/SQL type; expression columns, whose type
@@ -65,6 +66,8 @@ struct RowTargets {
     bool bulk = false;
 
     bool empty() const { return targets.empty(); }
+    // Columns the targets take: one per scalar, or the record's fields.
+    size_t width() const;
     void assign(Frame& f, const std::vector<Value>& row) const;
     // Bulk: rows [from, to) replace the collections' contents.
     void assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,

@@ -64,6 +64,9 @@ struct TypeInfo {
     bool stringKeys = false;
     int64_t limit = 0;  // varray
 
+    // REF CURSOR RETURN row: set for strong cursor types only.
+    TypePtr cursorRow;
+
     int fieldIndex(const std::string& n) const {
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i].name == n) return int(i);

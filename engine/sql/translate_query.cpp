@@ -47,9 +47,20 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
     Nesting nesting = deeperQuery();
     std::string s;
     if (acceptWord("WITH")) {
-        s = "WITH ";
+        std::string list;
+        bool recursive = false;
         for (;;) {
             std::string n = name();
+            // name (c1, c2 …): the columns are known before the query, which may then read the
+            // name itself (recursive subquery factoring).
+            std::vector<std::string> named;
+            if (acceptSym("(")) {
+                do named.push_back(name());
+                while (acceptSym(","));
+                expectSym(")");
+                ctes[n] = named;
+                recursive = true;
+            }
             expectWord("AS");
             expectSym("(");
             std::vector<std::string> cols;
@@ -58,12 +69,18 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
             std::string q = queryExpression(cols, inner);
             scopes.pop_back();
             expectSym(")");
-            ctes[n] = cols;
-            s += quote(n) + " AS (" + q + ")";
+            ctes[n] = named.empty() ? cols : named;
+            list += quote(n);
+            if (!named.empty()) {
+                list += "(";
+                for (size_t i = 0; i < named.size(); ++i) list += (i ? ", " : "") + quote(named[i]);
+                list += ")";
+            }
+            list += " AS (" + q + ")";
             if (!acceptSym(",")) break;
-            s += ", ";
+            list += ", ";
         }
-        s += " ";
+        s = (recursive ? "WITH RECURSIVE " : "WITH ") + list + " ";
     }
     std::string limit;
     s += queryBlock(columns, scope, limit);

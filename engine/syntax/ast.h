@@ -139,6 +139,9 @@ struct MemberExpr : ExprOf<ExprKind::Member> {
 struct Argument : Node {
     std::string name;  // formal name for named notation (name => value), else empty
     ExprPtr value;
+    // Index choice of a qualified expression, t(1 => 'a', 'k' || n => 'b'): the index written
+    // before "=>" when it is not a plain name (a plain name goes to `name`).
+    ExprPtr key;
 };
 
 // TRIM's own syntax, TRIM([LEADING|TRAILING|BOTH] [c] FROM s), is a call of TRIM whose args
@@ -287,6 +290,7 @@ enum class StmtKind {
     While,
     ForNumeric,
     ForCursor,
+    ForIteration,  // FOR with the iteration controls of 21c (BY, VALUES OF, WHEN, several …)
     Exit,
     Continue,
     Return,
@@ -383,6 +387,36 @@ struct ForCursorStmt : StmtOf<StmtKind::ForCursor>, EndPosition {
     std::unique_ptr<SqlStatement> query;  // the inline SELECT, or null
     StmtList body;
 };
+
+// One control of a FOR loop's iteration: [REVERSE] lo .. hi [BY step], [REPEAT] expr,
+// VALUES OF c, INDICES OF c or PAIRS OF c, then [WHILE cond] [WHEN cond].
+struct IterationControl : Node {
+    enum class Kind { Stepped, Single, ValuesOf, IndicesOf, PairsOf };
+    Kind kind = Kind::Stepped;
+    bool reverse = false;
+    bool repeat = false;     // REPEAT expr: evaluated again for each iteration
+    ExprPtr low, high;       // Stepped
+    ExprPtr step;            // Stepped with BY; null otherwise
+    ExprPtr value;           // Single: the expression; the *_OF kinds: the collection
+    ExprPtr whileCondition;  // ends this control when not TRUE
+    ExprPtr whenCondition;   // skips an iteration when not TRUE
+};
+
+// FOR i [MUTABLE] [type] [, v] IN control [, control …] LOOP: the controls run one after the
+// other with the same iterand(s); PAIRS OF sets two.
+struct ForIterationStmt : StmtOf<StmtKind::ForIteration>, EndPosition {
+    std::string variable;
+    std::string second;  // the value iterand of PAIRS OF, else empty
+    bool mutableIterand = false;
+    bool typed = false;
+    TypeRef type;  // when typed
+    std::vector<IterationControl> controls;
+    StmtList body;
+};
+
+// The statement lists directly inside a statement (IF branches, loop bodies, a sub-block's body
+// and handlers), for passes that walk every statement.
+std::vector<const StmtList*> nestedStatementLists(const Stmt& s);
 
 // EXIT and CONTINUE share the shape.
 struct ExitStmt : StmtOf<StmtKind::Exit> {

@@ -110,7 +110,9 @@ std::vector<ast::RecordField> Parser::parseFields(bool allowDefaults) {
     do {
         ast::RecordField field;
         place(field, cur());
-        field.name = expectName();
+        // TYPE is on Oracle's reserved list, yet its compiler takes it as a field name, and
+        // real code (records mirroring a TYPE column) relies on that.
+        field.name = cur().isWord("TYPE") ? advance().text : expectName();
         field.type = parseTypeRef();
         if (allowDefaults) {
             if (acceptWord("NOT")) {

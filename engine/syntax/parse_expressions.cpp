@@ -385,16 +385,23 @@ std::vector<ast::Argument> Parser::parseArguments() {
     do {
         ast::Argument arg;
         place(arg, cur());
-        const bool named =
-            (cur().kind == TokenKind::Identifier || cur().kind == TokenKind::QuotedIdentifier) &&
-            ahead(1).isSymbol("=>");
+        // NULL before "=>" is an index choice of a qualified expression, not a formal's name.
+        const bool named = (cur().kind == TokenKind::QuotedIdentifier ||
+                            (cur().kind == TokenKind::Identifier && !cur().isWord("NULL"))) &&
+                           ahead(1).isSymbol("=>");
         if (named) {
             arg.name = advance().text;
             advance();
         }
-        if (cur().isSymbol("*") && ahead(1).isSymbol(")"))
+        if (cur().isSymbol("*") && ahead(1).isSymbol(")")) {
             arg.value = node<ast::StarExpr>(advance());
-        else arg.value = parseExpr();
+        } else {
+            arg.value = parseExpr();
+            if (!named && acceptSym("=>")) {
+                arg.key = std::move(arg.value);
+                arg.value = parseExpr();
+            }
+        }
         args.push_back(std::move(arg));
     } while (acceptSym(","));
     expectSym(")");

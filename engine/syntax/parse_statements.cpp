@@ -185,10 +185,22 @@ Parser::StmtPtr Parser::parseWhile(const Token& start) {
     return stmt;
 }
 
-// FOR i IN [REVERSE] a..b LOOP, FOR r IN cursor[(args)] LOOP, FOR r IN (query) LOOP.
+// FOR i IN [REVERSE] a..b LOOP, FOR r IN cursor[(args)] LOOP, FOR r IN (query) LOOP; the
+// iteration controls of 21c go to parseForIteration.
 Parser::StmtPtr Parser::parseFor(const Token& start) {
     advance();
     std::string variable = expectName();
+    if (!atWord("IN")) return parseForIteration(start, std::move(variable));
+    // Tested without noting them, so the symbols listed after a syntax error stay the classic
+    // ones.
+    const std::size_t control = ahead(1).isWord("REVERSE") ? 2 : 1;
+    const Token& word = ahead(control);
+    const bool ofControl =
+        (word.isWord("VALUES") || word.isWord("INDICES") || word.isWord("PAIRS")) &&
+        ahead(control + 1).isWord("OF");
+    const bool repeatControl = control == 1 && word.isWord("REPEAT") && !ahead(2).isWord("LOOP") &&
+                               !ahead(2).isSymbol("..");
+    if (ofControl || repeatControl) return parseForIteration(start, std::move(variable));
     expectWord("IN");
     const bool reverse = acceptWord("REVERSE");
     if (!reverse && cur().isSymbol("(") && atQueryStart(pos_ + 1)) {
@@ -208,10 +220,26 @@ Parser::StmtPtr Parser::parseFor(const Token& start) {
         stmt->low = std::move(first);
         expectSym("..");
         stmt->high = parseExpr();
+        if (cur().isWord("BY") || cur().isWord("WHILE") || cur().isWord("WHEN") ||
+            cur().isSymbol(",")) {
+            ast::IterationControl range;
+            static_cast<ast::Node&>(range) = *stmt->low;
+            range.reverse = reverse;
+            range.low = std::move(stmt->low);
+            range.high = std::move(stmt->high);
+            return continueForIteration(start, std::move(stmt->variable), std::move(range));
+        }
         expectWord("LOOP");
         stmt->body = parseStatements({"END"});
         parseEndLoop(*stmt);
         return stmt;
+    }
+    if (cur().isWord("WHILE") || cur().isWord("WHEN") || cur().isSymbol(",")) {
+        ast::IterationControl single;
+        static_cast<ast::Node&>(single) = *first;
+        single.kind = ast::IterationControl::Kind::Single;
+        single.value = std::move(first);
+        return continueForIteration(start, std::move(variable), std::move(single));
     }
     const ast::ExprKind k = first->kind;
     if (k != ast::ExprKind::Name && k != ast::ExprKind::Member && k != ast::ExprKind::Call &&

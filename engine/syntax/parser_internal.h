@@ -146,6 +146,16 @@ private:
     StmtPtr parseLoop(const Token& start);
     StmtPtr parseWhile(const Token& start);
     StmtPtr parseFor(const Token& start);
+    // ---- iteration controls of FOR (parse_iteration.cpp)
+    // From after the iterand's name (a MUTABLE, a type or a second iterand follow) or after IN.
+    StmtPtr parseForIteration(const Token& start, std::string variable);
+    // A first control read by parseFor (a range or an expression) turned out to go on with BY,
+    // WHILE, WHEN or another control.
+    StmtPtr continueForIteration(const Token& start, std::string variable,
+                                 ast::IterationControl first);
+    void parseIterationControls(ast::ForIterationStmt& stmt);
+    void parseControlTail(ast::IterationControl& control);
+    void finishForIteration(ast::ForIterationStmt& stmt);
     StmtPtr parseExitOrContinue(const Token& start, bool isExit);
     StmtPtr parseReturn(const Token& start);
     StmtPtr parseRaise(const Token& start);

@@ -1,6 +1,7 @@
 // The debugger's view of a running session: events in order, frames numbered from the
 // innermost, variables read and assigned by path, a block run in a paused frame's scope, and
 // aborting a run by throwing from the hook.
+#include "runtime/convert.h"
 #include "runtime/debug_access.h"
 #include "runtime/program.h"
 #include "runtime/session.h"
@@ -95,6 +96,36 @@ TEST_F(DebugFixture, FramesVariablesAndExecuteInAPausedFrame) {
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(session.nextOutputLine().value_or(""), "changed1");
     EXPECT_EQ(session.nextOutputLine().value_or(""), "rec10 99");
+}
+
+TEST_F(DebugFixture, GotoAndIterationControlsStepLineByLine) {
+    std::vector<std::string> iterands;
+    hook.atLine = [&](Frame& f) {
+        if (f.line != 10) return;
+        iterands.push_back(debug::readVariable(f, "k").value.asStr() + "=" +
+                           strOf(debug::readVariable(f, "v").value));
+    };
+    RunResult r = session.run(
+        "DECLARE\n"
+        "  TYPE t_t IS TABLE OF NUMBER INDEX BY VARCHAR2(5);\n"
+        "  t t_t := t_t('b' => 2, 'a' => 1);\n"
+        "  n PLS_INTEGER := 0;\n"
+        "BEGIN\n"
+        "  <<again>>\n"
+        "  n := n + 1;\n"
+        "  IF n < 2 THEN GOTO again; END IF;\n"
+        "  FOR k, v IN PAIRS OF t WHEN v > 0 LOOP\n"
+        "    NULL;\n"
+        "  END LOOP;\n"
+        "END;");
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::string> lines;
+    for (const std::string& e : hook.events)
+        if (e.rfind("line ", 0) == 0) lines.push_back(e);
+    const std::vector<std::string> expected{"line 3", "line 4", "line 7", "line 8",  "line 8",
+                                            "line 7", "line 8", "line 9", "line 10", "line 10"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(iterands, (std::vector<std::string>{"a=1", "b=2"}));
 }
 
 TEST_F(DebugFixture, HookThrowingAbortsTheRun) {

@@ -65,6 +65,14 @@ const ErrorCase kErrorCases[] = {
      "   update delete merge commit rollback savepoint set lock\n"
      "   <an identifier> <a double-quoted delimited-identifier>\n"
      "   <a bind variable>"},
+    {"label with no statement after it", "begin goto l; <<l>> end;",
+     "ORA-06550: line 1, column 21:\n"
+     "PLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n\n"
+     "   << null if case loop while for exit continue return raise goto\n"
+     "   declare begin open fetch close forall execute pipe select with insert\n"
+     "   update delete merge commit rollback savepoint set lock\n"
+     "   <an identifier> <a double-quoted delimited-identifier>\n"
+     "   <a bind variable>"},
     {"missing THEN", "begin if x > 1 null; end if; end;",
      "ORA-06550: line 1, column 16:\n"
      "PLS-00103: Encountered the symbol \"NULL\" when expecting one of the following:\n\n"
@@ -414,6 +422,56 @@ TEST(Statements, CursorForLoopsAndNumericLoops) {
     EXPECT_TRUE(loop.reverse);
     EXPECT_EQ(loop.variable, "I");
     EXPECT_EQ(loop.endLine, 1);
+}
+
+TEST(Statements, IterationControlsOfFor) {
+    const ParseResult r = parseUnit(
+        "begin\n"
+        "  for i mutable number, v in 1 .. 9 by 2 while i < 5 when i > 1, values of t,\n"
+        "      reverse pairs of t, repeat i * 2, 7 loop null; end loop;\n"
+        "  for j in 1 .. 3, 5 loop null; end loop;\n"
+        "  for pairs in pairs loop null; end loop; for repeat in repeat loop null; end loop;\n"
+        "  for k in 1 .. 3 loop null; end loop;\n"
+        "end;");
+    ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
+    const auto& body = r.unit->as<AnonymousBlockUnit>().block->body;
+    using Kind = IterationControl::Kind;
+    const auto& full = body[0]->as<ForIterationStmt>();
+    EXPECT_EQ(full.variable, "I");
+    EXPECT_EQ(full.second, "V");
+    EXPECT_TRUE(full.mutableIterand);
+    ASSERT_TRUE(full.typed);
+    EXPECT_EQ(full.type.name, QualifiedName{"NUMBER"});
+    ASSERT_EQ(full.controls.size(), 5u);
+    EXPECT_EQ(full.controls[0].kind, Kind::Stepped);
+    EXPECT_EQ(show(*full.controls[0].step), "2");
+    EXPECT_EQ(show(*full.controls[0].whileCondition), "(I < 5)");
+    EXPECT_EQ(show(*full.controls[0].whenCondition), "(I > 1)");
+    EXPECT_EQ(full.controls[1].kind, Kind::ValuesOf);
+    EXPECT_EQ(full.controls[2].kind, Kind::PairsOf);
+    EXPECT_TRUE(full.controls[2].reverse);
+    EXPECT_TRUE(full.controls[3].repeat);
+    EXPECT_EQ(full.controls[4].kind, Kind::Single);
+    EXPECT_EQ(full.endLine, 3);
+    const auto& rangeThenValue = body[1]->as<ForIterationStmt>();
+    ASSERT_EQ(rangeThenValue.controls.size(), 2u);
+    EXPECT_EQ(rangeThenValue.controls[1].kind, Kind::Single);
+    // Words of the controls stay names where they cannot start one.
+    EXPECT_EQ(body[2]->kind, StmtKind::ForCursor);
+    EXPECT_EQ(body[3]->kind, StmtKind::ForCursor);
+    EXPECT_EQ(body[4]->kind, StmtKind::ForNumeric);
+}
+
+TEST(Statements, IndexChoicesOfQualifiedExpressions) {
+    const ParseResult r = parseUnit("begin t := arr_t(1 => 'a', k || 'x' => 'b', n => 'c'); end;");
+    ASSERT_TRUE(r.ok()) << formatCompileErrors(r.errors);
+    const auto& assign = r.unit->as<AnonymousBlockUnit>().block->body[0]->as<AssignStmt>();
+    const auto& args = assign.value->as<CallExpr>().args;
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(show(*args[0].key), "1");
+    EXPECT_EQ(show(*args[1].key), "(K || 'x')");
+    EXPECT_EQ(args[2].name, "N");
+    EXPECT_FALSE(args[2].key);
 }
 
 TEST(Statements, LabelsAndBlockPositions) {
