@@ -16,6 +16,8 @@ inline constexpr int kBreakNextLine = 32;
 inline constexpr int kBreakAnyReturn = 512;
 inline constexpr int kBreakHandler = 2048;
 inline constexpr int kAbortExecution = 8192;
+// The flags lineStop looks at: with none of them a line stops only at a breakpoint.
+inline constexpr int kLineFlags = kBreakAnyCall | kBreakNextLine | kBreakAnyReturn;
 
 inline constexpr int kReasonBreakpoint = 3;
 inline constexpr int kReasonReturn = 7;

@@ -27,11 +27,24 @@ bool isInstantiation(const Frame& f) {
 void TargetHook::arm(bool immediate) {
     armed_ = true;
     startNow_ = immediate;
+    listen();
 }
 
 void TargetHook::disarm() {
     if (running_) endProgram(choice::kReasonTerminated);
     armed_ = startNow_ = false;
+    listen();
+}
+
+void TargetHook::listen() {
+    everyLine = aborting_ || (running_ ? (flags_ & rules::kLineFlags) != 0 : startNow_);
+    watchedLines.clear();
+    if (everyLine || !running_) return;
+    for (const Breakpoint& b : breakpoints_) {
+        if (!b.used || !b.enabled || b.line < 0) continue;
+        if (size_t(b.line) >= watchedLines.size()) watchedLines.resize(size_t(b.line) + 1);
+        watchedLines[size_t(b.line)] = 1;
+    }
 }
 
 void TargetHook::startProgram(Frame& frame) {
@@ -45,11 +58,13 @@ void TargetHook::startProgram(Frame& frame) {
         t_->programRunning = true;
         t_->runsOnAlone = false;
     }
+    listen();
     stopAt(frame, rules::kReasonInterpreterStarting);
 }
 
 void TargetHook::endProgram(int reason) {
     running_ = false;
+    listen();
     std::lock_guard lock(t_->m);
     t_->programRunning = false;
     t_->paused = false;
@@ -65,6 +80,7 @@ void TargetHook::abortRun() {
         aborting_ = true;
         endProgram(choice::kReasonAborted);
         running_ = true;  // keep throwing until the run has unwound
+        listen();
     }
     throw OraError(choice::kAbortErrorCode, choice::kAbortErrorText);
 }
@@ -80,6 +96,7 @@ void TargetHook::attend() {
         breakpoints_ = t_->breakpoints;
         interrupted = t_->targetInterrupted;
     }
+    listen();
     if (interrupted) abortRun();
 }
 
@@ -216,6 +233,7 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
         t_->flags = 0;
     }
     t_->cv.notify_all();
+    listen();
     return outcome;
 }
 

@@ -1,8 +1,9 @@
 // The interpreter hook DEBUG_ON installs in a target session. It turns interpreter events into
 // DBMS_DEBUG events: the start of each debugged call ("interpreter starting"), breakpoints,
 // and the stops the break flags ask for; at a stop it pauses the session thread, serving the
-// debugger's requests on this thread until it is resumed. Off a stop it costs one relaxed
-// atomic load per event, plus a line compare while breakpoints or flags are set.
+// debugger's requests on this thread until it is resumed. While the program runs without
+// stepping, the interpreter calls it only on lines that hold a breakpoint (in any unit) or when
+// the debugger raised the target's attention flag.
 #pragma once
 
 #include "debug_registry.h"
@@ -16,7 +17,10 @@ namespace ruvo::engine::dbgpkg {
 
 class TargetHook final : public DebugHook {
 public:
-    explicit TargetHook(std::shared_ptr<Target> target) : t_(std::move(target)) {}
+    explicit TargetHook(std::shared_ptr<Target> target) : t_(std::move(target)) {
+        attention = &t_->attention;
+        listen();
+    }
     const std::shared_ptr<Target>& target() const { return t_; }
 
     // DEBUG_ON: debug from the next top-level call on, or (immediate) from the next event.
@@ -38,6 +42,9 @@ private:
     // Picks up changed flags, breakpoints or an interrupt; throws while the run is aborting.
     void attend();
     int breakpointAt(const Frame& frame) const;
+    // Tells the interpreter which statements to report: all while a program starts, steps or
+    // aborts, else only the lines that hold a breakpoint.
+    void listen();
     void stopAt(Frame& frame, int reason, int breakpoint = 0, int oer = 0);
     Outcome pause(Frame& frame, Stop stop);
     void serve(std::unique_lock<std::mutex>& lock, SessionState& s);

@@ -74,7 +74,8 @@ Ctl XStmtList::run(Frame& f) const {
         const XStmt& st = *stmts[i];
         if (st.runsCode) {
             f.line = st.line;
-            if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) h->onLine(f);
+            if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) [[unlikely]]
+                if (h->wantsLine(st.line)) h->onLine(f);
         }
         Ctl c = st.exec(f);
         if (c == Ctl::Normal) {
@@ -93,30 +94,33 @@ Ctl XStmtList::run(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Session pieces the nodes need
 
-// Frames take their slots from chunks of one stack, so a call allocates nothing in the common case.
-Value* ValueStack::alloc(int n, Mark& mark) {
-    mark = {chunk_, used_};
-    if (chunks_.empty()) chunks_.push_back(std::make_unique<Value[]>(kChunk));
-    if (used_ + size_t(n) > kChunk) {
-        if (size_t(n) > kChunk) throw oraError(6500);
+// Frames take their slots from chunks of one stack, so a call allocates nothing in the common
+// case; this is the first use and the step to the next chunk (alloc has set the mark).
+Value* ValueStack::allocInNewChunk(int n) {
+    if (size_t(n) > kChunk) throw oraError(6500);
+    if (chunks_.empty()) {
+        chunks_.push_back(std::make_unique<Value[]>(kChunk));
+    } else {
         ++chunk_;
-        used_ = 0;
         if (chunk_ == chunks_.size()) chunks_.push_back(std::make_unique<Value[]>(kChunk));
     }
-    Value* p = &chunks_[chunk_][used_];
-    used_ += size_t(n);
+    used_ = 0;
+    current_ = chunks_[chunk_].get();
+    Value* p = current_;
+    used_ = size_t(n);
     return p;
 }
 
-// A frame's slots are freed in stack order when it is left, whichever way.
-void ValueStack::release(const Mark& mark) {
-    // Reset the slots handed out since the mark so the next frame starts from NULLs.
+// A frame's slots are freed in stack order when it is left, whichever way; this is the release
+// back across chunks.
+void ValueStack::releaseChunks(const Mark& mark) {
     while (chunk_ > mark.chunk) {
-        for (size_t i = 0; i < used_; ++i) chunks_[chunk_][i].reset();
+        for (size_t i = 0; i < used_; ++i) current_[i].reset();
         --chunk_;
+        current_ = chunks_[chunk_].get();
         used_ = kChunk;
     }
-    for (size_t i = mark.used; i < used_; ++i) chunks_[chunk_][i].reset();
+    for (size_t i = mark.used; i < used_; ++i) current_[i].reset();
     used_ = mark.used;
 }
 
@@ -591,8 +595,14 @@ Value CaseExpr::eval(Frame& f) const {
 // ---------------------------------------------------------------------------------------------
 // Calls
 
-// STANDARD's functions get their evaluated arguments in one array.
+// STANDARD's functions get their evaluated arguments in one array; a lone argument that lives
+// in a variable is passed where it lives (LENGTH(s) copies no text).
 Value BuiltinExpr::eval(Frame& f) const {
+    if (args.size() == 1) {
+        Value tmp;
+        const Value& v = args[0]->evalRef(f, tmp);
+        return fn(f, &v, 1);
+    }
     Value argv[6];
     std::vector<Value> many;
     Value* p = argv;
@@ -604,11 +614,25 @@ Value BuiltinExpr::eval(Frame& f) const {
     return fn(f, p, int(args.size()));
 }
 
-// A subprogram call: a frame of its own, the depth limit (ORA-06500), definer's rights, the
-// debugger's call and return events, and OUT parameters copied back only on normal return.
-Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* args, int nargs) {
+namespace {
+
+// Frames take their slots off the session's stack and give them back however they are left.
+struct SlotScope {
+    ValueStack& stack;
+    ValueStack::Mark mark{};
+    ~SlotScope() { stack.release(mark); }
+};
+
+// An unconstrained, nullable PLS_INTEGER takes any value as intOf converts it: no conversion
+// call, no boxing on the way.
+bool plainInt(const TypeInfo& t) { return t.kind == TKind::Int && !t.hasRange && !t.notNull; }
+
+// Runs a routine in a new frame over slots whose parameters are already set: the depth limit
+// (ORA-06500), definer's rights, the debugger's call and return events. A function's result is
+// moved to `result` on a normal return.
+Ctl runRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* slots, Value* result) {
     SessionState& s = *caller.session;
-    if (!r.body && !r.native) {
+    if (!r.body && !r.native) [[unlikely]] {
         // Declared in a package specification but not defined (no body, or it failed).
         const UnitInfo& u = *r.unit;
         s.capture(OraError(6508, std::string(oraMessageText(6508)) + ": \"" + u.owner + "." +
@@ -618,7 +642,7 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     }
     // The depth limit, or the thread's stack where a call level takes more of it than usual
     // (sanitizer builds, calls through SQL).
-    if (s.depth >= kMaxCallDepth || nativeStackLow()) {
+    if (s.depth >= kMaxCallDepth || nativeStackLow()) [[unlikely]] {
         s.capture(oraError(6500), caller);
         return Ctl::Raise;
     }
@@ -628,28 +652,26 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     fr.up = staticParent;
     fr.caller = &caller;
     fr.line = r.line;
-    // Restores the session's stack whichever way the frame is left: a debugger hook may throw
-    // (abort) from any event, even while an exception is being captured.
+    fr.slots = slots;
+    // Restores the session's top frame whichever way the frame is left: a debugger hook may
+    // throw (abort) from any event, even while an exception is being captured.
     ++s.depth;
-    struct FrameScope {
+    struct TopScope {
         SessionState& s;
         Frame* savedTop;
-        ValueStack::Mark mark;
-        ~FrameScope() {
+        ~TopScope() {
             s.top = savedTop;
             --s.depth;
-            s.stack.release(mark);
         }
-    } scope{s, s.top, {}};
-    fr.slots = s.stack.alloc(r.nslots, scope.mark);
-    for (int i = 0; i < nargs; ++i) fr.slots[r.params[size_t(i)].slot] = std::move(args[i]);
+    } scope{s, s.top};
     s.top = &fr;
     std::optional<ActingAs> definer;
     if (!r.native) actAsDefiner(definer, s, *r.unit);
     DebugHook* h = s.hook.load(std::memory_order_relaxed);
     Ctl c;
     try {
-        if (h) h->onCall(fr);
+        if (h) [[unlikely]]
+            h->onCall(fr);
         if (r.native) {
             r.native(fr, fr.slots, fr.result);
             c = Ctl::Return;
@@ -663,41 +685,57 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
     } catch (const PendingRaise&) {
         c = Ctl::Raise;
     }
-    if ((h = s.hook.load(std::memory_order_relaxed))) h->onReturn(fr);
+    if ((h = s.hook.load(std::memory_order_relaxed))) [[unlikely]]
+        h->onReturn(fr);
     if (c == Ctl::Raise) {
         s.locate(caller);
         return c;
     }
-    for (int i = 0; i < nargs; ++i)
-        if (r.params[size_t(i)].mode != ast::ParamMode::In)
-            args[i] = std::move(fr.slots[r.params[size_t(i)].slot]);
-    if (r.isFunction) args[nargs] = std::move(fr.result);
+    if (r.isFunction && result) *result = std::move(fr.result);
     return Ctl::Normal;
 }
 
-// Arguments are evaluated and converted to the parameter types before the call; OUT
-// parameters start at their type's initial value; copy-back happens after a normal return.
+}  // namespace
+
+// A call with its arguments in an array (moved into the parameters; OUT parameters and the
+// function result come back into it on a normal return).
+Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* args, int nargs) {
+    SlotScope slots{caller.session->stack};
+    Value* fs = caller.session->stack.alloc(r.nslots, slots.mark);
+    for (int i = 0; i < nargs; ++i) fs[r.params[size_t(i)].slot] = std::move(args[i]);
+    Ctl c = runRoutine(caller, r, staticParent, fs, r.isFunction ? &args[nargs] : nullptr);
+    if (c == Ctl::Raise) return c;
+    for (int i = 0; i < nargs; ++i)
+        if (r.params[size_t(i)].mode != ast::ParamMode::In)
+            args[i] = std::move(fs[r.params[size_t(i)].slot]);
+    return c;
+}
+
+// The callee's slots are taken first and the arguments evaluated straight into its parameters,
+// converted to their types; OUT parameters start at their type's initial value; copy-back
+// happens after a normal return. Argument evaluation may call deeper: those frames come and go
+// above these slots.
 bool CallSpec::invoke(Frame& f, Value* result) const {
     const Routine& r = *routine;
-    size_t n = r.params.size();
-    Value local[8];
-    std::vector<Value> many;
-    Value* argv = local;
-    if (n + 1 > 8) {
-        many.resize(n + 1);
-        argv = many.data();
-    }
+    SlotScope scope{f.session->stack};
+    Value* slots = f.session->stack.alloc(r.nslots, scope.mark);
+    const size_t n = r.params.size();
     for (size_t i = 0; i < n; ++i) {
         const ArgBinding& a = args[i];
         const ParamInfo& p = r.params[i];
+        Value& slot = slots[p.slot];
         if (!a.value) {
-            argv[i] = p.defaultValue ? p.defaultValue->eval(f) : Value();
+            slot = p.defaultValue ? p.defaultValue->eval(f) : Value();
+            if (p.mode != ast::ParamMode::Out) slot = coerce(std::move(slot), *p.type);
         } else if (p.mode == ast::ParamMode::Out) {
-            argv[i] = initialValue(p.type);
+            slot = initialValue(p.type);
+        } else if (plainInt(*p.type)) {
+            int32_t v;
+            if (a.value->evalInt(f, v)) slot.setInt(v);
+            else slot.reset();
         } else {
-            argv[i] = a.value->eval(f);
+            slot = coerce(a.value->eval(f), *p.type);
         }
-        if (p.mode != ast::ParamMode::Out) argv[i] = coerce(std::move(argv[i]), *p.type);
     }
     Frame* parent = nullptr;
     if (package) {
@@ -706,22 +744,33 @@ bool CallSpec::invoke(Frame& f, Value* result) const {
     } else if (hops >= 0) {
         parent = f.atLevel(hops);
     }
-    if (callRoutine(f, r, parent, argv, int(n)) == Ctl::Raise) return false;
+    if (runRoutine(f, r, parent, slots, result) == Ctl::Raise) return false;
     for (size_t i = 0; i < n; ++i) {
         const ArgBinding& a = args[i];
         if (!a.copyBack) continue;
-        a.value->store(f, a.targetType ? coerce(std::move(argv[i]), *a.targetType)
-                                       : std::move(argv[i]));
+        Value& v = slots[r.params[i].slot];
+        a.value->store(f, a.targetType ? coerce(std::move(v), *a.targetType) : std::move(v));
     }
-    if (result) *result = std::move(argv[n]);
     return true;
 }
-
 // An exception in the called function propagates through the expression.
 Value CallExpr::eval(Frame& f) const {
     Value r;
     if (!call.invoke(f, &r)) throw PendingRaise{};
     return r;
+}
+
+// A PLS_INTEGER function in PLS_INTEGER arithmetic or assignment.
+bool CallExpr::evalInt(Frame& f, int32_t& out) const {
+    Value r;
+    if (!call.invoke(f, &r)) throw PendingRaise{};
+    if (r.kind() == VKind::Int) {
+        out = r.asInt();
+        return true;
+    }
+    if (r.isNull()) return false;
+    out = intOf(r);
+    return true;
 }
 
 // A constructor converts each argument to its field or element type.
@@ -744,7 +793,12 @@ Value ConstructExpr::eval(Frame& f) const {
 
 // The value is converted to the target's type (constraints checked) before it is stored.
 Ctl AssignStmt::exec(Frame& f) const {
-    target->store(f, coerce(value->eval(f), *targetType));
+    if (plainInt(*targetType)) {
+        int32_t v;
+        target->store(f, value->evalInt(f, v) ? Value::ofInt(v) : Value());
+    } else {
+        target->store(f, coerce(value->eval(f), *targetType));
+    }
     return Ctl::Normal;
 }
 
@@ -822,7 +876,14 @@ Ctl ForStmt::exec(Frame& f) const {
 
 // The function result is converted to the declared return type.
 Ctl ReturnStmt::exec(Frame& f) const {
-    if (value) f.result = coerce(value->eval(f), *resultType);
+    if (!value) return Ctl::Return;
+    if (plainInt(*resultType)) {
+        int32_t v;
+        if (value->evalInt(f, v)) f.result.setInt(v);
+        else f.result.reset();
+    } else {
+        f.result = coerce(value->eval(f), *resultType);
+    }
     return Ctl::Return;
 }
 

@@ -237,6 +237,7 @@ struct CallSpec {
 struct CallExpr : XExpr {
     CallSpec call;
     Value eval(Frame& f) const override;
+    bool evalInt(Frame& f, int32_t& out) const override;
 };
 
 // Collection or record constructor: type(a, b, c).

@@ -29,13 +29,33 @@ public:
     struct Mark {
         size_t chunk, used;
     };
-    Value* alloc(int n, Mark& mark);
-    void release(const Mark& mark);
+    // Every call takes and gives back its slots: the common case (room left in the current
+    // chunk, release within it) stays inline.
+    Value* alloc(int n, Mark& mark) {
+        mark = {chunk_, used_};
+        if (current_ && used_ + size_t(n) <= kChunk) [[likely]] {
+            Value* p = current_ + used_;
+            used_ += size_t(n);
+            return p;
+        }
+        return allocInNewChunk(n);
+    }
+    void release(const Mark& mark) {
+        if (mark.chunk != chunk_) [[unlikely]]
+            return releaseChunks(mark);
+        // Reset the slots handed out since the mark so the next frame starts from NULLs.
+        for (size_t i = mark.used; i < used_; ++i) current_[i].reset();
+        used_ = mark.used;
+    }
 
 private:
+    Value* allocInNewChunk(int n);
+    void releaseChunks(const Mark& mark);
+
     static constexpr size_t kChunk = 8192;
     std::vector<std::unique_ptr<Value[]>> chunks_;
     size_t chunk_ = 0, used_ = 0;
+    Value* current_ = nullptr;  // chunks_[chunk_] once the first chunk exists
 };
 
 struct PackageInstance {

@@ -11,10 +11,13 @@
 #include "values/datetime.h"
 #include "values/number.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace ruvo::engine {
@@ -137,51 +140,52 @@ public:
         s_.append(t);
     }
 
-    void reset() noexcept {
-        switch (kind_) {
-        case VKind::Str: s_.~basic_string(); break;
-        case VKind::Rec:
-        case VKind::Coll:
-        case VKind::Cursor: p_.~shared_ptr(); break;
-        default: break;
-        }
+    [[gnu::always_inline]] void reset() noexcept {
+        if (ownsPayload(kind_)) [[unlikely]]
+            dropPayload();
         kind_ = VKind::Null;
     }
 
 private:
-    void copyFrom(const Value& o) {
-        kind_ = o.kind_;
-        switch (kind_) {
-        case VKind::Null: break;
-        case VKind::Int: i_ = o.i_; break;
-        case VKind::Bool: b_ = o.b_; break;
-        case VKind::Num: new (&n_) Number(o.n_); break;
-        case VKind::Date: new (&d_) Date(o.d_); break;
-        case VKind::Str: new (&s_) std::string(o.s_); break;
-        case VKind::Rec:
-        case VKind::Coll:
-        case VKind::Cursor: new (&p_) std::shared_ptr<void>(o.p_); break;
-        }
+    // Text, records, collections and cursors own memory; every other payload is plain bytes,
+    // which the hot paths (integers, numbers in loops and calls) copy without a switch.
+    static constexpr bool ownsPayload(VKind k) noexcept {
+        return k == VKind::Str || k == VKind::Rec || k == VKind::Coll || k == VKind::Cursor;
     }
-    void moveFrom(Value&& o) noexcept {
+    [[gnu::noinline]] void dropPayload() noexcept {
+        if (kind_ == VKind::Str) s_.~basic_string();
+        else p_.~shared_ptr();
+    }
+    // A NULL's payload bytes are indeterminate; copying them as bytes is well defined, and
+    // cheaper than a branch on the kind.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    [[gnu::always_inline]] void copyBytes(const Value& o) noexcept {
         kind_ = o.kind_;
-        switch (kind_) {
-        case VKind::Null: break;
-        case VKind::Int: i_ = o.i_; break;
-        case VKind::Bool: b_ = o.b_; break;
-        case VKind::Num: new (&n_) Number(o.n_); break;
-        case VKind::Date: new (&d_) Date(o.d_); break;
-        case VKind::Str:
-            new (&s_) std::string(std::move(o.s_));
-            o.reset();
-            break;
-        case VKind::Rec:
-        case VKind::Coll:
-        case VKind::Cursor:
-            new (&p_) std::shared_ptr<void>(std::move(o.p_));
-            o.reset();
-            break;
-        }
+        std::memcpy(raw_, o.raw_, sizeof raw_);
+    }
+#pragma GCC diagnostic pop
+    [[gnu::always_inline]] void copyFrom(const Value& o) {
+        if (!ownsPayload(o.kind_)) [[likely]]
+            return copyBytes(o);
+        copyPayload(o);
+    }
+    [[gnu::noinline]] void copyPayload(const Value& o) {
+        kind_ = o.kind_;
+        if (kind_ == VKind::Str) new (&s_) std::string(o.s_);
+        else new (&p_) std::shared_ptr<void>(o.p_);
+    }
+    [[gnu::always_inline]] void moveFrom(Value&& o) noexcept {
+        if (!ownsPayload(o.kind_)) [[likely]]
+            return copyBytes(o);
+        movePayload(std::move(o));
+    }
+    [[gnu::noinline]] void movePayload(Value&& o) noexcept {
+        kind_ = o.kind_;
+        if (kind_ == VKind::Str) new (&s_) std::string(std::move(o.s_));
+        else new (&p_) std::shared_ptr<void>(std::move(o.p_));
+        o.reset();
     }
 
     VKind kind_;
@@ -192,7 +196,10 @@ private:
         Date d_;
         std::string s_;
         std::shared_ptr<void> p_;
+        unsigned char raw_[std::max(
+            {sizeof(Number), sizeof(Date), sizeof(std::string), sizeof(std::shared_ptr<void>)})];
     };
+    static_assert(std::is_trivially_copyable_v<Number> && std::is_trivially_copyable_v<Date>);
 };
 
 }  // namespace ruvo::engine

@@ -3,13 +3,16 @@
 // SQL layer over a private in-memory database, so scripts create tables, fill and query them
 // from PL/SQL, and nothing outlives the run. The conformance suite and the benchmarks compare
 // against this output, so its format is fixed:
-//   plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-
+//   plsqlrun [--user NAME] [--time] [--idle-debug-hook | --attached-debugger] FILE|-
 // `CONNECT name[/password]` in the script ends the session and opens one as that user over the
 // same database (kept in a temporary file then); there are no passwords to check, but a user
 // needs CREATE SESSION as on the server, and CREATE USER makes one.
 // exit 0 when every unit succeeded, 1 when one failed, 2 on a usage or file error.
-// --idle-debug-hook installs a debugger hook that never stops, to measure what an attached but
-// idle debugger costs.
+// --idle-debug-hook installs a debugger hook that never stops and asks for no line events, to
+// measure what an installed but idle hook costs; --attached-debugger attaches a real DBMS_DEBUG
+// debugger session with a breakpoint outside the script's code (see attached_debugger.h).
+#include "attached_debugger.h"
+
 #include "runtime/session.h"
 #include "sql/privileges.h"
 #include "sql/sql_session.h"
@@ -26,20 +29,23 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <time.h>
 
 using namespace ruvo::engine;
 
 namespace {
 
-const char* const kUsage = "usage: plsqlrun [--user NAME] [--time] [--idle-debug-hook] FILE|-\n";
+const char* const kUsage =
+    "usage: plsqlrun [--user NAME] [--time] [--idle-debug-hook | --attached-debugger] FILE|-\n";
 
 int usage() {
     std::cerr << kUsage;
     return 2;
 }
 
-// A debugger that is attached but never stops.
+// A debugger that is attached but never stops, and asks for no line events.
 struct IdleHook : DebugHook {
+    IdleHook() { everyLine = false; }
     void onLine(Frame&) override {}
     void onCall(Frame&) override {}
     void onReturn(Frame&) override {}
@@ -81,6 +87,14 @@ struct TemporaryDatabase {
     }
 };
 
+// CPU time of this thread, which runs the units: the figure that compares with other engines'
+// CPU time on a machine whose load stretches wall-clock times.
+long long threadCpuNanoseconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
 std::unique_ptr<SqlSession> openSession(const std::string& path, const std::string& user) {
     auto sql = std::make_unique<SqlSession>(path, user);
     sql->hooks().createUser = [](const std::string&, const std::string&) {};
@@ -92,7 +106,7 @@ std::unique_ptr<SqlSession> openSession(const std::string& path, const std::stri
 
 int main(int argc, char** argv) {
     std::string user = "SCOTT", file;
-    bool timing = false, idleHook = false;
+    bool timing = false, idleHook = false, attachDebugger = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--user") {
@@ -103,6 +117,8 @@ int main(int argc, char** argv) {
             timing = true;
         } else if (a == "--idle-debug-hook") {
             idleHook = true;
+        } else if (a == "--attached-debugger") {
+            attachDebugger = true;
         } else if (a == "--help") {
             std::cout << kUsage;
             return 0;
@@ -112,7 +128,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (file.empty()) return usage();
+    if (file.empty() || (idleHook && attachDebugger)) return usage();
     std::stringstream buf;
     if (file == "-") {
         buf << std::cin.rdbuf();
@@ -128,7 +144,12 @@ int main(int argc, char** argv) {
     const std::vector<ScriptUnit> units = splitScript(script);
 
     std::optional<TemporaryDatabase> shared;
-    if (std::any_of(units.begin(), units.end(), isConnect)) shared.emplace();
+    if (attachDebugger && std::any_of(units.begin(), units.end(), isConnect)) {
+        std::cerr << "plsqlrun: --attached-debugger runs scripts without CONNECT only\n";
+        return 2;
+    }
+    // A debugger session needs the database in a file it can open too.
+    if (attachDebugger || std::any_of(units.begin(), units.end(), isConnect)) shared.emplace();
     const std::string path = shared ? shared->path : ":memory:";
     std::unique_ptr<SqlSession> sql;
     try {
@@ -140,6 +161,15 @@ int main(int argc, char** argv) {
     }
     IdleHook hook;
     if (idleHook) sql->session().setDebugHook(&hook);
+    std::unique_ptr<AttachedDebugger> debugger;
+    if (attachDebugger) {
+        try {
+            debugger = std::make_unique<AttachedDebugger>(path, *sql);
+        } catch (const OraError& e) {
+            std::cerr << "plsqlrun: " << e.formatted() << "\n";
+            return 2;
+        }
+    }
     bool failed = false;
     for (const ScriptUnit& unit : units) {
         if (isConnect(unit)) {
@@ -161,7 +191,9 @@ int main(int argc, char** argv) {
         if (unit.kind == ScriptUnit::Kind::SqlPlusCommand) continue;
         Session& session = sql->session();
         auto start = std::chrono::steady_clock::now();
+        const long long cpuStart = threadCpuNanoseconds();
         RunResult r = sql->run(unit.text);
+        const long long cpu = threadCpuNanoseconds() - cpuStart;
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
@@ -176,7 +208,7 @@ int main(int argc, char** argv) {
                 std::cout << e.line << '/' << e.column << ' ' << e.text << '\n';
         }
         std::cout.flush();
-        if (timing) std::cerr << "elapsed_ns=" << ns << std::endl;
+        if (timing) std::cerr << "elapsed_ns=" << ns << "\ncpu_ns=" << cpu << std::endl;
     }
     return failed ? 1 : 0;
 }

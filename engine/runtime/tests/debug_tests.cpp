@@ -7,6 +7,7 @@
 #include "runtime/session.h"
 #include "runtime/session_state.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,16 @@ struct RecordingHook : DebugHook {
     }
     void onHandler(Frame& f, const RaisedException&) override {
         events.push_back("handler " + std::to_string(f.line));
+    }
+};
+
+// A hook that hears only the lines it watches, and every line once its attention is raised.
+struct WatchingHook : RecordingHook {
+    std::atomic<bool> raised{false};
+    explicit WatchingHook(std::vector<uint8_t> lines) {
+        everyLine = false;
+        watchedLines = std::move(lines);
+        attention = &raised;
     }
 };
 
@@ -137,6 +148,48 @@ TEST_F(DebugFixture, HookThrowingAbortsTheRun) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error,
               "ORA-01013: user requested cancel of current operation\nORA-06512: at line 1");
+}
+
+}  // namespace
+}  // namespace ruvo::engine
+
+namespace ruvo::engine {
+namespace {
+
+// Line 3 runs in the loop; only line 4 and (after the loop raised the attention flag) every
+// later line reach the hook, while calls and returns always do.
+TEST(WatchedLines, OnlyWatchedLinesAndLinesAfterAttentionAreReported) {
+    InMemoryCatalog catalog;
+    Session session{"SCOTT", catalog};
+    WatchingHook hook({0, 0, 0, 0, 1});
+    hook.atLine = [&](Frame& f) {
+        if (f.line == 4) hook.raised = true;
+    };
+    session.setDebugHook(&hook);
+    RunResult r = session.run(
+        "BEGIN\n"
+        "  FOR i IN 1 .. 3 LOOP\n"
+        "    NULL;\n"
+        "    NULL;\n"
+        "  END LOOP;\n"
+        "  NULL;\n"
+        "END;");
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::string> expected{"call ",  "line 4", "line 3", "line 4",
+                                      "line 3", "line 4", "line 6", "return "};
+    EXPECT_EQ(hook.events, expected);
+}
+
+// Lines past the end of the watched map are not watched.
+TEST(WatchedLines, LinesBeyondTheMapAreNotReported) {
+    InMemoryCatalog catalog;
+    Session session{"SCOTT", catalog};
+    WatchingHook hook({0, 0, 1});
+    session.setDebugHook(&hook);
+    RunResult r = session.run("BEGIN\n  NULL;\n  NULL;\n  NULL;\nEND;");
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::string> expected{"call ", "line 2", "return "};
+    EXPECT_EQ(hook.events, expected);
 }
 
 }  // namespace
