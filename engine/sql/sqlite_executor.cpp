@@ -91,8 +91,10 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
         return {};
     }
     Prepared& p = prepared(statement, binds);
+    if (!mutating_.empty()) checkNotMutating(p);
     bindValues(p, binds);
     bool dml = !(t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isSymbol("("));
+    if (dml && !p.triggers.empty() && fireTrigger) return runWithTriggers(statement, p, binds);
     return runPrepared(statement, p, dml);
 }
 
@@ -173,6 +175,8 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
     });
     p.translation = translator.statement(statement.tokens, 0, statement.tokens.size());
     p.statement = db_.prepare(p.translation.sql, true);
+    if (!p.translation.dml.table.empty())
+        p.triggers = enabledTriggers(db_, p.translation.dml.owner, p.translation.dml.table);
     p.bindIndex.assign(p.translation.binds.size(), 0);
     auto& slot = cache_[&statement];
     slot = std::move(p);
@@ -180,8 +184,14 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
 }
 
 void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds) {
-    sqlite3_stmt* st = p.statement.get();
-    for (size_t i = 0; i < p.translation.binds.size(); ++i) {
+    bindValues(p, binds, p.statement.get());
+}
+
+// The statement's binds onto `st`, which uses the same slots (or the first of them).
+void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds, sqlite3_stmt* st) {
+    const size_t slots =
+        std::min(p.translation.binds.size(), size_t(sqlite3_bind_parameter_count(st)));
+    for (size_t i = 0; i < slots; ++i) {
         const std::string& key = p.translation.binds[i];
         size_t& at = p.bindIndex[i];
         if (at >= binds.names.size() || binds.names[at] != key) {
