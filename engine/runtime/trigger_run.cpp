@@ -54,8 +54,13 @@ std::optional<std::string> refusedTrigger(SessionState& s, const StoredUnit& tri
     const std::string owner = t.table.size() >= 2 ? t.table[0] : trigger.owner;
     {
         ActingAs as(s, trigger.owner);
-        if (!s.sql->tableColumns(owner, t.table.back()))
-            return std::string("ORA-00942: table or view does not exist");
+        std::optional<std::string> kind = s.sql->relationType(owner, t.table.back());
+        if (!kind) return std::string("ORA-00942: table or view does not exist");
+        const bool insteadOf = t.timing == ast::TriggerUnit::Timing::InsteadOf;
+        if (*kind == "VIEW" && !insteadOf)
+            return std::string("ORA-25001: cannot create this trigger type on views");
+        if (*kind != "VIEW" && insteadOf)
+            return std::string("ORA-25002: cannot create INSTEAD OF triggers on tables");
     }
     CompiledUnitPtr compiled = compileStoredUnit(s, trigger, nullptr);
     for (const CompileError& e : compiled->errors)

@@ -35,6 +35,8 @@ public:
     std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner,
                                                        const std::string& name) override;
     void setCurrentUser(const std::string& user) override;
+    std::optional<std::string> relationType(const std::string& owner,
+                                            const std::string& name) override;
 
     DdlHooks hooks;
     // Runs one trigger (see runtime/triggers.h); without it DML fires no triggers.

@@ -149,6 +149,7 @@ std::string Translator::Impl::update(Scope& scope) {
             expectSym(")");
             expectSym("=");
             s += list + ") = " + primary();
+            out.dml.setValues.resize(out.dml.setColumns.size());
         } else {
             std::string c = name();
             if (acceptSym(".")) c = name();
@@ -156,7 +157,8 @@ std::string Translator::Impl::update(Scope& scope) {
             if (!ci) invalidIdentifier("\"" + c + "\"");
             out.dml.setColumns.push_back(c);
             expectSym("=");
-            s += quote(c) + " = " + stored(condition(), *target.relation, *ci);
+            out.dml.setValues.push_back(stored(condition(), *target.relation, *ci));
+            s += quote(c) + " = " + out.dml.setValues.back();
         }
         if (!acceptSym(",")) break;
     }

@@ -27,6 +27,7 @@ struct DmlShape {
     bool singleRow = false;               // INSERT … VALUES
     std::string set;                      // UPDATE: " SET …"
     std::vector<std::string> setColumns;  // UPDATE: the columns it sets
+    std::vector<std::string> setValues;   // UPDATE: their new values (empty for a (…) = query)
     std::string where;                    // UPDATE, DELETE: the condition, or empty
     std::string returning;                // " RETURNING …", or empty
 };

@@ -31,6 +31,10 @@ public:
     }
 
     SqlResult run() {
+        if (rel_->type == "VIEW") {
+            insteadOf();
+            return std::move(result_);
+        }
         fire(TriggerTiming::Before, false, nullptr, nullptr);
         switch (event_) {
         case DmlEvent::Insert: insertRows(); break;
@@ -69,7 +73,8 @@ private:
     void fire(TriggerTiming timing, bool row, std::vector<Value>* newRow,
               const std::vector<Value>* oldRow) {
         Mutating mutating(x_.mutating_, rel_->sqlite,
-                          row && !(event_ == DmlEvent::Insert && shape_.singleRow));
+                          row && timing != TriggerTiming::InsteadOf &&
+                              !(event_ == DmlEvent::Insert && shape_.singleRow));
         TriggerFiring firing{event_, &shape_.setColumns, newRow, oldRow};
         for (auto& t : triggers_)
             if (t.timing == timing && t.row == row && t.firesOn(event_, shape_.setColumns))
@@ -116,12 +121,47 @@ private:
         return out;
     }
 
-    // The table's rows the statement's WHERE picks: rowid first, then every column.
-    std::vector<std::vector<Value>> targetRows() {
-        auto st = statement("SELECT " + shape_.alias + ".rowid, " + columns(shape_.alias + ".") +
-                            " FROM " + shape_.target +
-                            (shape_.where.empty() ? "" : " WHERE " + shape_.where));
+    // The table's rows the statement's WHERE picks: rowid first (a view has none), then every
+    // column, then what else is asked for.
+    std::vector<std::vector<Value>> targetRows(const std::string& more = {}) {
+        const std::string rowid = rel_->type == "VIEW" ? "NULL" : shape_.alias + ".rowid";
+        auto st =
+            statement("SELECT " + rowid + ", " + columns(shape_.alias + ".") + more + " FROM " +
+                      shape_.target + (shape_.where.empty() ? "" : " WHERE " + shape_.where));
         return rows(st.get());
+    }
+
+    // DML on a view: each row it would change goes to the INSTEAD OF triggers, which do the
+    // work; the view itself is never written.
+    void insteadOf() {
+        if (event_ == DmlEvent::Insert) {
+            auto source = statement(shape_.rows);
+            for (auto& given : rows(source.get())) {
+                std::vector<Value> row(rel_->columns.size());
+                for (size_t k = 0; k < shape_.columns.size() && k < given.size(); ++k)
+                    for (size_t i = 0; i < rel_->columns.size(); ++i)
+                        if (rel_->columns[i].name == shape_.columns[k]) row[i] = given[k];
+                fire(TriggerTiming::InsteadOf, true, &row, nullptr);
+                ++result_.rowsAffected;
+            }
+            return;
+        }
+        std::string more;
+        for (auto& v : shape_.setValues) {
+            if (v.empty()) throw OraError(3001, "unimplemented feature");
+            more += ", " + v;
+        }
+        const size_t width = rel_->columns.size();
+        for (auto& target : targetRows(more)) {
+            std::vector<Value> old(target.begin() + 1, target.begin() + 1 + long(width));
+            std::vector<Value> row = old;
+            for (size_t k = 0; k < shape_.setColumns.size(); ++k)
+                for (size_t i = 0; i < width; ++i)
+                    if (rel_->columns[i].name == shape_.setColumns[k])
+                        row[i] = target[1 + width + k];
+            fire(TriggerTiming::InsteadOf, true, event_ == DmlEvent::Update ? &row : nullptr, &old);
+            ++result_.rowsAffected;
+        }
     }
 
     // The columns the INSERT does not name take their defaults, as SQLite would give them.
