@@ -70,6 +70,17 @@ const char* const kSchema[] = {
     "begin\n"
     "  null;\n"
     "end;",
+    "create table e2e_trg_t (n number, note varchar2(40))",
+    // Its lines as ALL_SOURCE numbers them: 1 = "trigger e2e_trg".
+    "create or replace trigger e2e_trg\n"
+    "before insert on e2e_trg_t\n"
+    "for each row\n"
+    "declare\n"
+    "  v_twice number;\n"
+    "begin\n"
+    "  v_twice := :new.n * 2;\n"
+    "  :new.note := 'twice ' || v_twice;\n"
+    "end;",
     "create or replace function e2e_bare(p_n in number) return number is\n"
     "  v_init number := p_n;\n"
     "  v_bare number;\n"
@@ -518,6 +529,63 @@ TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
     ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
     EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("5/E2E_BARE"));
+
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[5], QStringLiteral("1"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    target_->Send(QStringLiteral("STOP"));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
+}
+
+// A step into an INSERT stops in the table's trigger, a frame of the trigger namespace whose row
+// image and locals are read like any variable; a breakpoint in the trigger stops there too.
+TEST_F(AgentsOnDatabase, StepIntoAnInsertStopsInItsTrigger) {
+    StartAgents();
+    const QStringList script{QStringLiteral("begin"),
+                             QStringLiteral("  insert into e2e_trg_t (n) values (21);"),
+                             QStringLiteral("  insert into e2e_trg_t (n) values (5);"),
+                             QStringLiteral("end;")};
+    ASSERT_EQ(Fields(StartDebugRun(script, QStringLiteral("1"))).mid(0, 4),
+              (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
+    QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("2"));
+    EXPECT_EQ(stop[12], QStringLiteral("LOCALSOURCE"));
+
+    // Step in: the trigger's first line of code, counted as ALL_SOURCE counts it.
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9] + u'/' + stop[10] + u'/' + stop[11],
+              QStringLiteral("7/E2E_TRG/%1/3").arg(Owner()));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\t:new.n\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t21"));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t34"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("8"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_twice\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t42"));
+
+    // The call stack names the trigger above the block that ran the INSERT.
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
+              QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
+    const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
+    EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) &&
+                trace.contains(QStringLiteral("\t8\t\t%1\tE2E_TRG\t3\t").arg(Owner())))
+        << trace.toStdString();
+
+    // A breakpoint in the trigger stops the second INSERT there.
+    const QStringList breakpoint =
+        Fields(debug_->Call(Join({"DBG_SET_BRKP", 8, Owner(), "E2E_TRG", "3"})));
+    ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("8/E2E_TRG"));
+    EXPECT_EQ(stop[6], breakpoint.value(3));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_twice\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t10"));
 
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
     ASSERT_EQ(stop.size(), 13);

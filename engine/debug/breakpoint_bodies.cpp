@@ -56,13 +56,16 @@ Resolved fromCatalog(Catalog& catalog, const std::string& owner, const std::stri
     if (ns == 1)
         kinds = {UnitType::Procedure, UnitType::Function, UnitType::Package, UnitType::Type};
     if (ns == 2) kinds = {UnitType::PackageBody, UnitType::TypeBody};
+    if (ns == 3) kinds = {UnitType::Trigger};
     for (UnitType t : kinds) {
         std::optional<StoredUnit> u = catalog.find(owner, name, t);
         if (!u) continue;
         r.found = true;
         r.where.owner = owner;
         r.where.name = name;
-        r.where.ns = ns == 1 ? CodeNamespace::PackageSpecOrTopLevel : CodeNamespace::PackageBody;
+        r.where.ns = ns == 1   ? CodeNamespace::PackageSpecOrTopLevel
+                     : ns == 2 ? CodeNamespace::PackageBody
+                               : CodeNamespace::Trigger;
         r.where.type = t;
         r.lines = codeLines(u->source, true);
         break;

@@ -273,6 +273,8 @@ XExprPtr Compiler::call(const ast::CallExpr& c) {
                                                                       : TrimSide::Both;
         return builtinCall(c, trimFromFunction(side), "TRIM");
     }
+    if (trigger_)
+        if (XExprPtr x = updatingColumn(c)) return x;
     ast::QualifiedName q;
     bool named = qualified(*c.callee, q);
     if (named) {

@@ -98,6 +98,8 @@ XExprPtr Compiler::nameOrMember(const ast::Expr& e) {
     ast::QualifiedName q;
     if (qualified(e, q)) return nameChain(e, q);
     auto& m = e.as<ast::MemberExpr>();
+    if (trigger_ && m.object->kind == ast::ExprKind::Bind)
+        return triggerColumn(e, *m.object, m.member);
     return member(e, expr(*m.object), m.member);
 }
 
@@ -223,6 +225,7 @@ XExprPtr Compiler::caseExpression(const ast::CaseExpr& c) {
 // A :bind names one of the binds the client supplied (PLS-00049 otherwise); its type is the
 // value's.
 XExprPtr Compiler::bind(const ast::Expr& e) {
+    if (trigger_) return triggerRow(e);
     const std::string& n = e.as<ast::BindExpr>().name;
     if (!s_.binds) fail(e, pls(49, "bad bind variable '" + n + "'"));
     for (size_t i = 0; i < s_.binds->size(); ++i)

@@ -93,6 +93,7 @@ void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     };
     std::set<std::string> seen;
     for (size_t i = 0; i < t.size(); ++i) {
+        if (trigger_ && t[i].kind == TokenKind::Bind) triggerSqlBind(t, i, out, seen);
         if (!isWord(i) || (i > 0 && t[i - 1].isSymbol("."))) continue;
         ast::QualifiedName q{t[i].text};
         size_t start = i;

@@ -268,6 +268,7 @@ XStmtPtr Compiler::blockStatement(const ast::BlockStmt& s) {
 // target := value: the target must be assignable and not a constant (PLS-00363); s := s || …
 // appends in place, and PLS_INTEGER assignments skip the conversion.
 XStmtPtr Compiler::assignment(const ast::AssignStmt& s) {
+    if (trigger_) checkTriggerTarget(*s.target);
     XExprPtr target = expr(*s.target);
     if (!target->assignable())
         fail(*s.target, pls(363, "expression '" + describe(*s.target) +

@@ -5,6 +5,8 @@
 
 #include "runtime/compiler_internal.h"
 
+#include <algorithm>
+
 namespace ruvo::engine {
 
 using compile::Compiler;
@@ -13,8 +15,10 @@ namespace {
 
 // What backtraces, the debugger and invoker's rights need to know of the unit code runs in.
 UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType type,
-                    bool anonymous, std::string source, bool invokerRights = false) {
+                    bool anonymous, std::string source, bool invokerRights = false,
+                    int lineOffset = 0) {
     auto u = std::make_shared<UnitInfo>();
+    u->lineOffset = lineOffset;
     u->anonymous = anonymous;
     u->invokerRights = invokerRights;
     u->owner = owner;
@@ -111,9 +115,19 @@ CompiledUnitPtr compileBlockInFrame(SessionState& s, std::shared_ptr<ast::Unit> 
                             });
 }
 
+namespace {
+
+// Lines of a trigger's errors count from its PL/SQL block, as Oracle reports them; those of
+// other units from the start of their source.
+int errorLineOffset(const StoredUnit& unit) {
+    if (unit.type != UnitType::Trigger) return 0;
+    const size_t block = triggerBlockOffset(unit.source);
+    return int(std::count(unit.source.begin(), unit.source.begin() + long(block), '\n'));
+}
+
 // The catalog keeps a unit's source from its object keyword on; it is parsed as such, so every
 // position counts in that source as ALL_SOURCE and USER_ERRORS show it.
-CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body) {
+CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const StoredUnit* body) {
     // Names in a stored unit resolve in its owner's schema, with its owner's privileges.
     ActingAs owner(s, unit.owner);
     auto out = std::make_shared<CompiledUnit>();
@@ -141,7 +155,8 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
             return out;
         }
     }
-    UnitPtr info = unitInfoFor(unit.owner, unit.name, unit.type, false, unit.source, invokerRights);
+    UnitPtr info = unitInfoFor(unit.owner, unit.name, unit.type, false, unit.source, invokerRights,
+                               errorLineOffset(unit));
     Compiler c(s, *out, info);
     try {
         switch (tree->kind) {
@@ -155,8 +170,13 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
         case ast::UnitKind::Type:
             out->definedType = c.namedType(unit.name, tree->as<ast::TypeUnit>().def);
             break;
+        case ast::UnitKind::Trigger: {
+            auto code = std::make_shared<TriggerCode>();
+            out->routine = c.trigger(tree->as<ast::TriggerUnit>(), *code);
+            out->trigger = std::move(code);
+            break;
+        }
         case ast::UnitKind::PackageBody:
-        case ast::UnitKind::Trigger:
         case ast::UnitKind::AnonymousBlock:
         case ast::UnitKind::Sql: break;
         }
@@ -164,6 +184,16 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
         c.errors().push_back(CompileError{f.line, f.column, f.error});
     }
     out->errors = std::move(c.errors());
+    return out;
+}
+
+}  // namespace
+
+CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const StoredUnit* body) {
+    CompiledUnitPtr out = compileUnitSource(s, unit, body);
+    if (const int offset = errorLineOffset(unit))
+        for (auto& e : out->errors)
+            if (e.line > offset) e.line -= offset;
     return out;
 }
 

@@ -15,6 +15,7 @@ namespace ruvo::engine {
 
 struct SessionState;
 struct Scope;
+struct TriggerCode;
 
 // A compiled unit: an anonymous block, a stored procedure or function, a package (spec and
 // body together), or a type.
@@ -34,9 +35,10 @@ struct CompiledUnit {
     std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
     RoutinePtr routine;                             // block / standalone subprogram
     std::shared_ptr<PackageCode> package;
-    std::shared_ptr<Scope> publicScope;  // package specification's declarations
-    std::vector<RoutinePtr> routines;    // every routine, so the tree stays alive
-    TypePtr definedType;                 // CREATE TYPE
+    std::shared_ptr<Scope> publicScope;          // package specification's declarations
+    std::vector<RoutinePtr> routines;            // every routine, so the tree stays alive
+    TypePtr definedType;                         // CREATE TYPE
+    std::shared_ptr<const TriggerCode> trigger;  // CREATE TRIGGER: how it is fired
     std::vector<std::shared_ptr<CompiledUnit>> dependencies;
     std::string sourceText;  // source the unit was compiled from (spec + body for packages)
 };
@@ -63,5 +65,9 @@ CompiledUnitPtr compileStoredUnit(SessionState& s, const StoredUnit& unit, const
 // The compiled form of a stored unit of `owner` named `name` of a callable kind (procedure,
 // function, package, type), compiling it on first use; null when there is none.
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name);
+
+// The compiled form of trigger OWNER.NAME, compiling it on first use; null when there is none.
+CompiledUnitPtr findStoredTrigger(SessionState& s, const std::string& owner,
+                                  const std::string& name);
 
 }  // namespace ruvo::engine

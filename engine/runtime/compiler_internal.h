@@ -16,8 +16,10 @@
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
 #include "runtime/sql_nodes.h"
+#include "runtime/triggers.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -99,6 +101,7 @@ public:
     RoutinePtr topSubprogram(const ast::SubprogramDecl& d);
     void package(const ast::PackageUnit& spec, const ast::PackageBodyUnit* body);
     TypePtr namedType(const std::string& name, const ast::TypeDef& def);
+    RoutinePtr trigger(const ast::TriggerUnit& t, TriggerCode& code);
     std::vector<CompileError>& errors() { return errors_; }
 
 private:
@@ -260,6 +263,14 @@ private:
     XExprPtr builtinCall(const ast::CallExpr& c, const BuiltinFunction& bf,
                          const std::string& name);
 
+    // ---- triggers (compile_triggers.cpp)
+    XExprPtr triggerRow(const ast::Expr& e);
+    XExprPtr triggerColumn(const ast::Node& at, const ast::Expr& row, const std::string& column);
+    XExprPtr updatingColumn(const ast::CallExpr& c);
+    void checkTriggerTarget(const ast::Expr& target);
+    void triggerSqlBind(const std::vector<Token>& t, size_t& i, SqlBinds& out,
+                        std::set<std::string>& seen);
+
     // ---- expressions (compile_expressions.cpp)
     template <class T> std::unique_ptr<T> node(const ast::Node& at, TypePtr t) {
         auto x = std::make_unique<T>();
@@ -310,6 +321,8 @@ private:
     std::vector<std::pair<const ast::Block*, const Routine*>> routineBlocks_;
     std::vector<CompileError> errors_;
     const std::vector<ast::Argument> noArgs_;
+    const ast::TriggerUnit* trigger_ = nullptr;  // compiling a trigger's body
+    TriggerCode* triggerCode_ = nullptr;
 };
 
 }  // namespace compile

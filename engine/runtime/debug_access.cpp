@@ -70,6 +70,9 @@ bool parsePath(std::string_view p, std::string& head, std::vector<Step>& steps) 
             out += char(std::toupper(static_cast<unsigned char>(p[k])));
         return true;
     };
+    // A trigger's row images may be named as its code names them, :NEW.column.
+    skipBlanks();
+    if (i < p.size() && p[i] == ':') ++i;
     if (!ident(head)) return false;
     while (true) {
         skipBlanks();

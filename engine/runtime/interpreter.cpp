@@ -50,7 +50,8 @@ const Collection& liveCollection(const Value& v) {
 // ORA-06512 names a stored unit by owner and name, an anonymous block by line alone.
 std::string UnitInfo::backtraceLine(int line) const {
     if (anonymous) return "ORA-06512: at line " + std::to_string(line);
-    return "ORA-06512: at \"" + owner + "." + name + "\", line " + std::to_string(line);
+    return "ORA-06512: at \"" + owner + "." + name + "\", line " +
+           std::to_string(line - lineOffset);
 }
 
 // PLS_INTEGER arithmetic asks for a plain int; NULL comes back as false.

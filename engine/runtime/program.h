@@ -46,6 +46,7 @@ struct UnitInfo {
     CodeNamespace ns = CodeNamespace::AnonymousBlock;
     std::string source;          // the text lines are counted in
     bool invokerRights = false;  // AUTHID CURRENT_USER: runs with its caller's rights
+    int lineOffset = 0;  // a trigger's error lines count from its PL/SQL block, not its source
 
     // "at line 3" / "at \"SCOTT.P\", line 3"
     std::string backtraceLine(int line) const;

@@ -7,6 +7,7 @@
 #include "runtime/native_packages.h"
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
+#include "runtime/triggers.h"
 #include "syntax/parser.h"
 
 #include <set>
@@ -193,6 +194,37 @@ void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit
 
 }  // namespace
 
+namespace {
+
+// One stored unit's compiled form, compiled on its first use; null when there is none (or
+// while it is being compiled: a unit that names itself does not recurse).
+CompiledUnitPtr unitOnUse(SessionState& s, const std::string& owner, const std::string& name,
+                          UnitType t) {
+    static thread_local std::set<std::tuple<std::string, std::string>> compiling;
+    auto key = std::make_tuple(owner, name, t);
+    if (auto it = s.units.find(key); it != s.units.end()) return it->second;
+    auto stored = s.catalog->find(owner, name, t);
+    if (!stored) return nullptr;
+    auto guard = std::make_tuple(owner, name);
+    if (compiling.count(guard)) return nullptr;
+    compiling.insert(guard);
+    std::optional<StoredUnit> body;
+    if (t == UnitType::Package) body = s.catalog->find(owner, name, UnitType::PackageBody);
+    CompiledUnitPtr u;
+    try {
+        u = compileStoredUnit(s, *stored, body ? &*body : nullptr);
+    } catch (...) {
+        compiling.erase(guard);
+        throw;
+    }
+    compiling.erase(guard);
+    recordCompilation(s, *stored, body ? &*body : nullptr, *u);
+    s.units[key] = u;
+    return u;
+}
+
+}  // namespace
+
 CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const std::string& name) {
     revalidate(s);
     if (owner == s.currentUser || owner == "SYS")
@@ -200,31 +232,15 @@ CompiledUnitPtr findStoredUnit(SessionState& s, const std::string& owner, const 
                                     ? nullptr
                                     : nativePackageUnit(s, name))
             return n;
-    static thread_local std::set<std::tuple<std::string, std::string>> compiling;
-    for (UnitType t :
-         {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type}) {
-        auto key = std::make_tuple(owner, name, t);
-        if (auto it = s.units.find(key); it != s.units.end()) return it->second;
-        auto stored = s.catalog->find(owner, name, t);
-        if (!stored) continue;
-        auto guard = std::make_tuple(owner, name);
-        if (compiling.count(guard)) return nullptr;
-        compiling.insert(guard);
-        std::optional<StoredUnit> body;
-        if (t == UnitType::Package) body = s.catalog->find(owner, name, UnitType::PackageBody);
-        CompiledUnitPtr u;
-        try {
-            u = compileStoredUnit(s, *stored, body ? &*body : nullptr);
-        } catch (...) {
-            compiling.erase(guard);
-            throw;
-        }
-        compiling.erase(guard);
-        recordCompilation(s, *stored, body ? &*body : nullptr, *u);
-        s.units[key] = u;
-        return u;
-    }
+    for (UnitType t : {UnitType::Package, UnitType::Procedure, UnitType::Function, UnitType::Type})
+        if (CompiledUnitPtr u = unitOnUse(s, owner, name, t)) return u;
     return nullptr;
+}
+
+CompiledUnitPtr findStoredTrigger(SessionState& s, const std::string& owner,
+                                  const std::string& name) {
+    revalidate(s);
+    return unitOnUse(s, owner, name, UnitType::Trigger);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,12 +358,19 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         if (end <= pr.header.sourceOffset) end = unitText.size();
         u.source =
             std::string(unitText.substr(pr.header.sourceOffset, end - pr.header.sourceOffset));
+        if (u.type == UnitType::Trigger) {
+            // A trigger on a table that is not there, or one using :NEW and :OLD as its kind
+            // of trigger may not, is refused, not stored.
+            if (auto refused = refusedTrigger(s, u)) {
+                res.ok = false;
+                res.error = *refused;
+                return res;
+            }
+        }
         s.catalog->store(u);
         // Validate now: compile it (a package body is compiled with its specification).
         std::vector<CompileError> errors;
-        if (u.type == UnitType::Trigger) {
-            for (auto& e : pr.errors) errors.push_back(e);
-        } else if (u.type == UnitType::PackageBody) {
+        if (u.type == UnitType::PackageBody) {
             auto spec = s.catalog->find(u.owner, u.name, UnitType::Package);
             if (!spec) {
                 errors.push_back(CompileError{1, 1,

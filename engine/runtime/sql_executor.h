@@ -51,6 +51,10 @@ public:
     }
     // Statements from now on resolve names and check privileges as this user.
     virtual void setCurrentUser(const std::string&) {}
+    // "TABLE" or "VIEW" for the relation OWNER.NAME, none when there is no such relation.
+    virtual std::optional<std::string> relationType(const std::string&, const std::string&) {
+        return std::nullopt;
+    }
     // Columns of the table or view OWNER.NAME, none when there is no such relation.
     virtual std::optional<std::vector<SqlColumn>> tableColumns(const std::string&,
                                                                const std::string&) {

@@ -162,6 +162,11 @@ void DdlParser::recordColumn(const std::string& owner, const std::string& table,
     db_.run(st.get());
 }
 
+OraError DdlParser::missingUnit(UnitType type, const std::string& shown) {
+    if (type == UnitType::Trigger) return OraError(4080, "trigger '" + shown + "' does not exist");
+    return OraError(4043, "object " + shown + " does not exist");
+}
+
 // PROCEDURE | FUNCTION | TRIGGER | PACKAGE [BODY] | TYPE [BODY]: the stored units DROP and
 // ALTER … COMPILE name.
 UnitType DdlParser::unitKind() {

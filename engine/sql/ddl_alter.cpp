@@ -1,5 +1,6 @@
 // ALTER SESSION, ALTER TABLE and ALTER … COMPILE of stored units. See ddl_internal.h.
 #include "sql/ddl_internal.h"
+#include "sql/trigger_catalog.h"
 
 #include "sql/codec.h"
 #include "sql/privileges.h"
@@ -31,6 +32,8 @@ void DdlParser::alter() {
     const size_t nameStart = position();
     auto [owner, unit] = objectName();
     const std::string shown = position() - nameStart > 1 ? owner + "." + unit : unit;
+    if (type == UnitType::Trigger && (word("ENABLE") || word("DISABLE")))
+        return enableTrigger(owner, unit, shown);
     expectWord("COMPILE");
     acceptWord("DEBUG");
     bool specOnly = false;
@@ -46,13 +49,25 @@ void DdlParser::alter() {
     const bool exists = catalog_.find(owner, unit, type).has_value();
     const bool foreign = owner != db_.user();
     if (foreign && exists) Privileges(db_).requireSystem(db_.user(), "ALTER ANY PROCEDURE");
-    if (!exists) throw OraError(4043, "object " + shown + " does not exist");
+    if (!exists) throw missingUnit(type, shown);
     if (foreign)
         return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
     if (!hooks_.recompile) throw OraError(3001, "unimplemented feature");
     hooks_.recompile(owner, unit, type);
     if (type == UnitType::Package && !specOnly && catalog_.find(owner, unit, UnitType::PackageBody))
         hooks_.recompile(owner, unit, UnitType::PackageBody);
+}
+
+// ALTER TRIGGER name ENABLE | DISABLE: a disabled trigger stays compiled and does not fire.
+void DdlParser::enableTrigger(const std::string& owner, const std::string& trigger,
+                              const std::string& shown) {
+    const bool enable = acceptWord("ENABLE");
+    if (!enable) expectWord("DISABLE");
+    finish();
+    if (!catalog_.find(owner, trigger, UnitType::Trigger))
+        throw missingUnit(UnitType::Trigger, shown);
+    if (owner != db_.user()) Privileges(db_).requireSystem(db_.user(), "ALTER ANY TRIGGER");
+    transaction([&] { setTriggerEnabled(db_, owner, trigger, enable); });
 }
 
 // ALTER SESSION SET parameter = value …: only PLSQL_DEBUG means anything here (units compiled

@@ -1,6 +1,7 @@
 // DROP of tables, views, sequences, indexes and stored units, and TRUNCATE. A dropped table or
 // view makes the units that use it INVALID, as in Oracle. See ddl_internal.h.
 #include "sql/ddl_internal.h"
+#include "sql/trigger_catalog.h"
 
 #include "sql/schema.h"
 #include "sql/sqlite_catalog.h"
@@ -75,8 +76,7 @@ void DdlParser::drop() {
         mayChange(owner, unit,
                   type == UnitType::Trigger ? "DROP ANY TRIGGER" : "DROP ANY PROCEDURE", 4043,
                   "object " + unit + " does not exist");
-    if (!catalog_.drop(owner, unit, type))
-        throw OraError(4043, "object " + unit + " does not exist");
+    if (!catalog_.drop(owner, unit, type)) throw missingUnit(type, unit);
 }
 
 // A unique key's index has no object of its own in Schema's cache, only its ruvo_objects row.
@@ -99,6 +99,11 @@ void DdlParser::dropTableMetadata(const std::string& owner, const std::string& t
         bindText(st.get(), 1, owner);
         bindText(st.get(), 2, table);
         db_.run(st.get());
+    }
+    // Its triggers go with it.
+    for (auto& [towner, trigger] : triggersOnTable(db_, owner, table)) {
+        schema_.removeObject(towner, trigger, "TRIGGER");
+        forgetTrigger(db_, towner, trigger);
     }
     schema_.removeObject(owner, table, "TABLE");
     invalidateDependants(db_, owner, table);

@@ -62,6 +62,8 @@ private:
     std::string columnList(std::string& plain);
     void recordColumn(const std::string& owner, const std::string& table, int id, const Column& c);
     UnitType unitKind();
+    // ORA-04043 "object X does not exist", or ORA-04080 for a trigger.
+    static OraError missingUnit(UnitType type, const std::string& shown);
 
     // ---- CREATE (ddl_create.cpp)
     void create();
@@ -85,6 +87,8 @@ private:
     void alter();
     void alterSession();
     void alterTable();
+    void enableTrigger(const std::string& owner, const std::string& trigger,
+                       const std::string& shown);
     void markForCompilation(const std::string& owner, const std::string& unit, UnitType type,
                             bool withBody);
 };

@@ -4,6 +4,7 @@
 #include "sql/codec.h"
 #include "sql/database.h"
 #include "sql/privileges.h"
+#include "sql/trigger_catalog.h"
 #include "values/functions.h"
 
 namespace ruvo::engine {
@@ -58,6 +59,25 @@ CREATE VIEW "SYS$ALL_ERRORS" AS SELECT owner AS "OWNER", name AS "NAME", type AS
   WHERE owner = ora_user() OR ora_sees(owner, name);
 CREATE VIEW "SYS$USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE", "POSITION", "TEXT",
   "ATTRIBUTE", "MESSAGE_NUMBER" FROM "SYS$ALL_ERRORS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_TRIGGERS" AS SELECT owner AS "OWNER", name AS "TRIGGER_NAME",
+  CASE WHEN timing = 'INSTEAD OF' THEN 'INSTEAD OF'
+    ELSE timing || CASE WHEN for_each_row THEN ' EACH ROW' ELSE ' STATEMENT' END END AS "TRIGGER_TYPE",
+  SUBSTR(CASE WHEN on_insert THEN ' OR INSERT' ELSE '' END || CASE WHEN on_update THEN ' OR UPDATE' ELSE '' END
+    || CASE WHEN on_delete THEN ' OR DELETE' ELSE '' END, 5) AS "TRIGGERING_EVENT",
+  table_owner AS "TABLE_OWNER", base_object_type AS "BASE_OBJECT_TYPE", table_name AS "TABLE_NAME",
+  NULL AS "COLUMN_NAME", referencing_names AS "REFERENCING_NAMES", when_clause AS "WHEN_CLAUSE",
+  status AS "STATUS", description AS "DESCRIPTION", 'PL/SQL     ' AS "ACTION_TYPE",
+  trigger_body AS "TRIGGER_BODY",
+  CASE WHEN timing = 'BEFORE' AND NOT for_each_row THEN 'YES' ELSE 'NO' END AS "BEFORE_STATEMENT",
+  CASE WHEN timing = 'BEFORE' AND for_each_row THEN 'YES' ELSE 'NO' END AS "BEFORE_ROW",
+  CASE WHEN timing = 'AFTER' AND for_each_row THEN 'YES' ELSE 'NO' END AS "AFTER_ROW",
+  CASE WHEN timing = 'AFTER' AND NOT for_each_row THEN 'YES' ELSE 'NO' END AS "AFTER_STATEMENT",
+  CASE WHEN timing = 'INSTEAD OF' THEN 'YES' ELSE 'NO' END AS "INSTEAD_OF_ROW"
+  FROM ruvo_triggers WHERE owner = ora_user() OR ora_sees(owner, name);
+CREATE VIEW "SYS$USER_TRIGGERS" AS SELECT "TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT",
+  "TABLE_OWNER", "BASE_OBJECT_TYPE", "TABLE_NAME", "COLUMN_NAME", "REFERENCING_NAMES", "WHEN_CLAUSE",
+  "STATUS", "DESCRIPTION", "ACTION_TYPE", "TRIGGER_BODY", "BEFORE_STATEMENT", "BEFORE_ROW",
+  "AFTER_ROW", "AFTER_STATEMENT", "INSTEAD_OF_ROW" FROM "SYS$ALL_TRIGGERS" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_USERS" AS SELECT username AS "USERNAME", user_id AS "USER_ID",
   created AS "CREATED", 'NO' AS "COMMON",
   CASE WHEN username IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END AS "ORACLE_MAINTAINED"
@@ -105,7 +125,7 @@ const char* kDictionary[] = {
     "ALL_ERRORS",     "USER_ERRORS",    "ALL_USERS",     "ALL_TAB_COLUMNS", "USER_TAB_COLUMNS",
     "ALL_TABLES",     "USER_TABLES",    "ALL_SEQUENCES", "USER_SEQUENCES",  "DBA_OBJECTS",
     "DBA_SYS_PRIVS",  "DBA_ROLE_PRIVS", "DBA_TAB_PRIVS", "USER_SYS_PRIVS",  "USER_ROLE_PRIVS",
-    "USER_TAB_PRIVS", "SESSION_PRIVS"};
+    "USER_TAB_PRIVS", "SESSION_PRIVS",  "ALL_TRIGGERS",  "USER_TRIGGERS"};
 
 bool tableExists(Database& db, const std::string& name) {
     auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
@@ -194,6 +214,18 @@ void createStorageLayout(Database& db) {
                 createPrivilegeLayout(db);
                 createDictionaryViews(db);
             }
+            db.exec("COMMIT");
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    // Databases made before triggers were recorded get their table and views now.
+    if (!tableExists(db, "ruvo_triggers")) {
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            db.exec(kTriggerLayout);
+            createDictionaryViews(db);
             db.exec("COMMIT");
         } catch (...) {
             db.rollback();

@@ -2,6 +2,7 @@
 #include "sql/sql_session.h"
 
 #include "debug/dbms_debug.h"
+#include "runtime/triggers.h"
 #include "syntax/lexer.h"
 
 namespace ruvo::engine {
@@ -13,6 +14,10 @@ SqlSession::SqlSession(const std::string& databasePath, const std::string& user)
       executor_(db_, schema_, catalog_),
       session_(user, catalog_, &executor_) {
     registerDbmsDebug();
+    executor_.fireTrigger = [this](const std::string& owner, const std::string& name,
+                                   const TriggerFiring& firing) {
+        engine::fireTrigger(session_.state(), owner, name, firing);
+    };
     // ALTER … COMPILE: compile the stored text again, as CREATE OR REPLACE would.
     executor_.hooks.recompile = [this](const std::string& owner, const std::string& name,
                                        UnitType type) {

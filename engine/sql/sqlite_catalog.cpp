@@ -5,6 +5,7 @@
 #include "sql/database.h"
 #include "sql/privileges.h"
 #include "sql/schema.h"
+#include "sql/trigger_catalog.h"
 #include "syntax/lexer.h"
 #include "values/functions.h"
 
@@ -192,6 +193,7 @@ void SqliteCatalog::write(const StoredUnit& unit) {
     }
 
     writeDependencies(db_, unit);
+    if (unit.type == UnitType::Trigger) recordTrigger(db_, unit);
     if (exists && unit.type != UnitType::PackageBody && unit.type != UnitType::TypeBody) {
         invalidateDependants(db_, unit.owner, unit.name);
         auto body = db_.prepare(
@@ -269,6 +271,7 @@ bool SqliteCatalog::drop(const std::string& owner, const std::string& name, Unit
     db_.beginWriteTransaction();
     try {
         schema_.removeObject(owner, name, unitTypeName(type));
+        if (type == UnitType::Trigger) forgetTrigger(db_, owner, name);
         if (type == UnitType::Package)
             schema_.removeObject(owner, name, unitTypeName(UnitType::PackageBody));
         if (type == UnitType::Type)

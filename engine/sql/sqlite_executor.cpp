@@ -91,8 +91,10 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
         return {};
     }
     Prepared& p = prepared(statement, binds);
-    bindValues(p, binds);
+    if (!mutating_.empty()) checkNotMutating(p);
+    if (p.statement) bindValues(p, binds);
     bool dml = !(t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isSymbol("("));
+    if (dml && !p.triggers.empty() && fireTrigger) return runWithTriggers(statement, p, binds);
     return runPrepared(statement, p, dml);
 }
 
@@ -122,6 +124,7 @@ std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& stateme
     Prepared& p = prepared(statement, binds);
     sqlite3_stmt* st = p.statement.get();
     std::vector<SqlColumn> out;
+    if (!st) return out;  // DML left to INSTEAD OF triggers
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
         SqlColumn c;
         c.name = size_t(i) < p.translation.columns.size() ? p.translation.columns[size_t(i)]
@@ -146,6 +149,13 @@ std::vector<SqlColumn> SqliteExecutor::describe(const ast::SqlStatement& stateme
 }
 
 void SqliteExecutor::setCurrentUser(const std::string& user) { db_.setCurrentUser(user); }
+
+std::optional<std::string> SqliteExecutor::relationType(const std::string& owner,
+                                                        const std::string& name) {
+    const Relation* r = schema_.relation(owner == db_.user() ? std::string() : owner, name);
+    if (!r) return std::nullopt;
+    return r->type;
+}
 
 std::optional<std::vector<SqlColumn>> SqliteExecutor::tableColumns(const std::string& owner,
                                                                    const std::string& name) {
@@ -172,7 +182,12 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
                findBind(clientBinds_, name);
     });
     p.translation = translator.statement(statement.tokens, 0, statement.tokens.size());
-    p.statement = db_.prepare(p.translation.sql, true);
+    if (!p.translation.dml.table.empty())
+        p.triggers = enabledTriggers(db_, p.translation.dml.owner, p.translation.dml.table);
+    // DML on a view is its INSTEAD OF triggers' alone: SQLite would refuse the statement.
+    const bool insteadOf =
+        !p.triggers.empty() && p.triggers.front().timing == TriggerTiming::InsteadOf;
+    if (!insteadOf) p.statement = db_.prepare(p.translation.sql, true);
     p.bindIndex.assign(p.translation.binds.size(), 0);
     auto& slot = cache_[&statement];
     slot = std::move(p);
@@ -180,8 +195,14 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
 }
 
 void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds) {
-    sqlite3_stmt* st = p.statement.get();
-    for (size_t i = 0; i < p.translation.binds.size(); ++i) {
+    bindValues(p, binds, p.statement.get());
+}
+
+// The statement's binds onto `st`, which uses the same slots (or the first of them).
+void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds, sqlite3_stmt* st) {
+    const size_t slots =
+        std::min(p.translation.binds.size(), size_t(sqlite3_bind_parameter_count(st)));
+    for (size_t i = 0; i < slots; ++i) {
         const std::string& key = p.translation.binds[i];
         size_t& at = p.bindIndex[i];
         if (at >= binds.names.size() || binds.names[at] != key) {

@@ -18,6 +18,7 @@
 #include "sql/ddl.h"
 #include "sql/schema.h"
 #include "sql/translator.h"
+#include "sql/trigger_catalog.h"
 
 #include <unordered_map>
 
@@ -34,8 +35,13 @@ public:
     std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner,
                                                        const std::string& name) override;
     void setCurrentUser(const std::string& user) override;
+    std::optional<std::string> relationType(const std::string& owner,
+                                            const std::string& name) override;
 
     DdlHooks hooks;
+    // Runs one trigger (see runtime/triggers.h); without it DML fires no triggers.
+    std::function<void(const std::string& owner, const std::string& name, const TriggerFiring&)>
+        fireTrigger;
 
     // Binds of the client's call, for :name in top-level statements.
     void setClientBinds(const std::vector<Bind>* binds) { clientBinds_ = binds; }
@@ -61,7 +67,8 @@ private:
         std::string user;  // translated for this user's schema and privileges
         Translation translation;
         Database::Statement statement{nullptr, sqlite3_finalize};
-        std::vector<size_t> bindIndex;  // last position of each slot's name in SqlBindValues
+        std::vector<size_t> bindIndex;       // last position of each slot's name in SqlBindValues
+        std::vector<TriggerEntry> triggers;  // DML: the enabled triggers of its table
     };
 
     Database& db_;
@@ -81,11 +88,20 @@ private:
     static bool isQueryOrDml(const ast::SqlStatement& statement);
     SqlColumn columnOf(const ColumnInfo& c);
     void bindValues(Prepared& p, const SqlBindValues& binds);
+    void bindValues(Prepared& p, const SqlBindValues& binds, sqlite3_stmt* st);
     SqlResult runPrepared(const ast::SqlStatement& statement, Prepared& p, bool dml);
     void transactionControl(const ast::SqlStatement& statement);
     void statementSavepoint(const char* command);
     // Takes the write lock before a change, waiting as `wait` says.
     void lockForWriting(Database::LockWait wait);
+
+    // ---- DML that fires triggers (trigger_dml.cpp)
+    // Tables whose row triggers are running: their statements may not read or change them.
+    std::vector<std::string> mutating_;
+    void checkNotMutating(const Prepared& p) const;
+    SqlResult runWithTriggers(const ast::SqlStatement& statement, Prepared& p,
+                              const SqlBindValues& binds);
+    class TriggeredDml;
 };
 
 }  // namespace ruvo::engine

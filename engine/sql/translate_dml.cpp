@@ -26,7 +26,11 @@ Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& 
     Source src{target.alias, {}};
     for (auto& c : r->columns) src.columns.push_back(c.name);
     scope.sources.push_back(src);
-    s += r->sqlite + " AS " + quote(target.alias);
+    out.dml.owner = r->owner;
+    out.dml.table = r->name;
+    out.dml.alias = quote(target.alias);
+    out.dml.target = r->sqlite + " AS " + out.dml.alias;
+    s += out.dml.target;
     return target;
 }
 
@@ -56,6 +60,7 @@ std::string Translator::Impl::returning() {
         s += condition();
         if (!acceptSym(",")) break;
     }
+    out.dml.returning = s;
     return s;
 }
 
@@ -83,6 +88,7 @@ std::string Translator::Impl::insert(Scope& scope) {
     s += " (";
     for (size_t i = 0; i < cols.size(); ++i) s += (i ? ", " : "") + quote(cols[i]->name);
     s += ")";
+    for (auto* c : cols) out.dml.columns.push_back(c->name);
     scope.sources.clear();  // VALUES cannot see the target's columns
     if (acceptWord("VALUES")) {
         expectSym("(");
@@ -92,10 +98,12 @@ std::string Translator::Impl::insert(Scope& scope) {
         expectSym(")");
         if (values.size() < cols.size()) throw OraError(947, "not enough values");
         if (values.size() > cols.size()) throw OraError(913, "too many values");
-        s += " VALUES (";
+        std::string row;
         for (size_t i = 0; i < values.size(); ++i)
-            s += (i ? ", " : "") + stored(values[i], r, *cols[i]);
-        s += ")";
+            row += (i ? ", " : "") + stored(values[i], r, *cols[i]);
+        s += " VALUES (" + row + ")";
+        out.dml.rows = "SELECT " + row;
+        out.dml.singleRow = true;
     } else {
         bool paren = acceptSym("(");
         Scope inner;
@@ -106,10 +114,12 @@ std::string Translator::Impl::insert(Scope& scope) {
         if (paren) expectSym(")");
         if (qcols.size() < cols.size()) throw OraError(947, "not enough values");
         if (qcols.size() > cols.size()) throw OraError(913, "too many values");
-        s += " SELECT ";
+        std::string rows = "SELECT ";
         for (size_t i = 0; i < qcols.size(); ++i)
-            s += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
-        s += " FROM (" + q + ") WHERE true";
+            rows += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
+        rows += " FROM (" + q + ") WHERE true";
+        s += " " + rows;
+        out.dml.rows = rows;
     }
     Source src{target.alias, {}};
     for (auto& c : r.columns) src.columns.push_back(c.name);
@@ -122,6 +132,7 @@ std::string Translator::Impl::update(Scope& scope) {
     std::string s = "UPDATE ";
     Target target = dmlTarget(scope, s, "UPDATE");
     expectWord("SET");
+    const size_t setStart = s.size();
     s += " SET ";
     for (bool first = true;; first = false) {
         if (!first) s += ", ";
@@ -133,21 +144,29 @@ std::string Translator::Impl::update(Scope& scope) {
                 if (acceptSym(".")) c = name();
                 if (!target.relation->column(c)) invalidIdentifier("\"" + c + "\"");
                 list += (list.size() > 1 ? ", " : "") + quote(c);
+                out.dml.setColumns.push_back(c);
             } while (acceptSym(","));
             expectSym(")");
             expectSym("=");
             s += list + ") = " + primary();
+            out.dml.setValues.resize(out.dml.setColumns.size());
         } else {
             std::string c = name();
             if (acceptSym(".")) c = name();
             const ColumnInfo* ci = target.relation->column(c);
             if (!ci) invalidIdentifier("\"" + c + "\"");
+            out.dml.setColumns.push_back(c);
             expectSym("=");
-            s += quote(c) + " = " + stored(condition(), *target.relation, *ci);
+            out.dml.setValues.push_back(stored(condition(), *target.relation, *ci));
+            s += quote(c) + " = " + out.dml.setValues.back();
         }
         if (!acceptSym(",")) break;
     }
-    if (acceptWord("WHERE")) s += " WHERE " + condition();
+    out.dml.set = s.substr(setStart);
+    if (acceptWord("WHERE")) {
+        out.dml.where = condition();
+        s += " WHERE " + out.dml.where;
+    }
     return s + returning();
 }
 
@@ -156,7 +175,10 @@ std::string Translator::Impl::remove(Scope& scope) {
     acceptWord("FROM");
     std::string s = "DELETE FROM ";
     dmlTarget(scope, s, "DELETE");
-    if (acceptWord("WHERE")) s += " WHERE " + condition();
+    if (acceptWord("WHERE")) {
+        out.dml.where = condition();
+        s += " WHERE " + out.dml.where;
+    }
     return s + returning();
 }
 

@@ -269,7 +269,16 @@ std::string Translator::Impl::primary() {
     case TokenKind::Number: advance(); return numberLiteral(x.text);
     case TokenKind::String:
     case TokenKind::NationalString: advance(); return x.text.empty() ? "NULL" : sqlString(x.text);
-    case TokenKind::Bind: advance(); return bindSlot(":" + x.text);
+    case TokenKind::Bind: {
+        advance();
+        // :NEW.column and :OLD.column of a trigger body are one bind each.
+        std::string key = ":" + x.text;
+        while (sym(".") && isName(ahead(1))) {
+            advance();
+            key += "." + name();
+        }
+        return bindSlot(key);
+    }
     case TokenKind::Symbol:
         if (x.isSymbol("(")) {
             advance();

@@ -250,7 +250,8 @@ std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scop
                 if (pos == start + 1 && (tk[start].kind == TokenKind::Identifier ||
                                          tk[start].kind == TokenKind::QuotedIdentifier))
                     heading = tk[start].text;
-                else if (pos == start + 3 && tk[start + 1].isSymbol("."))
+                else if (pos == start + 3 && tk[start + 1].isSymbol(".") &&
+                         tk[start].kind != TokenKind::Bind)
                     heading = tk[start + 2].text;
                 else
                     for (size_t i = start; i < pos; ++i)

@@ -16,10 +16,27 @@
 
 namespace ruvo::engine {
 
+// A DML statement taken apart, so that it can run row by row when triggers fire on its table.
+// The pieces share the statement's bind slots (?1 … ?N of `binds`).
+struct DmlShape {
+    std::string owner, table;             // the target relation
+    std::string target;                   // SQLite's "table AS alias"
+    std::string alias;                    // the alias, quoted
+    std::vector<std::string> columns;     // INSERT: the columns the statement gives values
+    std::string rows;                     // INSERT: a query of those values, one row per new row
+    bool singleRow = false;               // INSERT … VALUES
+    std::string set;                      // UPDATE: " SET …"
+    std::vector<std::string> setColumns;  // UPDATE: the columns it sets
+    std::vector<std::string> setValues;   // UPDATE: their new values (empty for a (…) = query)
+    std::string where;                    // UPDATE, DELETE: the condition, or empty
+    std::string returning;                // " RETURNING …", or empty
+};
+
 struct Translation {
     std::string sql;
     std::vector<std::string> binds;  // slot ?N+1 is binds[N]: "X", "A.B", or ":X" for a bind token
     std::vector<std::string> columns;  // result columns of a query (or of RETURNING)
+    DmlShape dml;                      // INSERT, UPDATE, DELETE
 };
 
 class Translator {

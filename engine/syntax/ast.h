@@ -744,7 +744,10 @@ struct TriggerUnit : UnitOf<UnitKind::Trigger> {
     QualifiedName table;
     bool forEachRow = false;
     std::string referencingOld = "OLD", referencingNew = "NEW";
-    ExprPtr when;  // WHEN (condition), or null
+    bool enabled = true;                  // created ENABLE (the default) or DISABLE
+    std::vector<QualifiedName> follows;   // FOLLOWS t, … : fires after these
+    std::vector<QualifiedName> precedes;  // PRECEDES t, … : fires before these
+    ExprPtr when;                         // WHEN (condition), or null
     std::unique_ptr<Block> block;
     // Where the PL/SQL block (DECLARE/BEGIN) starts: run-time line numbers of triggers count
     // from here.

@@ -528,7 +528,7 @@ ast::UnitPtr Parser::parseTypeUnit() {
 }
 
 // TRIGGER name BEFORE|AFTER|INSTEAD OF event [OR event…] ON table [REFERENCING …]
-// [FOR EACH ROW] [ENABLE|DISABLE] [WHEN (condition)] block
+// [FOR EACH ROW] [FOLLOWS|PRECEDES trigger, …] [ENABLE|DISABLE] [WHEN (condition)] block
 ast::UnitPtr Parser::parseTriggerUnit() {
     parseUnitName();
     auto unit = std::make_unique<ast::TriggerUnit>();
@@ -571,7 +571,19 @@ ast::UnitPtr Parser::parseTriggerUnit() {
         expectWord("ROW");
         unit->forEachRow = true;
     }
-    if (!acceptWord("ENABLE")) acceptWord("DISABLE");
+    for (;;) {
+        if (acceptWord("FOLLOWS")) {
+            do unit->follows.push_back(expectQualifiedName());
+            while (acceptSym(","));
+        } else if (acceptWord("PRECEDES")) {
+            do unit->precedes.push_back(expectQualifiedName());
+            while (acceptSym(","));
+        } else if (acceptWord("DISABLE")) {
+            unit->enabled = false;
+        } else if (!acceptWord("ENABLE")) {
+            break;
+        }
+    }
     if (acceptWord("WHEN")) {
         expectSym("(");
         unit->when = parseExpr();
