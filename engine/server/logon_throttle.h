@@ -46,7 +46,7 @@ public:
     // Waits for a free slow check; an empty Check when the deadline passes first or `stopping`
     // turns true.
     Check awaitCheck(Clock::time_point deadline, const std::atomic<bool>& stopping);
-    // Wakes the waiters of admit() so they see their `stopping` flag.
+    // Wakes the waiters of awaitTurn() and awaitCheck() so they see their `stopping` flag.
     void wakeAll();
 
     void failed(const std::string& account, uint32_t client);
