@@ -113,7 +113,7 @@ sample() {  # sample ARRAY COMMAND...: one timed process, its time appended to A
   "$@" >/dev/null 2>&1 || die "'$*' failed during the timed runs"
   into+=($(($(now_us) - t0)))
 }
-for round in $(seq "$ROUNDS"); do
+for _ in $(seq "$ROUNDS"); do
   for _ in $(seq "$RUNS"); do
     sample RUVOSQL_US run_ruvosql "$PASSWORD"
     sample PSQL_US run_psql "$PASSWORD"
