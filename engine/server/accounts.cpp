@@ -78,6 +78,7 @@ void Accounts::createUser(std::string_view name, std::string_view password) {
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_CONSTRAINT) throw conflict();
     db_.check(rc, SQLITE_DONE);
+    verified_.remember(*user, hash, password);
 }
 
 std::optional<std::string> Accounts::storedHash(const std::string& user) {
@@ -96,7 +97,16 @@ std::optional<std::string> Accounts::authenticate(std::string_view user,
     std::optional<std::string> hash = name ? storedHash(*name) : std::nullopt;
     const std::string& against = hash ? *hash : decoyHash();
     bool match = crypto_pwhash_str_verify(against.c_str(), password.data(), password.size()) == 0;
-    if (match && hash) return name;
+    if (!match || !hash) return std::nullopt;
+    verified_.remember(*name, *hash, password);
+    return name;
+}
+
+std::optional<std::string> Accounts::recall(std::string_view user, std::string_view password) {
+    std::optional<std::string> name = canonicalUserName(user);
+    if (!name) return std::nullopt;
+    std::optional<std::string> hash = storedHash(*name);
+    if (hash && verified_.recognises(*name, *hash, password)) return name;
     return std::nullopt;
 }
 

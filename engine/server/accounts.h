@@ -1,10 +1,12 @@
 // The database's user accounts: names and salted, slow password hashes (libsodium's Argon2id
 // string format, which carries its own salt and cost), stored in the data directory's SQLite
 // database. CREATE USER of the SQL layer and `ruvodb --init` both come through here; logons are
-// checked here and nowhere else.
+// checked here and nowhere else. A password once verified (or set) in this server's life is
+// recognised again cheaply (verified_logons.h), so only an account's first logon pays the hash.
 #pragma once
 
 #include "sqlite_db.h"
+#include "verified_logons.h"
 
 #include <mutex>
 #include <optional>
@@ -28,15 +30,22 @@ public:
     // name or an empty password.
     void createUser(std::string_view name, std::string_view password);
 
-    // The stored account name when the password matches, else nullopt. An unknown user costs the
-    // same hashing time as a known one, so timing does not tell which names exist.
+    // The stored account name when the password matches, else nullopt; the slow check. An
+    // unknown user costs the same hashing time as a known one, so timing does not tell which
+    // names exist.
     std::optional<std::string> authenticate(std::string_view user, std::string_view password);
+
+    // The cheap check: the stored account name when this password was verified or set for the
+    // account's current hash since this object was made; nullopt says only "not known", and the
+    // slow check decides.
+    std::optional<std::string> recall(std::string_view user, std::string_view password);
 
 private:
     std::optional<std::string> storedHash(const std::string& user);
 
     SqliteDb& db_;
     std::mutex mutex_;
+    VerifiedLogons verified_;
 };
 
 }  // namespace ruvo::server

@@ -21,23 +21,27 @@ LogonThrottle::Check::~Check() {
     owner_->changed_.notify_all();
 }
 
-LogonThrottle::Check LogonThrottle::admit(const std::string& account, uint32_t client,
-                                          Clock::time_point deadline,
-                                          const std::atomic<bool>& stopping) {
+bool LogonThrottle::awaitTurn(const std::string& account, uint32_t client,
+                              Clock::time_point deadline, const std::atomic<bool>& stopping) {
     std::unique_lock lock(mutex_);
     // After the free failures each attempt moves the next allowed time on, so parallel
     // connections queue behind each other instead of trying at once. An attempt whose turn would
     // come after its deadline is refused at once and takes no turn.
-    if (auto it = records_.find({account, client});
-        it != records_.end() && it->second.failures >= kFreeFailures) {
-        Record& r = it->second;
-        const Clock::time_point turn = std::max(Clock::now(), r.notBefore);
-        if (turn > deadline) return Check(nullptr);
-        r.notBefore =
-            turn + std::min<Clock::duration>(std::chrono::seconds(r.failures - kFreeFailures + 1),
-                                             kMaxDelay);
-        changed_.wait_until(lock, turn, [&] { return stopping.load(); });
-    }
+    auto it = records_.find({account, client});
+    if (it == records_.end() || it->second.failures < kFreeFailures) return !stopping;
+    Record& r = it->second;
+    const Clock::time_point turn = std::max(Clock::now(), r.notBefore);
+    if (turn > deadline) return false;
+    r.notBefore =
+        turn +
+        std::min<Clock::duration>(std::chrono::seconds(r.failures - kFreeFailures + 1), kMaxDelay);
+    changed_.wait_until(lock, turn, [&] { return stopping.load(); });
+    return !stopping;
+}
+
+LogonThrottle::Check LogonThrottle::awaitCheck(Clock::time_point deadline,
+                                               const std::atomic<bool>& stopping) {
+    std::unique_lock lock(mutex_);
     if (!changed_.wait_until(lock, deadline, [&] { return stopping || freeChecks_ > 0; }) ||
         stopping)
         return Check(nullptr);

@@ -1,7 +1,8 @@
 // What keeps logons from being used against the server or its passwords: the slow password check
 // (Argon2id, tens of MiB each) runs for only a few clients at a time, and an account that keeps
 // receiving wrong passwords from one local user answers that user ever more slowly, up to a cap,
-// as Oracle delays logons after repeated failures. A success clears the record.
+// as Oracle delays logons after repeated failures. A success clears the record. The two waits are
+// separate, because a password the server recognises without the slow check needs only its turn.
 #pragma once
 
 #include <atomic>
@@ -38,11 +39,14 @@ public:
         LogonThrottle* owner_;
     };
 
-    // Waits for the client's turn to try `account` and then for a free check; an empty Check
-    // when the deadline passes first, or `stopping` turns true.
-    Check admit(const std::string& account, uint32_t client, Clock::time_point deadline,
-                const std::atomic<bool>& stopping);
-    // Wakes the waiters of admit() so they see their `stopping` flag.
+    // Waits for the client's turn to try `account`, which comes at once until it has failed
+    // kFreeFailures times; false when the deadline passes first or `stopping` turns true.
+    bool awaitTurn(const std::string& account, uint32_t client, Clock::time_point deadline,
+                   const std::atomic<bool>& stopping);
+    // Waits for a free slow check; an empty Check when the deadline passes first or `stopping`
+    // turns true.
+    Check awaitCheck(Clock::time_point deadline, const std::atomic<bool>& stopping);
+    // Wakes the waiters of awaitTurn() and awaitCheck() so they see their `stopping` flag.
     void wakeAll();
 
     void failed(const std::string& account, uint32_t client);

@@ -145,13 +145,15 @@ std::optional<std::string> Session::checkPassword(const dbwire::Connect& connect
     // Failures are counted per account name as typed in its canonical form and per local user.
     const std::string account = canonicalUserName(connect.user).value_or(connect.user);
     const uint32_t client = peerUser_.value_or(uint32_t(-1));
-    std::optional<std::string> user;
-    {
-        LogonThrottle::Check check = context_.throttle.admit(account, client, deadline, stopping_);
-        if (!check) {
-            if (!stopping_) replyError(dbwire::inboundTimeout());
-            return std::nullopt;
-        }
+    auto outOfTime = [&]() -> std::optional<std::string> {
+        if (!stopping_) replyError(dbwire::inboundTimeout());
+        return std::nullopt;
+    };
+    if (!context_.throttle.awaitTurn(account, client, deadline, stopping_)) return outOfTime();
+    std::optional<std::string> user = context_.accounts.recall(connect.user, connect.password);
+    if (!user) {
+        LogonThrottle::Check check = context_.throttle.awaitCheck(deadline, stopping_);
+        if (!check) return outOfTime();
         user = context_.accounts.authenticate(connect.user, connect.password);
     }
     if (!user) {

@@ -166,6 +166,108 @@ TEST_F(Directories, AccountsCheckPasswordsAndRefuseDuplicates) {
     EXPECT_EQ(hash.find("tiger"), std::string::npos);
 }
 
+namespace {
+
+std::string storedVerifier(DataDirectory& data, const char* user) {
+    auto stmt = data.database().prepare("SELECT password_hash FROM ruvo_users WHERE username = ?");
+    sqlite3_bind_text(stmt.get(), 1, user, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW) return std::string();
+    return reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+}
+
+}  // namespace
+
+TEST_F(Directories, StoredVerifiersAreSaltedSlowHashesAndNeverThePassword) {
+    DataDirectory::create(root_ + "/data", "same password");
+    DataDirectory data(root_ + "/data");
+    Accounts accounts(data.database());
+    accounts.createUser("scott", "same password");
+    accounts.createUser("adams", "same password");
+    const std::string verifiers[] = {storedVerifier(data, "SYSTEM"), storedVerifier(data, "SCOTT"),
+                                     storedVerifier(data, "ADAMS")};
+    for (const std::string& verifier : verifiers) {
+        EXPECT_EQ(verifier.rfind("$argon2id$", 0), 0u) << verifier;
+        EXPECT_EQ(verifier.find("same password"), std::string::npos) << verifier;
+    }
+    // Each account has its own salt, so equal passwords do not show as equal verifiers.
+    EXPECT_NE(verifiers[0], verifiers[1]);
+    EXPECT_NE(verifiers[1], verifiers[2]);
+    EXPECT_NE(verifiers[0], verifiers[2]);
+}
+
+// What the cheap check recognises in a server whose life began after SYSTEM was made with the
+// password "tiger" and in which SCOTT was then made with the same password.
+struct Recall {
+    std::string user;
+    std::string password;
+    std::optional<std::string> recognised;
+};
+
+class RecallTable : public ::testing::TestWithParam<Recall> {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/ruvodb-recall-XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        DataDirectory::create(root_ + "/data", "tiger");
+        data_ = new DataDirectory(root_ + "/data");
+        accounts_ = new Accounts(data_->database());
+        accounts_->createUser("scott", "tiger");
+    }
+    static void TearDownTestSuite() {
+        delete accounts_;
+        delete data_;
+        std::filesystem::remove_all(root_);
+    }
+    static inline std::string root_;
+    static inline DataDirectory* data_;
+    static inline Accounts* accounts_;
+};
+
+TEST_P(RecallTable, RecognisesOnlyThePasswordSetOrVerifiedInThisLife) {
+    const Recall& c = GetParam();
+    EXPECT_EQ(accounts_->recall(c.user, c.password), c.recognised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecallTable,
+    ::testing::Values(Recall{"scott", "tiger", "SCOTT"}, Recall{"\"SCOTT\"", "tiger", "SCOTT"},
+                      Recall{"SCOTT", "Tiger", std::nullopt}, Recall{"SCOTT", "tige", std::nullopt},
+                      Recall{"SCOTT", "tiger ", std::nullopt},
+                      Recall{"SCOTT", std::string("tiger\0", 6), std::nullopt},
+                      Recall{"SCOTT", "", std::nullopt}, Recall{"\"scott\"", "tiger", std::nullopt},
+                      // Same password, but never verified by this server: the slow check decides.
+                      Recall{"SYSTEM", "tiger", std::nullopt},
+                      Recall{"nobody", "tiger", std::nullopt}, Recall{"", "tiger", std::nullopt},
+                      Recall{"a b", "tiger", std::nullopt}));
+
+TEST_F(Directories, ARememberedPasswordLastsAsLongAsTheServerAndItsVerifier) {
+    DataDirectory::create(root_ + "/data", "first");
+    DataDirectory data(root_ + "/data");
+    {
+        Accounts accounts(data.database());
+        EXPECT_FALSE(accounts.recall("SYSTEM", "first"));
+        EXPECT_FALSE(accounts.authenticate("SYSTEM", "wrong"));
+        EXPECT_FALSE(accounts.recall("SYSTEM", "wrong"));  // a failed check remembers nothing
+        ASSERT_EQ(accounts.authenticate("SYSTEM", "first"), "SYSTEM");
+        EXPECT_EQ(accounts.recall("system", "first"), "SYSTEM");
+
+        // The account's verifier replaced behind the server's back: the old password is no
+        // longer recognised, and the slow check takes the new one.
+        accounts.createUser("adams", "second");
+        data.database().exec(
+            "UPDATE ruvo_users SET password_hash = (SELECT password_hash FROM ruvo_users"
+            " WHERE username = 'ADAMS') WHERE username = 'SYSTEM'");
+        EXPECT_FALSE(accounts.recall("SYSTEM", "first"));
+        EXPECT_FALSE(accounts.authenticate("SYSTEM", "first"));
+        EXPECT_EQ(accounts.authenticate("SYSTEM", "second"), "SYSTEM");
+        EXPECT_EQ(accounts.recall("SYSTEM", "second"), "SYSTEM");
+    }
+    // A new server life starts knowing nothing.
+    Accounts restarted(data.database());
+    EXPECT_FALSE(restarted.recall("SYSTEM", "second"));
+    EXPECT_EQ(restarted.authenticate("SYSTEM", "second"), "SYSTEM");
+}
+
 TEST_F(Directories, SocketDirectoryMustBePrivate) {
     const std::string made = root_ + "/made";
     prepareSocketDirectory(made);
@@ -198,45 +300,51 @@ const std::atomic<bool> kGoingOn{false};
 TEST(LogonThrottle, RunsOnlySoManyPasswordChecksAtOnce) {
     LogonThrottle throttle(2);
     const auto later = Clock::now() + std::chrono::seconds(30);
-    LogonThrottle::Check first = throttle.admit("SCOTT", 1000, later, kGoingOn);
-    LogonThrottle::Check second = throttle.admit("SYSTEM", 1001, later, kGoingOn);
+    LogonThrottle::Check first = throttle.awaitCheck(later, kGoingOn);
+    LogonThrottle::Check second = throttle.awaitCheck(later, kGoingOn);
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     // A third check would have to wait; with no time left it is refused.
-    EXPECT_FALSE(throttle.admit("SCOTT", 1002, Clock::now(), kGoingOn));
+    EXPECT_FALSE(throttle.awaitCheck(Clock::now(), kGoingOn));
+    // Waiting for one's turn takes no check, so a recognised password is not held up.
+    EXPECT_TRUE(throttle.awaitTurn("SCOTT", 1002, Clock::now(), kGoingOn));
     { LogonThrottle::Check done = std::move(first); }
-    EXPECT_TRUE(throttle.admit("SCOTT", 1002, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.awaitCheck(Clock::now(), kGoingOn));
 }
 
 TEST(LogonThrottle, RepeatedWrongPasswordsSlowDownThatAccountForThatClientOnly) {
     LogonThrottle throttle;
     for (int k = 0; k < LogonThrottle::kFreeFailures; ++k) {
-        ASSERT_TRUE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn)) << "attempt " << k;
+        ASSERT_TRUE(throttle.awaitTurn("SCOTT", 1000, Clock::now(), kGoingOn)) << "attempt " << k;
         throttle.failed("SCOTT", 1000);
     }
     // The next attempt from that client on that account must wait its turn.
-    EXPECT_FALSE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn));
-    EXPECT_TRUE(throttle.admit("SCOTT", 1001, Clock::now(), kGoingOn));
-    EXPECT_TRUE(throttle.admit("SYSTEM", 1000, Clock::now(), kGoingOn));
+    EXPECT_FALSE(throttle.awaitTurn("SCOTT", 1000, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.awaitTurn("SCOTT", 1001, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.awaitTurn("SYSTEM", 1000, Clock::now(), kGoingOn));
     // Its turn comes within the longest delay, and a success clears the record.
-    EXPECT_TRUE(throttle.admit("SCOTT", 1000,
-                               Clock::now() + LogonThrottle::kMaxDelay + std::chrono::seconds(5),
-                               kGoingOn));
+    EXPECT_TRUE(
+        throttle.awaitTurn("SCOTT", 1000,
+                           Clock::now() + LogonThrottle::kMaxDelay + std::chrono::seconds(5),
+                           kGoingOn));
     throttle.succeeded("SCOTT", 1000);
-    EXPECT_TRUE(throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn));
+    EXPECT_TRUE(throttle.awaitTurn("SCOTT", 1000, Clock::now(), kGoingOn));
 }
 
 TEST(LogonThrottle, AStoppingServerEndsTheWait) {
     LogonThrottle throttle(1);
-    LogonThrottle::Check busy = throttle.admit("SCOTT", 1000, Clock::now(), kGoingOn);
+    LogonThrottle::Check busy = throttle.awaitCheck(Clock::now(), kGoingOn);
     ASSERT_TRUE(busy);
+    for (int k = 0; k <= LogonThrottle::kFreeFailures; ++k) throttle.failed("SYSTEM", 1000);
     std::atomic<bool> stopping{false};
-    std::thread waiter([&] {
-        EXPECT_FALSE(throttle.admit("SCOTT", 1001, Clock::now() + std::chrono::hours(1), stopping));
-    });
+    const auto never = Clock::now() + std::chrono::hours(1);
+    std::thread checkWaiter([&] { EXPECT_FALSE(throttle.awaitCheck(never, stopping)); });
+    std::thread turnWaiter(
+        [&] { EXPECT_FALSE(throttle.awaitTurn("SYSTEM", 1000, never, stopping)); });
     stopping = true;
     throttle.wakeAll();
-    waiter.join();
+    checkWaiter.join();
+    turnWaiter.join();
 }
 
 TEST(MemoryBudget, RefusesWhatWouldPassTheBudgetAndOnlyWhileItLasts) {
