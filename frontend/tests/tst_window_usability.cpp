@@ -401,6 +401,27 @@ private slots:
         QCOMPARE(list->textElideMode(), Qt::ElideNone);
     }
 
+    // A stop far down a long unit shows its line with context around it, not at the list's edge.
+    void currentLineKeptInView() {
+        test::ProgramFolder folder;
+        frmTOVRA window{test::kConnectionArgs};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList lines;
+        for (int i = 1; i <= 300; ++i) lines << QStringLiteral("x := %1;").arg(i);
+        ShowUnit(window, lines);
+        QTreeWidget* list = window.sourceView().lvwSource();
+        for (const int line : {120, 121, 290, 5}) {
+            window.GoToLine(kUnitKey, line, true);
+            const QRect row = list->visualItemRect(list->topLevelItem(line - 1));
+            QVERIFY2(row.top() >= 0 && row.bottom() <= list->viewport()->height(),
+                     qPrintable(QString::number(line)));
+            if (line > 3 && line < 297)
+                QVERIFY(row.top() >= 3 * row.height() &&
+                        row.bottom() <= list->viewport()->height() - 3 * row.height());
+        }
+    }
+
     // The log pane's height comes from the settings, is kept when the developer moves the
     // border, and falls back to a few lines when the saved height does not fit.
     void logPaneSplitter_data() {
@@ -556,6 +577,27 @@ private slots:
         QTest::keyClick(&window, Qt::Key_F12);
         QCOMPARE(stop.count(), 1);
         QCOMPARE(window.NowMode(), Mode::Idle);  // no agent: the stop ends in idle at once
+    }
+
+    // The tool windows carry Stop's key too, and a second main window does not make it ambiguous.
+    void stopKeyFromAToolWindow() {
+        test::ProgramFolder folder;
+        frmTOVRA window{test::kConnectionArgs};
+        frmTOVRA second{test::kConnectionArgs};
+        window.show();
+        second.show();
+        window.ShowSourceLoader();
+        QWidget* loader = window.sourceLoaderWindow();
+        loader->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(loader));
+        QSignalSpy stop(window.findChild<QAction*>(QStringLiteral("itemDebugStop")),
+                        &QAction::triggered);
+        QTest::keyClick(loader, Qt::Key_F12);
+        QCOMPARE(stop.count(), 1);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F12);
+        QCOMPARE(stop.count(), 2);
     }
 
     void qtTextsInJapanese() {

@@ -293,13 +293,12 @@ void frmTOVRA::BuildMenus() {
                 &itemDebugStartGate_,
                 [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
     // Stop, like its toolbar button, must reach a program that runs. A shortcut of an item in a
-    // disabled menu is not delivered: the window itself carries this one too, and it works from
-    // the tool windows as well.
-    QAction* stop = AddItem(
+    // disabled menu is not delivered: the window itself carries this one too, and so do the
+    // tool windows (an application-wide shortcut would clash with a second main window's).
+    itemDebugStop_ = AddItem(
         mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12,
         &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true);
-    stop->setShortcutContext(Qt::ApplicationShortcut);
-    addAction(stop);
+    addAction(itemDebugStop_);
     itemDebugStepIn_ =
         AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
                 Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
@@ -671,12 +670,18 @@ void frmTOVRA::setSourceLoaderIsChecked(bool fSet) {
 }
 
 void frmTOVRA::ShowBackTrace() {
-    if (!backTrace_) backTrace_ = new frmBackTrace(*this);
+    if (!backTrace_) {
+        backTrace_ = new frmBackTrace(*this);
+        backTrace_->addAction(itemDebugStop_);
+    }
     backTrace_->ShowBackTrace(this);
 }
 
 void frmTOVRA::ShowSourceLoader() {
-    if (!sourceLoader_) sourceLoader_ = new frmSourceLoader(*this);
+    if (!sourceLoader_) {
+        sourceLoader_ = new frmSourceLoader(*this);
+        sourceLoader_->addAction(itemDebugStop_);
+    }
     sourceLoader_->show();
 }
 

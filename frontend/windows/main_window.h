@@ -168,6 +168,7 @@ private:
     QMenu* mnuSearch_ = nullptr;
     QAction* itemFileOpen_ = nullptr;
     QAction* itemDebugStart_ = nullptr;
+    QAction* itemDebugStop_ = nullptr;
     QAction* itemDebugStepIn_ = nullptr;
     QAction* itemDebugStepOver_ = nullptr;
     QAction* itemDebugStepOut_ = nullptr;

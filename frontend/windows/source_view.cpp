@@ -235,8 +235,17 @@ void SourceView::GoToLine(const QString& strSourceName, qint32 line, bool bArrow
     }
     if (QTreeWidgetItem* row = Row(line)) lvwSource_->scrollToItem(row);
     ShowSelectedTab();
-    // The tab switch may have refilled the list; the line must still be in view.
-    if (QTreeWidgetItem* row = Row(line)) lvwSource_->scrollToItem(row);
+    // The tab switch may have refilled the list; the line must still be in view, with a few lines
+    // of context around it rather than at the list's edge.
+    if (QTreeWidgetItem* row = Row(line)) KeepInView(row);
+}
+
+void SourceView::KeepInView(QTreeWidgetItem* row) {
+    lvwSource_->scrollToItem(row);
+    const QRect shown = lvwSource_->visualItemRect(row);
+    const int margin = 3 * shown.height();
+    if (shown.top() < margin || shown.bottom() > lvwSource_->viewport()->height() - margin)
+        lvwSource_->scrollToItem(row, QAbstractItemView::PositionAtCenter);
 }
 
 void SourceView::EnsureSourceShown(QString& strSourceName, QString& strOwner, QString& strProgName,

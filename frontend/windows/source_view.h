@@ -82,6 +82,8 @@ private:
     void TabStrip1_Click();
     // The caption of the key's tab: the readable name, with the lines once they are loaded.
     void RefreshTabCaption(const QString& sourceKey);
+    // Scrolls the list so the row shows with a few rows around it (centred when near an edge).
+    void KeepInView(QTreeWidgetItem* row);
     // Widens the text column to the longest line, or to the list's free width when wider.
     void FitTextColumn();
     QTreeWidgetItem* Row(qint32 line) const;
