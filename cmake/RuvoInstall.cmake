@@ -46,7 +46,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _ruvo_install_rules)
 
 # The Debian package. Library dependencies come from the programs themselves (dpkg-shlibdeps);
 # what they load at run time without linking it is named here: the Qt platform plugins for the
-# windows, a session bus for the stub, a font with Japanese glyphs, xdg-open for the help.
+# windows, a session bus for the stub, a font with Japanese glyphs, Qt's own texts in Japanese,
+# xdg-open for the help.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ruvo)
 set(CPACK_PACKAGE_VENDOR "RUVO developers")
@@ -60,5 +61,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RUVO developers <ruvo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, fonts-noto-cjk, qt6-translations-l10n, xdg-utils")
 include(CPack)

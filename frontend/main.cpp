@@ -4,6 +4,7 @@
 #include "controller/command_line_args.h"
 #include "log/log.h"
 #include "paths/user_files.h"
+#include "util/qt_translations.h"
 #include "windows/main_window.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     ruvo::SetProgramName(QStringLiteral("TOVRA"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.TOVRA"));
+    ruvo::frontend::InstallQtTranslations(app);
     QString error;
     if (!ruvo::paths::EnterRunningCopy(error))
         std::fprintf(stderr, "TOVRA: %s\n", qPrintable(error));

@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-bin
   dpkg-dev file desktop-file-utils appstream
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   postgresql-15 libpq-dev
 )
 

@@ -41,6 +41,25 @@ constexpr NumericKey kNumericKeys[] = {
 static_assert(std::size(kNumericKeys) + 2 == 20,
               "TOVRA.INI holds 20 keys besides the driver settings");
 
+constexpr NumericKey kWindowKeys[] = {
+    {"GUI.LOGHEIGHT", &Conf::GUI_LOGHEIGHT},
+    {"DISP.EXECUTE.TOP", &Conf::DISP_EXECUTE_TOP},
+    {"DISP.EXECUTE.LEFT", &Conf::DISP_EXECUTE_LEFT},
+    {"DISP.EXECUTE.HEIGHT", &Conf::DISP_EXECUTE_HEIGHT},
+    {"DISP.EXECUTE.WIDTH", &Conf::DISP_EXECUTE_WIDTH},
+};
+
+const QString kRecentKey = QStringLiteral("FILE.RECENT");
+
+// FILE.RECENTn (n from 1) into slot n - 1 of `recent`; other numbers are ignored.
+void ReadRecentScript(const QString& key, const QString& value, QStringList& recent) {
+    bool ok = false;
+    const int n = key.mid(kRecentKey.size()).toInt(&ok);
+    if (!ok || n < 1 || n > kMaxRecentScripts) return;
+    while (recent.size() < n) recent.append(QString());
+    recent[n - 1] = value;
+}
+
 }  // namespace
 
 bool SetDefaultConf(Conf& conf) {
@@ -73,6 +92,12 @@ qint32 LeadingNumber(const QString& text) {
     return static_cast<qint32>(rounded);
 }
 
+qint32 LenientNumber(const QString& text, qint32 fallback) {
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
 bool LoadConf(Conf& conf, const QString& path) {
     if (!FileExists(path)) return true;
     if (!SetFileWritable(path)) return false;
@@ -82,6 +107,7 @@ bool LoadConf(Conf& conf, const QString& path) {
         QString error;
         if (!ReadWholeFile(path, content, error))
             throw Error(75, QStringLiteral("LoadConf"), error);
+        QStringList recent;
         for (const QString& line : SplitLines(QString::fromUtf8(content))) {
             const int eq = line.indexOf(u'=');
             if (eq < 0) continue;
@@ -95,7 +121,12 @@ bool LoadConf(Conf& conf, const QString& path) {
                 conf.DB_DRIVER = value;
             } else if (key == u"DB.CLIENTDIR") {
                 conf.DB_CLIENTDIR = value;
+            } else if (key.startsWith(kRecentKey)) {
+                ReadRecentScript(key, value, recent);
             } else {
+                for (const NumericKey& window : kWindowKeys)
+                    if (key == QLatin1String(window.key))
+                        conf.*window.field = LenientNumber(value, 0);
                 for (const NumericKey& numeric : kNumericKeys) {
                     if (key == QLatin1String(numeric.key)) {
                         conf.*numeric.field = LeadingNumber(value);
@@ -104,6 +135,9 @@ bool LoadConf(Conf& conf, const QString& path) {
                 }
             }
         }
+        recent.removeAll(QString());
+        recent.removeDuplicates();
+        if (!recent.isEmpty()) conf.FILE_RECENT = recent;
         return true;
     } catch (const Error& e) {
         ReportError(QStringLiteral("LoadConf"), e);
@@ -116,6 +150,13 @@ bool SaveConf(const Conf& conf, const QString& path) {
                    conf.DBUSER + QStringLiteral("\r\n");
     for (const NumericKey& numeric : kNumericKeys)
         text += QLatin1String(numeric.key) + u'=' + QString::number(conf.*numeric.field) +
+                QStringLiteral("\r\n");
+    for (const NumericKey& window : kWindowKeys)
+        if (conf.*window.field != 0)
+            text += QLatin1String(window.key) + u'=' + QString::number(conf.*window.field) +
+                    QStringLiteral("\r\n");
+    for (int i = 0; i < conf.FILE_RECENT.size() && i < kMaxRecentScripts; ++i)
+        text += kRecentKey + QString::number(i + 1) + u'=' + conf.FILE_RECENT.at(i) +
                 QStringLiteral("\r\n");
     if (!conf.DB_DRIVER.isEmpty())
         text += QStringLiteral("DB.DRIVER=") + conf.DB_DRIVER + QStringLiteral("\r\n");

@@ -7,6 +7,7 @@
 #include "paths/user_files.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ruvo::frontend {
 
@@ -41,7 +42,19 @@ struct Conf {
     qint32 DISP_SOURCELOADER = 0;
     qint32 DISP_SOURCELOADER_TOP = 0;
     qint32 DISP_SOURCELOADER_LEFT = 0;
+    // Window settings beyond the 20 keys, written after them only when set and read leniently (a
+    // malformed value keeps the default): the log pane's height, the execute dialog's place
+    // (twips, 0 = not saved) and the recently used debug scripts, newest first.
+    qint32 GUI_LOGHEIGHT = 0;
+    qint32 DISP_EXECUTE_TOP = 0;
+    qint32 DISP_EXECUTE_LEFT = 0;
+    qint32 DISP_EXECUTE_HEIGHT = 0;
+    qint32 DISP_EXECUTE_WIDTH = 0;
+    QStringList FILE_RECENT;
 };
+
+// How many recent scripts the file menu keeps (FILE.RECENT1 … FILE.RECENT6).
+inline constexpr int kMaxRecentScripts = 6;
 
 // The values a first start works with, before TOVRA.INI exists.
 bool SetDefaultConf(Conf& conf);
@@ -54,5 +67,7 @@ bool SaveConf(const Conf& conf, const QString& path = paths::SettingsFilePath())
 // The leading number of a setting's text ("12abc" is 12, "abc" is 0), rounded half to even.
 // Throws Error 6 (overflow) beyond 32 bits.
 qint32 LeadingNumber(const QString& text);
+// A whole decimal number, blanks around it allowed; anything else gives `fallback`.
+qint32 LenientNumber(const QString& text, qint32 fallback);
 
 }  // namespace ruvo::frontend

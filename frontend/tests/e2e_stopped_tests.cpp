@@ -183,20 +183,23 @@ private slots:
         QVERIFY(window.backTraceWindow());
         QTreeWidget* frames = window.backTraceWindow()->lstBackTrace();
         QTRY_COMPARE_WITH_TIMEOUT(frames->topLevelItemCount(), 3, 30000);
-        QCOMPARE(frames->topLevelItem(0)->text(0), QStringLiteral("0"));
-        QCOMPARE(frames->topLevelItem(1)->text(0), QStringLiteral("2"));
-        QCOMPARE(frames->topLevelItem(2)->text(0), QStringLiteral("1"));
+        // The column reads top-down; the rows keep the stack file's levels 0, 2, 1.
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(frames->topLevelItem(row)->text(0), QString::number(row));
+        QCOMPARE(frmBackTrace::FrameLevel(frames->topLevelItem(1)), 2);
+        QCOMPARE(frmBackTrace::FrameLevel(frames->topLevelItem(2)), 1);
         QTreeWidgetItem* frameOne = frames->topLevelItem(2);
         emit frames->itemClicked(frameOne, 0);
         QCOMPARE(window.controller().selectedFrame(), 1);
-        const bool anonymous = frameOne->text(1) == u"LOCALSOURCE";
+        const bool anonymous = frameOne->toolTip(1) == u"LOCALSOURCE";
         QCOMPARE(get(anonymous ? QStringLiteral("l_top") : QStringLiteral("l_outer")),
                  anonymous ? QStringLiteral("1") : QStringLiteral("2"));
         QTreeWidgetItem* block = nullptr;
         for (int row = 0; row < frames->topLevelItemCount(); ++row)
-            if (frames->topLevelItem(row)->text(1) == u"LOCALSOURCE")
+            if (frames->topLevelItem(row)->toolTip(1) == u"LOCALSOURCE")
                 block = frames->topLevelItem(row);
         QVERIFY(block);
+        QCOMPARE(block->text(1), QStringLiteral("無名ブロック"));
         QCOMPARE(block->text(2), QStringLiteral("4"));
         emit frames->itemDoubleClicked(block, 0);
         QCOMPARE(SelectedTab(window), QStringLiteral("LOCALSOURCE"));

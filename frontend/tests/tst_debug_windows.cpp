@@ -193,10 +193,14 @@ private slots:
 
         QTreeWidget* list = window->lstBackTrace();
         QTRY_COMPARE(list->topLevelItemCount(), 3);
+        // The frame column reads top-down; a click still selects the stack file's level (0, 2, 1).
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("0"));
-        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2"));
-        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1"));
-        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("SCOTT@@P_1"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("2"));
+        QCOMPARE(frmBackTrace::FrameLevel(list->topLevelItem(1)), 2);
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("SCOTT.P"));
+        QCOMPARE(list->topLevelItem(1)->toolTip(1), QStringLiteral("SCOTT@@P_1"));
+        QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("無名ブロック"));
         QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("P"));
         QCOMPARE(list->currentItem(), list->topLevelItem(0));
         QCOMPARE(run.window->controller().selectedFrame(), 0);
@@ -208,7 +212,8 @@ private slots:
         const qint32 arrow = run.Local().arrowLine;
         emit list->itemDoubleClicked(list->topLevelItem(2), 0);
         QTabBar* tabs = run.window->sourceView().TabStrip1();
-        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(tabs->tabData(tabs->currentIndex()).toString(), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("無名ブロック"));
         QCOMPARE(run.window->sourceView().lvwSource()->currentItem(), run.Row(3));
         QCOMPARE(run.Local().arrowLine, arrow);
 

@@ -1,5 +1,5 @@
 // The main window offscreen: its controls and menus by name, the commands each mode allows, the
-// log pane, the layout in twips, loading a script named on the command line, the settings file
+// log pane, the layout, loading a script named on the command line, the settings file
 // written on close, and a start refused for a blank script. Setting RUVO_GRAB_MAIN_WINDOW to a
 // file name also saves a picture of the window there, to look at the layout.
 #include "controller/conf.h"
@@ -220,7 +220,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.NowMode(), Mode::Stopped, 60000);
         QTabBar* tabs = window.sourceView().TabStrip1();
         QCOMPARE(tabs->count(), 2);
-        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(tabs->tabData(tabs->currentIndex()).toString(), QStringLiteral("LOCALSOURCE"));
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("無名ブロック"));
         QCOMPARE(window.sourceView().lvwSource()->topLevelItemCount(), 3);
         QVERIFY(
             folder.LogContains(QStringLiteral("PostData"), QStringLiteral("RE_RESULT\tSSN_BEGIN")));
@@ -248,25 +249,39 @@ private slots:
         QCOMPARE(window.NowMode(), Mode::Idle);
     }
 
-    void layoutInTwips() {
+    // Toolbar, source view over the log pane, value row and status label, top to bottom, each as
+    // wide as the window; the source list stands where the script box does.
+    void layoutTopToBottom() {
         test::ProgramFolder folder;
         frmTOVRA window{test::kConnectionArgs};
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* source = window.sourceView().txtSource();
-        auto* log = window.findChild<QWidget*>(QStringLiteral("txtLog"));
-        auto* label = window.findChild<QWidget*>(QStringLiteral("lblNULL"));
-        auto* get = window.findChild<QWidget*>(QStringLiteral("cmdGetValue"));
-        auto* set = window.findChild<QWidget*>(QStringLiteral("cmdSetValue"));
-        QCOMPARE(source->x(), 4);  // 60 twips
-        QVERIFY(source->geometry().bottom() < log->y());
-        QVERIFY(log->geometry().bottom() < get->y());
-        QCOMPARE(set->x(), get->geometry().right() + 1);
-        QCOMPARE(label->geometry().bottom() + 1, window.centralWidget()->height());
-        QCOMPARE(window.sourceView().lvwSource()->geometry(), source->geometry());
+        QWidget* central = window.centralWidget();
+        const auto box = [&window, central](const char* name) {
+            QWidget* w = window.findChild<QWidget*>(QLatin1String(name));
+            return QRect(w->mapTo(central, QPoint(0, 0)), w->size());
+        };
+        const QRect source = box("txtSource");
+        const QRect log = box("txtLog");
+        const QRect get = box("cmdGetValue");
+        const QRect set = box("cmdSetValue");
+        const QRect label = box("lblNULL");
+        QVERIFY(box("Toolbar1").bottom() < box("TabStrip1").top());
+        QVERIFY(box("TabStrip1").bottom() < source.top());
+        QVERIFY(source.bottom() < log.top());
+        QVERIFY(log.bottom() < get.top());
+        QCOMPARE(set.left(), get.right() + 1);
+        QVERIFY(get.bottom() < label.top());
+        QVERIFY(central->height() - label.bottom() <= 4);
+        for (const QRect& r : {source, log, label}) QVERIFY(central->width() - r.width() <= 8);
+        QVERIFY(source.height() > log.height());
+        window.sourceView().TabStrip1()->addTab(QStringLiteral("x"));
+        window.sourceView().txtSource()->hide();
+        window.sourceView().lvwSource()->show();
+        QTRY_COMPARE(box("lvwSource"), source);
         if (qEnvironmentVariableIsSet("RUVO_GRAB_MAIN_WINDOW")) {
             window.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
-            source->setPlainText(
+            window.sourceView().txtSource()->setPlainText(
                 QStringLiteral("begin\n  dbms_output.put_line('こんにちは');\nend;"));
             window.grab().save(qEnvironmentVariable("RUVO_GRAB_MAIN_WINDOW"));
         }
@@ -291,7 +306,9 @@ private slots:
         QVERIFY(ReadWholeFile(kConfFileName, content, error));
         const QStringList lines =
             QString::fromUtf8(content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 20);
+        // The 20 keys, then the log pane's height the shown window had.
+        QCOMPARE(lines.size(), 21);
+        QVERIFY(lines.at(20).startsWith(QStringLiteral("GUI.LOGHEIGHT=")));
         QCOMPARE(lines.at(1), QStringLiteral("DBUSER=scott"));
         QCOMPARE(lines.at(3), QStringLiteral("GUI.WIDTH=9000"));
         QVERIFY(!content.contains("DBPWD"));

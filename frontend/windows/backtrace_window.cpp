@@ -1,13 +1,18 @@
 // The backtrace window. Its first showing stands for its first activation (offscreen and under
 // some window managers a tool window is never activated), and its position is also stored when it
 // is closed, so the geometry is remembered even where deactivation never comes.
+//
+// The stack file numbers its frames 0, count - 1, …, 1 from the top; the frame column shows the
+// depth 0, 1, 2, … instead, which reads top-down, and each row keeps the file's level as its data:
+// that level is what a click selects for the variable commands. The source column shows the
+// unit's readable name, with the source key as its tip.
 #include "windows/backtrace_window.h"
 
-#include "controller/run_position.h"
 #include "log/log.h"
 #include "windows/main_window.h"
 #include "windows/source_view.h"
 #include "windows/twips.h"
+#include "windows/unit_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,8 +28,15 @@ namespace {
 
 constexpr int kDesignWidth = 7080;
 constexpr int kDesignHeight = 3810;
+constexpr int kFrameLevelRole = Qt::UserRole + 1;
 
 }  // namespace
+
+qint32 frmBackTrace::FrameLevel(const QTreeWidgetItem* row) {
+    return row->data(0, kFrameLevelRole).toInt();
+}
+
+namespace {}  // namespace
 
 frmBackTrace::frmBackTrace(frmTOVRA& main)
     : QWidget(&main, Qt::Tool),
@@ -41,9 +53,8 @@ frmBackTrace::frmBackTrace(frmTOVRA& main)
     lstBackTrace_->setHeaderLabels({QStringLiteral("フレーム"), QStringLiteral("ソース"),
                                     QStringLiteral("行番号"),
                                     QStringLiteral("エントリポイント名")});
-    connect(lstBackTrace_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
-        main_.controller().SelectFrame(FieldNumber(row->text(0)));
-    });
+    connect(lstBackTrace_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* row) { main_.controller().SelectFrame(FrameLevel(row)); });
     connect(lstBackTrace_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { lstBackTrace_DblClick(row); });
 
@@ -84,7 +95,7 @@ void frmBackTrace::GetBackTrace() {
             return;
         }
         const QTreeWidgetItem* selected = lstBackTrace_->currentItem();
-        controller.SelectFrame(selected ? FieldNumber(selected->text(0)) : 0);
+        controller.SelectFrame(selected ? FrameLevel(selected) : 0);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("frmBackTrace.GetBackTrace"), e);
     }
@@ -93,10 +104,18 @@ void frmBackTrace::GetBackTrace() {
 void frmBackTrace::ShowFrames(const QList<StackFrame>& frames) {
     lstBackTrace_->clear();
     rows_ = frames;
-    for (const StackFrame& frame : frames)
-        lstBackTrace_->addTopLevelItem(
-            new QTreeWidgetItem({QString::number(frame.frame), frame.sourceKey,
-                                 QString::number(frame.line), frame.entryName}));
+    const ProgramUnitTable& units = main_.controller().units();
+    for (int depth = 0; depth < frames.size(); ++depth) {
+        const StackFrame& frame = frames.at(depth);
+        const int unit = units.FindCachedSource(frame.sourceKey);
+        auto* row = new QTreeWidgetItem(
+            {QString::number(depth),
+             ReadableUnitName(frame.sourceKey, unit < 0 ? QStringList() : units.at(unit).lines),
+             QString::number(frame.line), frame.entryName});
+        row->setData(0, kFrameLevelRole, frame.frame);
+        row->setToolTip(1, frame.sourceKey);
+        lstBackTrace_->addTopLevelItem(row);
+    }
     if (lstBackTrace_->topLevelItemCount() > 0)
         lstBackTrace_->setCurrentItem(lstBackTrace_->topLevelItem(0));
 }

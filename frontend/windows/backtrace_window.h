@@ -33,6 +33,8 @@ public:
     void GetBackTrace();
 
     QTreeWidget* lstBackTrace() const { return lstBackTrace_; }
+    // The stack file's level of a row: the frame number a click on the row selects.
+    static qint32 FrameLevel(const QTreeWidgetItem* row);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,5 @@
-// The execute-in-context dialog, placed in twips like the other windows of the front end.
+// The execute-in-context dialog, placed in twips like the other windows of the front end; the
+// Close button stands left of Execute.
 #include "windows/execute_dialog.h"
 
 #include "controller/debugger_controller.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace ruvo::frontend {
@@ -64,6 +66,7 @@ frmExecute::frmExecute(DebuggerController& controller, QWidget* owner)
       txtExecute_(new QPlainTextEdit(this)),
       chkUseBind_(new QCheckBox(QStringLiteral("バインドを使用する"), this)),
       cmdExecute_(new QPushButton(QStringLiteral("Execute"), this)),
+      cmdClose_(new QPushButton(QStringLiteral("閉じる"), this)),
       statusBar_(new QStatusBar(this)) {
     setObjectName(QStringLiteral("frmExecute"));
     setWindowTitle(QStringLiteral("コンテキスト内実行"));
@@ -74,8 +77,10 @@ frmExecute::frmExecute(DebuggerController& controller, QWidget* owner)
     chkUseBind_->setObjectName(QStringLiteral("chkUseBind"));
     cmdExecute_->setObjectName(QStringLiteral("cmdExecute"));
     cmdExecute_->setAutoDefault(false);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setAutoDefault(false);
     statusBar_->hide();
-    resize(ToPixels(this, kDesignWidth), ToPixels(this, kDesignHeight));
+    RestoreGeometry();
 
     // Load.
     RememberedTexts& texts = Remembered();
@@ -89,6 +94,22 @@ frmExecute::frmExecute(DebuggerController& controller, QWidget* owner)
 
     connect(chkUseBind_, &QCheckBox::toggled, this, [this] { chkUseBind_Click(); });
     connect(cmdExecute_, &QPushButton::clicked, this, [this] { cmdExecute_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmExecute::RestoreGeometry() {
+    Conf& conf = controller_.conf();
+    QSize size(ToPixels(this, kDesignWidth), ToPixels(this, kDesignHeight));
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+    if (const QScreen* screen = owner->screen()) {
+        const QSize free = screen->availableGeometry().size();
+        if (conf.DISP_EXECUTE_WIDTH > 0)
+            size.setWidth(qMin(ToPixels(this, conf.DISP_EXECUTE_WIDTH), free.width()));
+        if (conf.DISP_EXECUTE_HEIGHT > 0)
+            size.setHeight(qMin(ToPixels(this, conf.DISP_EXECUTE_HEIGHT), free.height()));
+    }
+    resize(size);
+    RestoreToolWindowPosition(this, conf.DISP_EXECUTE_TOP, conf.DISP_EXECUTE_LEFT);
 }
 
 void frmExecute::chkUseBind_Click() {
@@ -131,6 +152,10 @@ void frmExecute::done(int result) {
     // The box's edits belong to the text of its current state, so reopening shows them.
     (chkUseBind_->isChecked() ? Remembered().bind : Remembered().plain) =
         txtExecute_->toPlainText();
+    Conf& conf = controller_.conf();
+    StoreToolWindowPosition(this, conf.DISP_EXECUTE_TOP, conf.DISP_EXECUTE_LEFT);
+    conf.DISP_EXECUTE_WIDTH = ToTwips(this, width());
+    conf.DISP_EXECUTE_HEIGHT = ToTwips(this, height());
     QDialog::done(result);
 }
 
@@ -144,6 +169,8 @@ void frmExecute::resizeEvent(QResizeEvent* event) {
                              chkUseBind_->sizeHint().height());
     cmdExecute_->setGeometry(px(width - 1680), px(height - 480), px(1440),
                              cmdExecute_->sizeHint().height());
+    cmdClose_->setGeometry(px(width - 3240), px(height - 480), px(1440),
+                           cmdClose_->sizeHint().height());
 }
 
 }  // namespace ruvo::frontend

@@ -3,7 +3,8 @@
 // collection through the bind variable :1, which lands in VAR/RESULT.DAT and the dialog opens in
 // the desktop's text editor, or in the program's own viewer where the desktop has none. The dialog
 // keeps two texts for the life of the process, one per state of the check box, so switching and
-// reopening never lose an edit.
+// reopening never lose an edit. It opens beside the main window, or where it was last closed, in
+// its last size ("DISP.EXECUTE.*"), and has a Close button besides the window's close box.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +34,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RestoreGeometry();
     void chkUseBind_Click();
     void cmdExecute_Click();
 
@@ -40,6 +42,7 @@ private:
     QPlainTextEdit* txtExecute_;
     QCheckBox* chkUseBind_;
     QPushButton* cmdExecute_;
+    QPushButton* cmdClose_;
     QStatusBar* statusBar_;
 };
 

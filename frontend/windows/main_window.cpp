@@ -1,6 +1,7 @@
-// The main window. Its controls are children of one central widget and are placed by hand in
-// twips (LayoutMainWindow), as the window's layout is specified that way; the toolbar is one of
-// those controls, so the layout's T is simply its height.
+// The main window. Its controls are children of one central widget, stacked by a vertical layout:
+// toolbar, the splitter with the source view over the log pane, the value row and the status
+// label. The designed twips layout gave the source view a fixed third of a small window and the
+// log four lines; layouts let both grow with the window and the developer move the border.
 #include "windows/main_window.h"
 
 #include "controller/agent_errors.h"
@@ -14,11 +15,15 @@
 #include "windows/backtrace_window.h"
 #include "windows/document_viewer.h"
 #include "windows/execute_dialog.h"
+#include "windows/find_bar.h"
 #include "windows/settings_dialogs.h"
 #include "windows/source_loader.h"
 #include "windows/source_view.h"
+#include "windows/status_texts.h"
 #include "windows/toolbar_icons.h"
 #include "windows/twips.h"
+#include "windows/unit_names.h"
+#include "util/recent_scripts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,21 +31,38 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace ruvo::frontend {
+namespace {
+
+// The window's size on a first start (pixels at 96 DPI), at most this share of the screen.
+constexpr int kDefaultWidth = 1100;
+constexpr int kDefaultHeight = 820;
+constexpr double kDefaultScreenShare = 0.9;
+// The log pane's height on a first start, in lines of its font.
+constexpr int kDefaultLogLines = 8;
+
+}  // namespace
 
 QFont SourceFont() {
     QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
@@ -90,11 +112,72 @@ frmTOVRA::frmTOVRA(const QString& commandLine, QWidget* parent)
           static_cast<QWidget*>(sourceView_->lvwSource()), static_cast<QWidget*>(txtLog_)})
         w->setFont(font);
 
+    findBar_ = new FindBar([this](const QString& text,
+                                  bool backward) { return sourceView_->FindText(text, backward); },
+                           central_);
+    BuildLayout();
     BuildMenus();
-    resize(ToPixels(this, 7980), ToPixels(this, 6555));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    BuildStatusBar();
     Form_Load(commandLine);
+}
+
+void frmTOVRA::BuildLayout() {
+    auto* sourcePane = new QWidget(central_);
+    auto* sourceColumn = new QVBoxLayout(sourcePane);
+    sourceColumn->setContentsMargins(0, 0, 0, 0);
+    sourceColumn->setSpacing(0);
+    sourceColumn->addWidget(sourceView_->TabStrip1());
+    sourceColumn->addWidget(sourceView_->txtSource(), 1);
+    sourceColumn->addWidget(sourceView_->lvwSource(), 1);
+    sourceColumn->addSpacing(2);
+    sourceColumn->addWidget(findBar_);
+
+    splitter_ = new QSplitter(Qt::Vertical, central_);
+    splitter_->setObjectName(QStringLiteral("splitSourceLog"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(sourcePane);
+    splitter_->addWidget(txtLog_);
+    // A taller window gives its extra height to the source; the log keeps its height.
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this] { controller_.conf().GUI_LOGHEIGHT = ToTwips(this, txtLog_->height()); });
+
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(txtValueName_, 1);
+    valueRow->addWidget(cmdGetValue_);
+    valueRow->addWidget(cmdSetValue_);
+    valueRow->addWidget(txtValue_, 1);
+    valueRow->setSpacing(0);
+
+    auto* column = new QVBoxLayout(central_);
+    column->setContentsMargins(4, 0, 4, 2);
+    column->setSpacing(4);
+    column->addWidget(Toolbar1_);
+    column->addWidget(splitter_, 1);
+    column->addLayout(valueRow);
+    column->addWidget(lblNULL_);
+}
+
+void frmTOVRA::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    lblMode_ = new QLabel(bar);
+    lblMode_->setObjectName(QStringLiteral("lblMode"));
+    lblConnection_ = new QLabel(bar);
+    lblConnection_->setObjectName(QStringLiteral("lblConnection"));
+    lblPosition_ = new QLabel(bar);
+    lblPosition_->setObjectName(QStringLiteral("lblPosition"));
+    busyIndicator_ = new QProgressBar(bar);
+    busyIndicator_->setObjectName(QStringLiteral("busyIndicator"));
+    busyIndicator_->setRange(0, 0);  // no known end: the bar moves to and fro
+    busyIndicator_->setTextVisible(false);
+    busyIndicator_->setMaximumWidth(120);
+    busyIndicator_->hide();
+    bar->addWidget(lblMode_);
+    bar->addWidget(lblPosition_, 1);
+    bar->addPermanentWidget(busyIndicator_);
+    bar->addPermanentWidget(lblConnection_);
 }
 
 frmTOVRA::~frmTOVRA() {
@@ -121,7 +204,7 @@ QAction* frmTOVRA::AddItem(QMenu* menu, const QString& name, const QString& capt
     return action;
 }
 
-void frmTOVRA::BuildMenus() {
+void frmTOVRA::BuildFileMenu() {
     mnuFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
     itemFileOpen_ = AddItem(mnuFile_, QStringLiteral("itemFileOpen"), QStringLiteral("開く...(&O)"),
@@ -131,11 +214,56 @@ void frmTOVRA::BuildMenus() {
     mnuFile_->addSeparator()->setObjectName(QStringLiteral("itemFileSep01"));
     AddItem(mnuFile_, QStringLiteral("itemFileSaveLog"), QStringLiteral("ログの保存...(&L)"), {},
             &itemFileSaveLogGate_, [this] { itemFileSaveLog_Click(); });
+    mnuFile_->addSeparator();
+    mnuRecent_ = mnuFile_->addMenu(QStringLiteral("最近使ったスクリプト(&R)"));
+    mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
+    mnuFile_->addSeparator();
+    AddItem(mnuFile_, QStringLiteral("itemFileExit"), QStringLiteral("終了(&X)"),
+            QKeySequence(Qt::CTRL | Qt::Key_Q), &itemFileExitGate_, [this] { close(); });
+}
 
+void frmTOVRA::RefillRecentMenu() {
+    mnuRecent_->clear();
+    const QStringList& recent = controller_.conf().FILE_RECENT;
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent.at(i);
+        QAction* item = mnuRecent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        item->setObjectName(QStringLiteral("itemFileRecent%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (!mnuFile_->isEnabled() || !itemFileOpen_->isEnabled()) return;
+            CSection section;
+            if (section.TryEnter(&itemFileRecentGate_)) OpenRecentScript(path);
+        });
+    }
+    mnuRecent_->setEnabled(!recent.isEmpty());
+}
+
+void frmTOVRA::BuildSearchMenu() {
+    mnuSearch_ = menuBar()->addMenu(QStringLiteral("検索(&S)"));
+    mnuSearch_->setObjectName(QStringLiteral("mnuSearch"));
+    AddItem(mnuSearch_, QStringLiteral("itemFind"), QStringLiteral("検索(&F)..."),
+            QKeySequence(Qt::CTRL | Qt::Key_F), &itemFindGate_, [this] { findBar_->Open(); });
+    AddItem(mnuSearch_, QStringLiteral("itemFindNext"), QStringLiteral("次を検索(&N)"), Qt::Key_F3,
+            &itemFindGate_, [this] { findBar_->FindNext(false); });
+    AddItem(mnuSearch_, QStringLiteral("itemFindPrevious"), QStringLiteral("前を検索(&P)"),
+            QKeySequence(Qt::SHIFT | Qt::Key_F3), &itemFindGate_,
+            [this] { findBar_->FindNext(true); });
+    mnuSearch_->addSeparator();
+    AddItem(mnuSearch_, QStringLiteral("itemGoToLine"), QStringLiteral("行へ移動(&G)..."),
+            QKeySequence(Qt::CTRL | Qt::Key_G), &itemGoToLineGate_,
+            [this] { itemGoToLine_Click(); });
+}
+
+void frmTOVRA::BuildMenus() {
+    BuildFileMenu();
+    BuildSearchMenu();
     mnuConf_ = menuBar()->addMenu(QStringLiteral("設定(&C)"));
     mnuConf_->setObjectName(QStringLiteral("mnuConf"));
     AddItem(mnuConf_, QStringLiteral("itemConfConn"), QStringLiteral("接続設定(&C)..."), {},
-            &itemConfConnGate_, [this] { frmConfConn(controller_.conf(), this).exec(); });
+            &itemConfConnGate_, [this] {
+                frmConfConn(controller_.conf(), this).exec();
+                lblConnection_->setText(ConnectionText(controller_.conf()));
+            });
     AddItem(mnuConf_, QStringLiteral("itemConfPort"), QStringLiteral("ポート設定(&P)..."), {},
             &itemConfPortGate_, [this] { frmConfPort(controller_.conf(), this).exec(); });
     AddItem(mnuConf_, QStringLiteral("itemConfOther"), QStringLiteral("その他の環境設定(&O)..."),
@@ -165,10 +293,12 @@ void frmTOVRA::BuildMenus() {
                 &itemDebugStartGate_,
                 [this] { controller_.StartDebugging(sourceView_->txtSource()->toPlainText()); });
     // Stop, like its toolbar button, must reach a program that runs. A shortcut of an item in a
-    // disabled menu is not delivered: the window itself carries this one too.
-    addAction(AddItem(
+    // disabled menu is not delivered: the window itself carries this one too, and so do the
+    // tool windows (an application-wide shortcut would clash with a second main window's).
+    itemDebugStop_ = AddItem(
         mnuDebug_, QStringLiteral("itemDebugStop"), QStringLiteral("停止(&T)"), Qt::Key_F12,
-        &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true));
+        &itemDebugStopGate_, [this] { controller_.StopDebugging(); }, true);
+    addAction(itemDebugStop_);
     itemDebugStepIn_ =
         AddItem(mnuDebug_, QStringLiteral("itemDebugStepIn"), QStringLiteral("ステップイン(&I)"),
                 Qt::Key_F8, &itemDebugStepInGate_, [this] { controller_.DbgStepIn(); });
@@ -191,7 +321,7 @@ void frmTOVRA::BuildMenus() {
                 &itemDebugVariableGate_, [this] { txtValueName_->setFocus(); });
     itemDebugExecute_ =
         AddItem(mnuDebug_, QStringLiteral("itemDebugExecute"),
-                QStringLiteral("コンテキスト内実行(&E)..."), {}, &itemDebugExecuteGate_,
+                QStringLiteral("コンテキスト内実行(&X)..."), {}, &itemDebugExecuteGate_,
                 [this] { frmExecute(controller_, this).exec(); });
     itemDebugGetError_ = AddItem(mnuDebug_, QStringLiteral("itemDebugGetError"),
                                  QStringLiteral("例外情報の取得(&G)"), {}, &itemDebugGetErrorGate_,
@@ -313,6 +443,11 @@ void frmTOVRA::ApplyMode(Mode mode) {
         for (QMenu* menu : topMenus) menu->setEnabled(false), menu->menuAction()->setEnabled(false);
         break;
     }
+    mnuRecent_->menuAction()->setEnabled(itemFileOpen_->isEnabled());
+    lblMode_->setText(ModeText(mode));
+    lblConnection_->setText(ConnectionText(controller_.conf()));
+    busyIndicator_->setVisible(mode == Mode::Busy);
+    if (mode == Mode::Idle) lblPosition_->clear();
 }
 
 // ---- Start-up and close -------------------------------------------------------------------------
@@ -323,6 +458,7 @@ void frmTOVRA::Form_Load(const QString& commandLine) {
         if (!ReadConnectionArgs(commandLine, controller_.conf()))
             frmConfConn(controller_.conf(), nullptr).exec();
         ApplyDisplayFlags();
+        RefillRecentMenu();
         RestoreWindowGeometry();
         sourceView_->SetLineColor();
         controller_.SetMode(Mode::Idle);
@@ -359,14 +495,27 @@ void frmTOVRA::ApplyDisplayFlags() {
     itemDebugSourceLoader_->setChecked(controller_.conf().DISP_SOURCELOADER == 1);
 }
 
+// The designed size (532 x 437 pixels) is too small for a source and its log; a first start
+// takes a size that fits today's screens, and a saved size is limited to the screen so the window
+// never opens larger than what can be seen.
 void frmTOVRA::RestoreWindowGeometry() {
     const Conf& conf = controller_.conf();
-    QSize size = this->size();
-    if (conf.GUI_WIDTH != 0) size.setWidth(ToPixels(this, conf.GUI_WIDTH));
-    if (conf.GUI_HEIGHT != 0) size.setHeight(ToPixels(this, conf.GUI_HEIGHT));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    QSize size(qMin(kDefaultWidth, int(free.width() * kDefaultScreenShare)),
+               qMin(kDefaultHeight, int(free.height() * kDefaultScreenShare)));
+    if (conf.GUI_WIDTH > 0) size.setWidth(qMin(ToPixels(this, conf.GUI_WIDTH), free.width()));
+    if (conf.GUI_HEIGHT > 0) size.setHeight(qMin(ToPixels(this, conf.GUI_HEIGHT), free.height()));
     resize(size);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    move(free.center() - rect().center());
+}
+
+void frmTOVRA::ApplyLogHeight() {
+    const int lines = QFontMetrics(txtLog_->font()).lineSpacing() * kDefaultLogLines + 8;
+    const int total = splitter_->height() - splitter_->handleWidth();
+    int log = ToPixels(this, controller_.conf().GUI_LOGHEIGHT);
+    if (log <= 0 || log > total - 60) log = qMin(lines, total / 2);
+    splitter_->setSizes({total - log, log});
 }
 
 void frmTOVRA::ShowAsConfigured() {
@@ -384,6 +533,7 @@ void frmTOVRA::showEvent(QShowEvent* event) {
 void frmTOVRA::Form_Activate() {
     if (activatedOnce_) return;
     activatedOnce_ = true;
+    ApplyLogHeight();
     sourceView_->txtSource()->setFocus();
     if (controller_.startup().AttachMode == 1)
         controller_.DbgStartAttach(sourceView_->txtSource()->toPlainText());
@@ -395,7 +545,6 @@ void frmTOVRA::resizeEvent(QResizeEvent* event) {
         controller_.conf().GUI_WIDTH = ToTwips(this, width());
         controller_.conf().GUI_HEIGHT = ToTwips(this, height());
     }
-    LayoutMainWindow();
 }
 
 void frmTOVRA::closeEvent(QCloseEvent* event) {
@@ -406,6 +555,7 @@ void frmTOVRA::closeEvent(QCloseEvent* event) {
         conf.GUI_WIDTH = ToTwips(this, width());
         conf.GUI_HEIGHT = ToTwips(this, height());
     }
+    if (activatedOnce_) conf.GUI_LOGHEIGHT = ToTwips(this, txtLog_->height());
     conf.GUI_WINDOWSTATE = (windowState() & Qt::WindowMinimized)   ? 1
                            : (windowState() & Qt::WindowMaximized) ? 2
                                                                    : 0;
@@ -417,41 +567,6 @@ void frmTOVRA::closeEvent(QCloseEvent* event) {
 }
 
 void frmTOVRA::CloseMainWindow() { close(); }
-
-// ---- Layout -------------------------------------------------------------------------------------
-
-void frmTOVRA::LayoutMainWindow() {
-    if (!central_ || !sourceView_) return;
-    const auto px = [this](double twips) { return ToPixels(this, int(std::lround(twips))); };
-    const auto tw = [this](int pixels) { return ToTwips(this, pixels); };
-    const int H = tw(central_->height());
-    const int W = tw(frameGeometry().width()) - 60;
-    const int T = tw(Toolbar1_->sizeHint().height());
-    const int h = int(std::lround(H / 3.0));
-    const int c = int(std::lround(W / 2.0));
-    const auto place = [&](QWidget* w, int left, int top, int right, int bottom) {
-        w->setGeometry(px(left), px(top), qMax(0, px(right) - px(left)),
-                       qMax(0, px(bottom) - px(top)));
-    };
-    Toolbar1_->setGeometry(0, 0, central_->width(), Toolbar1_->sizeHint().height());
-    QTabBar* tabs = sourceView_->TabStrip1();
-    place(tabs, 60, T + 120, W - 120, T + 120 + tw(tabs->sizeHint().height()));
-    place(sourceView_->txtSource(), 60, T + 525, W - 120, H - h);
-    place(sourceView_->lvwSource(), 60, T + 525, W - 120, H - h);
-    place(txtLog_, 60, 2 * h + 120, W - 120, H - 720);
-
-    const int rowHeight = tw(txtValueName_->sizeHint().height());
-    const int rowTop = qMax(0, H - 360 - rowHeight);
-    const int getWidth = tw(cmdGetValue_->sizeHint().width());
-    const int setWidth = tw(cmdSetValue_->sizeHint().width());
-    const int getLeft = c - getWidth;
-    place(txtValueName_, 60, rowTop, W - c - setWidth - 30, H - 360);
-    place(cmdGetValue_, getLeft, rowTop, getLeft + getWidth, H - 360);
-    place(cmdSetValue_, getLeft + getWidth, rowTop, getLeft + getWidth + setWidth, H - 360);
-    place(txtValue_, getLeft + getWidth + setWidth, rowTop, W - 120, H - 360);
-    const int labelHeight = tw(lblNULL_->sizeHint().height());
-    place(lblNULL_, 60, qMax(0, H - labelHeight), W - 120, H);
-}
 
 // ---- Log pane, status label, value row --------------------------------------------------------
 
@@ -502,6 +617,7 @@ void frmTOVRA::ClearSourceText() { sourceView_->txtSource()->clear(); }
 // ---- Source view --------------------------------------------------------------------------------
 
 void frmTOVRA::ResetSourceView() {
+    lblPosition_->clear();
     sourceView_->InitTab();
     sourceView_->SelectTab(QStringLiteral("1"));
     sourceView_->ShowSelectedTab();
@@ -516,6 +632,24 @@ void frmTOVRA::EnsureSourceShown(QString& sourceKey, QString& owner, QString& pr
 }
 void frmTOVRA::GoToLine(const QString& sourceKey, qint32 line, bool arrow) {
     sourceView_->GoToLine(sourceKey, line, arrow);
+    if (arrow) ShowPosition(sourceKey, line);
+}
+
+void frmTOVRA::ShowPosition(const QString& sourceKey, qint32 line) {
+    const ProgramUnitTable& units = controller_.units();
+    const int index = units.FindCachedSource(sourceKey);
+    if (index < 0) return lblPosition_->clear();
+    lblPosition_->setText(PositionText(ReadableUnitName(sourceKey, units.at(index).lines), line));
+}
+
+void frmTOVRA::itemGoToLine_Click() {
+    bool ok = false;
+    const int line =
+        QInputDialog::getInt(this, QStringLiteral("行へ移動"),
+                             QStringLiteral("行番号 (1 - %1):").arg(sourceView_->ShownLineCount()),
+                             sourceView_->CurrentLineNumber(), 1,
+                             qMax(1, sourceView_->ShownLineCount()), 1, &ok);
+    if (ok) sourceView_->GoToTypedLine(line);
 }
 void frmTOVRA::RefreshBackTrace() {
     // Every stop starts again from the frame where the program stopped, window or not.
@@ -536,12 +670,18 @@ void frmTOVRA::setSourceLoaderIsChecked(bool fSet) {
 }
 
 void frmTOVRA::ShowBackTrace() {
-    if (!backTrace_) backTrace_ = new frmBackTrace(*this);
+    if (!backTrace_) {
+        backTrace_ = new frmBackTrace(*this);
+        backTrace_->addAction(itemDebugStop_);
+    }
     backTrace_->ShowBackTrace(this);
 }
 
 void frmTOVRA::ShowSourceLoader() {
-    if (!sourceLoader_) sourceLoader_ = new frmSourceLoader(*this);
+    if (!sourceLoader_) {
+        sourceLoader_ = new frmSourceLoader(*this);
+        sourceLoader_->addAction(itemDebugStop_);
+    }
     sourceLoader_->show();
 }
 
@@ -646,6 +786,31 @@ bool frmTOVRA::LoadScriptFile(const QString& path, QString& error) {
     return true;
 }
 
+void frmTOVRA::RememberScript(const QString& path) {
+    RememberRecentScript(controller_.conf().FILE_RECENT, path, kMaxRecentScripts);
+    RefillRecentMenu();
+}
+
+void frmTOVRA::OpenRecentScript(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox::warning(this, kApplicationTitle,
+                             QStringLiteral("ファイルが見つかりません。一覧から削除します。\r\n") +
+                                 path);
+        controller_.conf().FILE_RECENT.removeAll(path);
+        RefillRecentMenu();
+        return;
+    }
+    QString error;
+    if (!LoadScriptFile(path, error)) {
+        ReportError(QStringLiteral("itemFileOpen_Click"),
+                    Error(53, QStringLiteral("itemFileOpen_Click"),
+                          error + QStringLiteral(": ") + path),
+                    true);
+        return;
+    }
+    RememberScript(path);
+}
+
 void frmTOVRA::itemFileOpen_Click() {
     clsFileDialog dialog;
     dialog.Filter = QStringLiteral("デバッグスクリプト(*.*)|*.*");
@@ -660,6 +825,7 @@ void frmTOVRA::itemFileOpen_Click() {
                     Error(53, QStringLiteral("itemFileOpen_Click"),
                           error + QStringLiteral(": ") + dialog.FileName),
                     true);
+    else RememberScript(dialog.FileName);
     box->setVisible(shown || sourceView_->TabStrip1()->currentIndex() == 0);
 }
 
@@ -675,6 +841,7 @@ void frmTOVRA::itemFileSave_Click() {
                     Error(75, QStringLiteral("itemFileOpen_Click"),
                           error + QStringLiteral(": ") + dialog.FileName),
                     true);
+    else RememberScript(dialog.FileName);
 }
 
 void frmTOVRA::itemFileSaveLog_Click() {

@@ -1,9 +1,11 @@
 // frmTOVRA, the main window: menus, the toolbar Toolbar1, the source view, the log pane txtLog,
 // the value row (txtValueName, cmdGetValue, cmdSetValue, txtValue) and the status label lblNULL,
-// placed in twips by LayoutMainWindow. It turns the developer's commands into calls on the
-// debugger controller and shows what the controller reports (IDebuggerView). The window is the
-// program: start-up reads the settings and the command line, closing saves them and stops the
-// agents.
+// placed by layouts: the source view fills the width and shares the height with the log pane
+// through a splitter, whose log height TOVRA.INI keeps; a status bar shows the mode, the
+// connection and where the program stands, with a busy indicator while a command runs. It turns the
+// developer's commands into calls on the debugger controller and shows what the controller reports
+// (IDebuggerView). The window is the program: start-up reads the settings and the command line,
+// closing saves them and stops the agents.
 //
 // The backtrace window and the source loader are tool windows owned by this window, loaded on
 // demand and shown again at every stop while their settings ask for them. The stub's install and
@@ -27,11 +29,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QToolBar;
 
 namespace ruvo::frontend {
 
+class FindBar;
 class SourceView;
 
 // The title of the front end's own message boxes.
@@ -75,8 +80,12 @@ public:
     void SetBusyCursor(bool busy) override;
     void CloseMainWindow() override;
 
-    void LayoutMainWindow();
     void ClearSourceText();
+    FindBar* findBar() const { return findBar_; }
+    // Asks for a line number and shows that line of the shown tab (Ctrl+G).
+    void itemGoToLine_Click();
+    // Loads a script from the recent list; a file that is gone is said so and leaves the list.
+    void OpenRecentScript(const QString& path);
 
     // Menu check marks that also set "DISP.BACKTRACE" / "DISP.SOURCELOADER".
     void setBackTraceIsChecked(bool fSet);
@@ -111,8 +120,18 @@ private:
     void RestoreWindowGeometry();
     void ApplyDisplayFlags();
     void LoadScriptArgument(const QString& commandLine);
+    void BuildLayout();
     void BuildMenus();
+    void BuildFileMenu();
+    void BuildSearchMenu();
     void BuildToolbar();
+    void BuildStatusBar();
+    void RefillRecentMenu();
+    // The log pane's height from "GUI.LOGHEIGHT" (a few lines when unset or out of range).
+    void ApplyLogHeight();
+    void RememberScript(const QString& path);
+    // The status bar's position text: the unit and line the program stands at.
+    void ShowPosition(const QString& sourceKey, qint32 line);
     // usableWhileBusy: the item's shortcut works also while its top menu is disabled (mode 2).
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& key, CSectionGate* gate, std::function<void()> handler,
@@ -134,13 +153,22 @@ private:
     QPushButton* cmdSetValue_ = nullptr;
     QLineEdit* txtValue_ = nullptr;
     QLabel* lblNULL_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    QLabel* lblMode_ = nullptr;
+    QLabel* lblConnection_ = nullptr;
+    QLabel* lblPosition_ = nullptr;
+    QProgressBar* busyIndicator_ = nullptr;
+    QMenu* mnuRecent_ = nullptr;
 
     QMenu* mnuFile_ = nullptr;
     QMenu* mnuConf_ = nullptr;
     QMenu* mnuDebug_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
+    QMenu* mnuSearch_ = nullptr;
     QAction* itemFileOpen_ = nullptr;
     QAction* itemDebugStart_ = nullptr;
+    QAction* itemDebugStop_ = nullptr;
     QAction* itemDebugStepIn_ = nullptr;
     QAction* itemDebugStepOver_ = nullptr;
     QAction* itemDebugStepOut_ = nullptr;
@@ -162,6 +190,10 @@ private:
     CSectionGate itemFileOpenGate_;
     CSectionGate itemFileSaveGate_;
     CSectionGate itemFileSaveLogGate_;
+    CSectionGate itemFileRecentGate_;
+    CSectionGate itemFileExitGate_;
+    CSectionGate itemFindGate_;
+    CSectionGate itemGoToLineGate_;
     CSectionGate itemDebugStartGate_;
     CSectionGate itemDebugStopGate_;
     CSectionGate itemDebugStepInGate_;

@@ -6,13 +6,16 @@
 #include "log/log.h"
 #include "windows/expand_tabs.h"
 #include "windows/line_colour_delegate.h"
+#include "windows/plsql_highlighter.h"
 #include "windows/twips.h"
+#include "windows/unit_names.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <cmath>
@@ -33,18 +36,22 @@ SourceView::SourceView(DebuggerController& controller, QWidget* parent,
       tabStrip_(new QTabBar(parent)),
       txtSource_(new QPlainTextEdit(parent)),
       lvwSource_(new QTreeWidget(parent)),
-      colouring_(new LineColourDelegate(this)),
-      plain_(new QStyledItemDelegate(this)) {
+      colouring_(new LineColourDelegate(true, this)),
+      plain_(new LineColourDelegate(false, this)) {
     tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
     tabStrip_->setExpanding(false);
     tabStrip_->setDrawBase(false);
     txtSource_->setObjectName(QStringLiteral("txtSource"));
     txtSource_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    new PlsqlHighlighter(txtSource_->document());
     lvwSource_->setObjectName(QStringLiteral("lvwSource"));
     lvwSource_->setRootIsDecorated(false);
     lvwSource_->setUniformRowHeights(true);
     lvwSource_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwSource_->setAllColumnsShowFocus(true);
+    lvwSource_->setTextElideMode(Qt::ElideNone);
+    lvwSource_->setItemDelegate(plain_);
+    lvwSource_->viewport()->installEventFilter(this);
     lvwSource_->hide();
     connect(tabStrip_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(lvwSource_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
@@ -69,6 +76,8 @@ void SourceView::InitTab() {
     const QSignalBlocker blocker(tabStrip_);
     while (tabStrip_->count() > 0) tabStrip_->removeTab(0);
     tabStrip_->addTab(QStringLiteral("Text"));
+    // A hidden tab bar does not tell its layout that it has grown.
+    tabStrip_->updateGeometry();
 }
 
 void SourceView::AddTab(const QString& strSourceName) {
@@ -77,6 +86,29 @@ void SourceView::AddTab(const QString& strSourceName) {
     const QSignalBlocker blocker(tabStrip_);  // adding is not selecting
     const int index = tabStrip_->addTab(strSourceName);
     tabStrip_->setTabData(index, strSourceName);
+    RefreshTabCaption(strSourceName);
+}
+
+void SourceView::RefreshTabCaption(const QString& sourceKey) {
+    const int tab = FindTab(sourceKey);
+    if (tab < 0) return;
+    const int index = controller_.units().FindCachedSource(sourceKey);
+    const QStringList lines = index < 0 ? QStringList() : controller_.units().at(index).lines;
+    tabStrip_->setTabText(tab - 1, ReadableUnitName(sourceKey, lines));
+    tabStrip_->setTabToolTip(tab - 1, sourceKey);
+}
+
+bool SourceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwSource_->viewport() && event->type() == QEvent::Resize) FitTextColumn();
+    return QObject::eventFilter(watched, event);
+}
+
+void SourceView::FitTextColumn() {
+    if (lvwSource_->columnCount() < 3 || lvwSource_->topLevelItemCount() == 0) return;
+    const int free =
+        lvwSource_->viewport()->width() - lvwSource_->columnWidth(0) - lvwSource_->columnWidth(1);
+    const int wanted = qMax(widestLine_ + 24, free);
+    if (lvwSource_->columnWidth(2) != wanted) lvwSource_->setColumnWidth(2, wanted);
 }
 
 int SourceView::FindTab(const QString& sourceKey) const {
@@ -139,12 +171,20 @@ void SourceView::DispSource(const QString& strSourceName) {
     lvwSource_->clear();
     const ProgramUnit& unit = controller_.units().at(index);
     QList<QTreeWidgetItem*> rows;
+    QFont bold = lvwSource_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    widestLine_ = 0;
+    LexState state = kLexNormal;
     for (int i = 1; i <= unit.lineCount(); ++i) {
         // Stored source lines keep the line feed Oracle ends them with; a row shows one line.
         QString text = unit.lines.at(i);
         while (text.endsWith(u'\n') || text.endsWith(u'\r')) text.chop(1);
         auto* row = new QTreeWidgetItem({QString::number(i), QString(), ExpandTabs(text, 4)});
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        row->setData(2, kLexStateRole, state);
+        LexLine(row->text(2), state);
+        widestLine_ = qMax(widestLine_, metrics.horizontalAdvance(row->text(2)));
         SetRowCheck(row, unit.breakpointIds.value(i) > 0);
         if (unit.lineMarks.value(i) == kVisitedMark) MarkVisited(row);
         rows.append(row);
@@ -152,6 +192,8 @@ void SourceView::DispSource(const QString& strSourceName) {
     if (unit.arrowLine >= 1 && unit.arrowLine <= unit.lineCount())
         rows.at(unit.arrowLine - 1)->setText(1, kArrowMark);
     lvwSource_->addTopLevelItems(rows);
+    FitTextColumn();
+    RefreshTabCaption(strSourceName);
 }
 
 QTreeWidgetItem* SourceView::Row(qint32 line) const {
@@ -193,6 +235,17 @@ void SourceView::GoToLine(const QString& strSourceName, qint32 line, bool bArrow
     }
     if (QTreeWidgetItem* row = Row(line)) lvwSource_->scrollToItem(row);
     ShowSelectedTab();
+    // The tab switch may have refilled the list; the line must still be in view, with a few lines
+    // of context around it rather than at the list's edge.
+    if (QTreeWidgetItem* row = Row(line)) KeepInView(row);
+}
+
+void SourceView::KeepInView(QTreeWidgetItem* row) {
+    lvwSource_->scrollToItem(row);
+    const QRect shown = lvwSource_->visualItemRect(row);
+    const int margin = 3 * shown.height();
+    if (shown.top() < margin || shown.bottom() > lvwSource_->viewport()->height() - margin)
+        lvwSource_->scrollToItem(row, QAbstractItemView::PositionAtCenter);
 }
 
 void SourceView::EnsureSourceShown(QString& strSourceName, QString& strOwner, QString& strProgName,
@@ -219,6 +272,7 @@ void SourceView::EnsureSourceShown(QString& strSourceName, QString& strOwner, QS
         unit.progName = strProgName;
         unit.namespaceCd = strNamespaceCd;
         unit.owner = strOwner;
+        RefreshTabCaption(strSourceName);
     }
     dispLog_(QStringLiteral("完了:") + QString::number(clock.elapsed() / 1000.0, 'f', 2) + u's');
 }

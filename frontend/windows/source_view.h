@@ -7,6 +7,10 @@
 // breakpoints.cpp); each row remembers the check state it was last given, so only a change by the
 // developer reaches the handler and the handler's own reverts do not.
 //
+// The text column is as wide as the longest line or the list, whichever is wider, so long lines
+// scroll sideways instead of being cut; tabs show the units' readable names (unit_names.h) and
+// keep the source keys as their tags. Find and go-to-line work on the shown tab (source_search).
+//
 // The operations that may wait (they fetch sources from the debug agent) or that a tab switch can
 // re-enter are guarded by gates of their own: a nested call returns without effect.
 #pragma once
@@ -18,7 +22,6 @@
 #include <functional>
 
 class QPlainTextEdit;
-class QStyledItemDelegate;
 class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -59,12 +62,30 @@ public:
     // The check box handler of the source list: sets or deletes the row's breakpoint.
     void lvwSource_ItemCheck(QTreeWidgetItem* row);
 
+    // Finds `text` (any case) in the shown tab after the selection, or before it when backward,
+    // wrapping round at the end; selects what it found. False when the text is nowhere.
+    bool FindText(const QString& text, bool backward);
+    // Shows and selects line `line` of the shown tab; false when it has no such line.
+    bool GoToTypedLine(int line);
+    // The line the caret or the selected row is on (1 when none), and the shown tab's line count.
+    int CurrentLineNumber() const;
+    int ShownLineCount() const;
+
     // Index (from 1) of the first tab tagged with the key, or -1.
     int FindTab(const QString& sourceKey) const;
     void setShownTab(int tab) { shownTab_ = tab; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TabStrip1_Click();
+    // The caption of the key's tab: the readable name, with the lines once they are loaded.
+    void RefreshTabCaption(const QString& sourceKey);
+    // Scrolls the list so the row shows with a few rows around it (centred when near an edge).
+    void KeepInView(QTreeWidgetItem* row);
+    // Widens the text column to the longest line, or to the list's free width when wider.
+    void FitTextColumn();
     QTreeWidgetItem* Row(qint32 line) const;
     void MarkVisited(QTreeWidgetItem* row);
     // Sets a row's check box without it counting as the developer's change.
@@ -76,8 +97,9 @@ private:
     QPlainTextEdit* txtSource_;
     QTreeWidget* lvwSource_;
     LineColourDelegate* colouring_;
-    QStyledItemDelegate* plain_;
+    LineColourDelegate* plain_;
     int shownTab_ = 1;
+    int widestLine_ = 0;  // pixels, of the lines the list shows
 
     CSectionGate addTabGate_;
     CSectionGate goToLineGate_;

@@ -1,4 +1,6 @@
-// A widget not yet on a screen uses 96 DPI, the designed size's reference.
+// A widget not yet on a screen uses 96 DPI, the designed size's reference. A tool window whose
+// position is not saved is placed by us, not by the system: without a window manager (or with one
+// that places tool windows at the screen's corner) it would cover the main window's menus.
 #include "windows/twips.h"
 
 #include <QGuiApplication>
@@ -21,9 +23,38 @@ int ToTwips(const QWidget* widget, int pixels) {
     return int(std::lround(pixels * TwipsPerPixel(widget)));
 }
 
+namespace {
+
+const QScreen* ScreenOf(const QWidget* window) {
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
+    return owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void PlaceBesideOwner(QWidget* window) {
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QScreen* screen = ScreenOf(window);
+    if (!owner || !screen) return;
+    const QRect free = screen->availableGeometry();
+    const QRect beside = owner->frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    QPoint position(beside.right() + 1, beside.top());
+    if (position.x() + size.width() > free.right() + 1) {
+        position.setX(beside.left() - size.width());
+        if (position.x() < free.left())
+            position = QPoint(beside.right() + 1 - size.width() - 24, beside.top() + 80);
+    }
+    position.setX(
+        qBound(free.left(), position.x(), qMax(free.left(), free.right() + 1 - size.width())));
+    position.setY(
+        qBound(free.top(), position.y(), qMax(free.top(), free.bottom() + 1 - size.height())));
+    window->move(position);
+}
+
 void RestoreToolWindowPosition(QWidget* window, qint32& top, qint32& left) {
-    const QWidget* owner = window->parentWidget() ? window->parentWidget() : window;
-    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    PlaceBesideOwner(window);
+    const QScreen* screen = ScreenOf(window);
     if (!screen) return;
     const int screenWidth = ToTwips(window, screen->geometry().width());
     const int screenHeight = ToTwips(window, screen->geometry().height());

@@ -12,10 +12,13 @@ double TwipsPerPixel(const QWidget* widget);
 int ToPixels(const QWidget* widget, int twips);
 int ToTwips(const QWidget* widget, int pixels);
 
-// Moves a tool window to its saved top and left (twips) where they are greater than 0, each
-// limited to 720 twips inside the screen's bottom and right edges; a limited value is written
-// back into its setting. 0 or less keeps the position the system chose.
+// Moves a tool window beside its owner (PlaceBesideOwner), then to its saved top and left (twips)
+// where they are greater than 0, each limited to 720 twips inside the screen's bottom and right
+// edges; a limited value is written back into its setting.
 void RestoreToolWindowPosition(QWidget* window, qint32& top, qint32& left);
+// Puts a tool window to the right of its owner window, or to its left when the screen has no room
+// there, or else over the owner's top right corner; always inside the available screen.
+void PlaceBesideOwner(QWidget* window);
 // Stores the window's top and left in whole twips.
 void StoreToolWindowPosition(const QWidget* window, qint32& top, qint32& left);
 

@@ -93,7 +93,7 @@ int ArrowLine(frmTOVRA& window) {
 
 QString SelectedTab(frmTOVRA& window) {
     const QTabBar* tabs = window.sourceView().TabStrip1();
-    return tabs->tabText(tabs->currentIndex());
+    return tabs->tabData(tabs->currentIndex()).toString();
 }
 
 QStringList LogPaneLines(frmTOVRA& window) {
