@@ -115,6 +115,12 @@ void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     }
 }
 
+const ast::SqlStatement* Compiler::bindSql(const ast::SqlStatement& sql, SqlBinds& binds) {
+    const ast::SqlStatement* bound = boundStatement(sql, binds);
+    collectBinds(*bound, binds);
+    return bound;
+}
+
 // A name in SQL can stand for a PL/SQL variable only when it resolves to one (or to a package).
 bool Compiler::mayNameVariable(const ast::QualifiedName& q) {
     if (q.size() >= 2 && (findLabelScope(q[0]) || isOwnName(q[0]))) return true;
@@ -128,10 +134,9 @@ bool Compiler::mayNameVariable(const ast::QualifiedName& q) {
 // A statement the SQL layer runs: a query needs INTO, and only queries and RETURNING have one.
 XStmtPtr Compiler::executedSql(const ast::SqlStatement& sql) {
     auto x = std::make_unique<SqlExecStmt>();
-    x->sql = &sql;
     x->query = sql.kind == ast::SqlKind::Select;
-    collectBinds(sql, x->binds);
-    std::vector<SqlColumn> columns = describeSql(sql, x->binds);
+    x->sql = bindSql(sql, x->binds);
+    std::vector<SqlColumn> columns = describeSql(*x->sql, x->binds);
     if (!sql.into.empty()) {
         if (!x->query && !sql.returning)
             fail(sql, OraError(933, "PL/SQL: ORA-00933: SQL command not properly ended"));
@@ -216,9 +221,8 @@ std::shared_ptr<CursorQuery> Compiler::cursorQuery(const ast::CursorDecl& c, Sco
             Scope* v;
             ~Restore() { s = v; }
         } restore{scope_, saved};
-        q->sql = c.query.get();
-        collectBinds(*c.query, q->binds);
-        q->rowType = recordOfColumns(c.name + "%ROWTYPE", describeSql(*c.query, q->binds));
+        q->sql = bindSql(*c.query, q->binds);
+        q->rowType = recordOfColumns(c.name + "%ROWTYPE", describeSql(*q->sql, q->binds));
     } else if (c.hasReturn) {
         q->rowType = resolveType(c.returnType);
     }
@@ -230,10 +234,9 @@ std::shared_ptr<CursorQuery> Compiler::inlineQuery(const ast::SqlStatement& sql)
     if (!s_.sql)
         fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
     auto q = std::make_shared<CursorQuery>();
-    q->sql = &sql;
     q->level = level_;
-    collectBinds(sql, q->binds);
-    q->rowType = recordOfColumns("", describeSql(sql, q->binds));
+    q->sql = bindSql(sql, q->binds);
+    q->rowType = recordOfColumns("", describeSql(*q->sql, q->binds));
     return q;
 }
 

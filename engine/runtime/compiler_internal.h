@@ -154,6 +154,7 @@ private:
     TypePtr typeDef(const std::string& name, const ast::TypeDef& d);
     TypePtr bindType(const Value& v);
     void checkAssignable(const ast::Node& at, const TypePtr& from, const TypePtr& to);
+    static bool sameRowShape(const TypePtr& a, const TypePtr& b);
 
     // ---- declarations and packages (compile_declarations.cpp)
     void declarations(const ast::DeclList& decls, Scope& scope, BlockStmt& block, SubList* defined,
@@ -204,6 +205,16 @@ private:
     std::vector<SqlColumn> describeSql(const ast::SqlStatement& sql, const SqlBinds& binds);
     void collectBinds(const ast::SqlStatement& sql, SqlBinds& out);
     bool mayNameVariable(const ast::QualifiedName& q);
+    // ---- PL/SQL values in embedded SQL (compile_sql_binds.cpp)
+    const ast::SqlStatement* boundStatement(const ast::SqlStatement& sql, SqlBinds& binds);
+    XExprPtr sqlEmbeddedValue(const std::vector<Token>& t, size_t from, size_t to, SqlBinds& binds);
+    void addPlaceholder(std::vector<Token>& out, const Token& at, XExprPtr value, SqlBinds& binds);
+    bool recordPlaceholders(const std::vector<Token>& t, size_t from, size_t to,
+                            std::vector<Token>& out, SqlBinds& binds,
+                            const std::vector<std::string>* columns);
+    std::vector<std::string> updatedColumns(const std::vector<Token>& t);
+    // The statement to run with its binds: boundStatement, then the plain names it uses.
+    const ast::SqlStatement* bindSql(const ast::SqlStatement& sql, SqlBinds& binds);
     XStmtPtr executedSql(const ast::SqlStatement& sql);
     RowTargets rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk,
                           int columns);

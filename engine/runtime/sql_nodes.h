@@ -38,6 +38,10 @@ TypePtr recordOfColumns(const std::string& name, const std::vector<SqlColumn>& c
 // buffer of the node (a second buffer when the node is re-entered while reading).
 struct SqlBinds {
     std::vector<XExprPtr> exprs;
+    // The statement as the SQL layer sees it when elements or records became placeholders
+    // (":$E1" …), and the expressions parsed out of it; null when the original serves.
+    std::shared_ptr<const ast::SqlStatement> statement;
+    std::vector<ast::ExprPtr> parsed;
     mutable SqlBindValues buffer;  // names filled by the compiler
     mutable bool busy = false;
 
