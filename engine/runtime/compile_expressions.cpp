@@ -104,6 +104,13 @@ XExprPtr Compiler::nameOrMember(const ast::Expr& e) {
 // SQL%attribute of the last SQL statement, or cursor%FOUND / NOTFOUND / ISOPEN / ROWCOUNT.
 XExprPtr Compiler::attribute(const ast::AttributeExpr& a) {
     if (a.object->kind == ast::ExprKind::Name && a.object->as<ast::NameExpr>().name == "SQL") {
+        if (a.attribute == "BULK_ROWCOUNT" || a.attribute == "BULK_EXCEPTIONS") {
+            const bool exceptions = a.attribute == "BULK_EXCEPTIONS";
+            auto x =
+                node<BulkAttrExpr>(a, exceptions ? types::bulkExceptions() : types::bulkRowCount());
+            x->exceptions = exceptions;
+            return x;
+        }
         auto x =
             node<SqlAttrExpr>(a, a.attribute == "ROWCOUNT" ? types::number() : types::boolean());
         x->attr = a.attribute;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "runtime/builtins.h"
+#include "runtime/bulk_nodes.h"
 #include "runtime/compiler.h"
 #include "runtime/int_nodes.h"
 #include "runtime/nodes.h"
@@ -232,6 +233,8 @@ private:
     XStmtPtr closeStatement(const ast::CloseStmt& s);
     XStmtPtr executeImmediate(const ast::ExecuteImmediateStmt& s);
     XStmtPtr dualSelect(const ast::SqlStatement& sql);
+    // ---- FORALL (compile_forall.cpp)
+    XStmtPtr forallStatement(const ast::ForallStmt& s);
 
     // ---- calls (compile_calls.cpp)
     XStmtPtr callStatement(const ast::CallStmt& s);

@@ -66,6 +66,8 @@ struct SessionState {
     // SQL% attributes of the implicit cursor: -1 = NULL (no statement yet).
     int sqlFound = -1;
     long long sqlRowCount = -1;
+    // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS of the latest FORALL (NULL before the first).
+    Value bulkRowCount, bulkExceptions;
 
     std::vector<std::unique_ptr<PackageInstance>> packages;  // by PackageCode::id
 

@@ -99,7 +99,12 @@ void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& row
                             size_t to) const {
     for (size_t t = 0; t < targets.size(); ++t) {
         const TypePtr& collType = types[t];
-        Value coll = makeEmptyCollection(collType);
+        Value coll;
+        if (append) {
+            Value* now = targets[t]->locate(f, false);
+            if (now && now->kind() == VKind::Coll && !now->coll().atomicNull) coll = *now;
+        }
+        if (coll.isNull()) coll = makeEmptyCollection(collType);
         Collection& c = coll.mutableColl();
         const TypePtr& element = collType->element;
         for (size_t r = from; r < to; ++r) {

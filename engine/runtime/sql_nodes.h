@@ -67,10 +67,11 @@ struct RowTargets {
     std::vector<TypePtr> types;  // declared type of each target
     bool record = false;
     bool bulk = false;
+    bool append = false;  // bulk rows add to the collections (the runs of a FORALL)
 
     bool empty() const { return targets.empty(); }
     void assign(Frame& f, const std::vector<Value>& row) const;
-    // Bulk: rows [from, to) replace the collections' contents.
+    // Bulk: rows [from, to) replace the collections' contents, or follow them with `append`.
     void assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,
                     size_t to) const;
 };
