@@ -234,7 +234,9 @@ XExprPtr Compiler::bind(const ast::Expr& e) {
     if (!s_.binds) fail(e, pls(49, "bad bind variable '" + n + "'"));
     for (size_t i = 0; i < s_.binds->size(); ++i)
         if ((*s_.binds)[i].name == n) {
-            auto x = node<BindExpr>(e, bindType((*s_.binds)[i].value));
+            auto x = node<BindExpr>(e, i < s_.bindTypes.size() && s_.bindTypes[i]
+                                           ? s_.bindTypes[i]
+                                           : bindType((*s_.binds)[i].value));
             x->index = int(i);
             return x;
         }

@@ -56,7 +56,8 @@ XStmtPtr Compiler::forallStatement(const ast::ForallStmt& s) {
     x->body->column = body.column;
     RowTargets* into = nullptr;
     if (auto* dml = dynamic_cast<SqlExecStmt*>(x->body.get())) into = &dml->into;
-    else if (auto* dyn = dynamic_cast<ExecuteImmediateStmt*>(x->body.get())) into = &dyn->into;
+    else if (auto* dyn = dynamic_cast<ExecuteImmediateStmt*>(x->body.get()))
+        into = dyn->returning.empty() ? &dyn->into : &dyn->returning;
     if (into && into->bulk) {
         into->append = true;
         x->returning = into;

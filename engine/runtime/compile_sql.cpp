@@ -92,6 +92,20 @@ void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     };
     std::set<std::string> seen;
     for (size_t i = 0; i < t.size(); ++i) {
+        // A :name of the block's own binds (a dynamic block's placeholders).
+        if (t[i].kind == TokenKind::Bind && s_.binds && !seen.count(":" + t[i].text)) {
+            for (auto& b : *s_.binds)
+                if (b.name == t[i].text) {
+                    ast::BindExpr at;
+                    static_cast<ast::Node&>(at) = tokenNode(t[i]);
+                    at.name = t[i].text;
+                    seen.insert(":" + t[i].text);
+                    out.buffer.names.push_back(":" + t[i].text);
+                    out.exprs.push_back(bind(at));
+                    break;
+                }
+            continue;
+        }
         if (!isWord(i) || (i > 0 && t[i - 1].isSymbol("."))) continue;
         ast::QualifiedName q{t[i].text};
         size_t start = i;
@@ -177,7 +191,7 @@ RowTargets Compiler::rowTargets(const ast::Node& at, const std::vector<ast::Expr
     return rt;
 }
 
-// USING binds of dynamic SQL are IN only in this engine.
+// USING binds of OPEN … FOR, which are IN only.
 std::vector<XExprPtr> Compiler::usingValues(const std::vector<ast::UsingBind>& binds) {
     std::vector<XExprPtr> out;
     for (auto& b : binds) {
@@ -390,15 +404,24 @@ XStmtPtr Compiler::closeStatement(const ast::CloseStmt& s) {
     return x;
 }
 
-// EXECUTE IMMEDIATE text [INTO …] [USING IN …]: needs the SQL layer; OUT binds and RETURNING
-// INTO of dynamic SQL are not implemented.
+// EXECUTE IMMEDIATE text [INTO …] [USING [IN|OUT|IN OUT] …] [RETURNING INTO …]: needs the
+// SQL layer; OUT arguments must be variables.
 XStmtPtr Compiler::executeImmediate(const ast::ExecuteImmediateStmt& s) {
     if (!s_.sql) fail(s, OraError(942, "ORA-00942: table or view does not exist"));
     auto x = std::make_unique<ExecuteImmediateStmt>();
     x->text = expr(*s.text);
-    x->usingValues = usingValues(s.usingBinds);
-    if (!s.returningInto.empty()) unsupported(s, "RETURNING INTO of dynamic SQL");
+    for (auto& b : s.usingBinds) {
+        UsingArg a;
+        a.value = expr(*b.value);
+        a.in = b.mode != ast::UsingBind::Mode::Out;
+        a.out = b.mode != ast::UsingBind::Mode::In;
+        if (a.out && !a.value->assignable())
+            fail(*b.value, pls(363, "expression '" + describe(*b.value) +
+                                        "' cannot be used as an assignment target"));
+        x->usingArgs.push_back(std::move(a));
+    }
     x->into = rowTargets(s, s.into, s.bulkCollect, -1);
+    x->returning = rowTargets(s, s.returningInto, s.bulkReturning, -1);
     return x;
 }
 

@@ -1,13 +1,9 @@
 // Run-time side of embedded SQL; see sql_nodes.h.
 #include "runtime/sql_nodes.h"
 
-#include "syntax/parser.h"
-
 #include <algorithm>
 
 namespace ruvo::engine {
-
-namespace {
 
 SqlExecutor& executorOf(Frame& f) {
     if (!f.session->sql) throw oraError(942);
@@ -19,6 +15,8 @@ void setImplicitCursor(SessionState& s, int found, long long rows) {
     s.sqlFound = found;
     s.sqlRowCount = rows;
 }
+
+namespace {
 
 Value rowRecord(const TypePtr& type, const std::vector<Value>& row) {
     auto rec = std::make_shared<Record>();
@@ -151,9 +149,9 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         Value text = dynamicText->eval(f);
         auto parsed = parseDynamicSql(text.isNull() ? std::string() : strOf(text));
         SqlBindValues binds = parsed->binds;
+        if (usingValues.size() < binds.names.size()) throw oraError(1008);
+        if (usingValues.size() > binds.names.size()) throw oraError(1006);
         for (auto& u : usingValues) binds.values.push_back(u->eval(f));
-        if (binds.values.size() < binds.names.size())
-            throw OraError(1008, "not all variables bound");
         state->rows = executor.execute(parsed->unit->as<ast::SqlUnit>().sql, binds).rows;
     } else {
         Frame& home = *f.atLevel(hops);
@@ -272,73 +270,6 @@ Ctl CursorForStmt::exec(Frame& f) const {
     }
     if (named) named->found = 0;
     return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dynamic SQL
-
-std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text) {
-    auto parsed = std::make_shared<ExecuteImmediateStmt::Parsed>();
-    parsed->text = text;
-    ParseResult pr = parseUnit(text);
-    if (!pr.unit || pr.unit->kind != ast::UnitKind::Sql ||
-        pr.unit->as<ast::SqlUnit>().sql.tokens.empty())
-        throw OraError(900, "invalid SQL statement");
-    for (auto& t : pr.unit->as<ast::SqlUnit>().sql.tokens) {
-        if (t.isSymbol(";")) throw OraError(911, "invalid character");
-        if (t.kind != TokenKind::Bind) continue;
-        std::string name = ":" + t.text;
-        if (std::find(parsed->binds.names.begin(), parsed->binds.names.end(), name) ==
-            parsed->binds.names.end())
-            parsed->binds.names.push_back(name);
-    }
-    parsed->unit = std::shared_ptr<ast::Unit>(std::move(pr.unit));
-    return parsed;
-}
-
-Ctl ExecuteImmediateStmt::exec(Frame& f) const {
-    SessionState& s = *f.session;
-    SqlExecutor& executor = executorOf(f);
-    Value t = text->eval(f);
-    std::string sqlText = t.isNull() ? std::string() : strOf(t);
-    // Trailing blanks and a final newline are harmless; a trailing ';' is not (ORA-00911).
-    while (!sqlText.empty() && (sqlText.back() == ' ' || sqlText.back() == '\n' ||
-                                sqlText.back() == '\r' || sqlText.back() == '\t'))
-        sqlText.pop_back();
-    std::shared_ptr<Parsed> parsed =
-        last && last->text == sqlText ? last : parseDynamicSql(sqlText);
-    last = parsed;
-    SqlBindValues binds;
-    binds.names = parsed->binds.names;
-    if (usingValues.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
-    if (usingValues.size() > binds.names.size())
-        throw OraError(1006, "bind variable does not exist");
-    for (auto& u : usingValues) binds.values.push_back(u->eval(f));
-    const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
-    SqlResult r = executor.execute(sql, binds);
-    using K = ast::SqlKind;
-    const bool query = sql.kind == K::Select;
-    if (query || sql.kind == K::Insert || sql.kind == K::Update || sql.kind == K::Delete)
-        setImplicitCursor(s, r.rowsAffected > 0 ? 1 : 0, r.rowsAffected);
-    if (into.empty()) return Ctl::Normal;
-    if (into.bulk) {
-        into.assignBulk(f, r.rows, 0, r.rows.size());
-        return Ctl::Normal;
-    }
-    if (r.rows.empty()) {
-        setImplicitCursor(s, 0, 0);
-        throw oraError(1403);
-    }
-    if (r.rows.size() > 1) {
-        setImplicitCursor(s, 1, 1);
-        throw oraError(1422);
-    }
-    if (!into.record && r.rows.front().size() != into.targets.size())
-        throw OraError(into.targets.size() < r.rows.front().size() ? 913 : 947,
-                       into.targets.size() < r.rows.front().size() ? "too many values"
-                                                                   : "not enough values");
-    into.assign(f, r.rows.front());
-    return Ctl::Normal;
 }
 
 }  // namespace ruvo::engine

@@ -151,24 +151,47 @@ struct CursorForStmt : LoopBase {
     Ctl exec(Frame& f) const override;
 };
 
-// EXECUTE IMMEDIATE text [INTO …] [USING …]. The parsed text is kept for the next execution of
-// the same text, so the SQL layer's prepared statement is reused too.
+// A USING argument of EXECUTE IMMEDIATE: read before the run (IN), written after it (OUT).
+struct UsingArg {
+    XExprPtr value;
+    bool in = true, out = false;
+};
+
+struct CompiledUnit;
+
+// EXECUTE IMMEDIATE text [INTO …] [USING …] [RETURNING INTO …] of a SQL statement or of an
+// anonymous PL/SQL block. The parsed text (and a block's compiled form) is kept for the next
+// execution of the same text, so the SQL layer's prepared statement is reused too.
 struct ExecuteImmediateStmt : XStmt {
     XExprPtr text;
-    std::vector<XExprPtr> usingValues;
+    std::vector<UsingArg> usingArgs;
     RowTargets into;
+    RowTargets returning;
     Ctl exec(Frame& f) const override;
 
     struct Parsed {
         std::string text;
         std::shared_ptr<ast::Unit> unit;
-        SqlBindValues binds;  // placeholder names in order of first appearance
+        // SQL: one placeholder per occurrence ("$P1" …, bound by position); a block: the
+        // placeholders' names in order of first appearance (bound by name).
+        SqlBindValues binds;
+        bool block = false;
+        std::shared_ptr<CompiledUnit> compiled;  // a block, once compiled
     };
     mutable std::shared_ptr<Parsed> last;
+
+private:
+    Ctl runBlock(Frame& f, Parsed& parsed) const;
+    void runSql(Frame& f, Parsed& parsed) const;
 };
 
-// Parses dynamic SQL text as one statement (ORA-00900 for anything else); the placeholders'
-// names in order of first appearance go to `binds`.
-std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text);
+// Parses dynamic text as one SQL statement or, with `blocks`, an anonymous block (ORA-00900
+// for anything else).
+std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text,
+                                                              bool blocks = false);
+
+// The session's SQL layer (ORA-00942 without one), and SQL% attributes after a statement.
+SqlExecutor& executorOf(Frame& f);
+void setImplicitCursor(SessionState& s, int found, long long rows);
 
 }  // namespace ruvo::engine
