@@ -270,6 +270,7 @@ std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& 
             return f.sym->cursor;
         }
     }
+    if (auto q = packageCursor(*name, ref)) return q;
     XExprPtr x = expr(*name);
     if (!x->type || x->type->kind != TKind::Cursor || !x->assignable())
         fail(e, pls(456, "item '" + describe(*name) + "' is not a cursor"));
@@ -281,14 +282,40 @@ std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& 
     return nullptr;
 }
 
+// pkg.c or owner.pkg.c: a cursor of another unit's package specification, its state in the
+// package instance. Null when the name is no such cursor.
+std::shared_ptr<CursorQuery> Compiler::packageCursor(const ast::Expr& name, CursorRef& ref) {
+    ast::QualifiedName q;
+    if (!qualified(name, q) || q.size() < 2 || q.size() > 3) return nullptr;
+    Found f = lookup(q[0]);
+    CompiledUnitPtr u;
+    if (q.size() == 2)
+        u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit
+            : f.sym                                       ? nullptr
+                                                          : storedUnit(q[0]);
+    else if (!f.sym) u = storedUnitOf(q[0], q[1]);
+    if (!u || !u->publicScope || !u->package) return nullptr;
+    Symbol* s = u->publicScope->find(q.back());
+    if (!s || s->kind != Symbol::Kind::Cursor) return nullptr;
+    checkValid(name, u);
+    auto x = node<PackageVarExpr>(name, s->type);
+    x->pkg = u->package.get();
+    x->slot = s->slot;
+    ref.slot = std::move(x);
+    ref.package = u->package.get();
+    return s->cursor;
+}
+
 // OPEN c(args) / FOR r IN c(args): the arguments matched to the cursor's parameters.
 CursorSource Compiler::namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
-                                   const std::vector<ast::Argument>* args) {
+                                   const std::vector<ast::Argument>* args,
+                                   const PackageCode* package) {
     CursorSource src;
     if (!q || !q->sql)
         fail(at, pls(201, "identifier '" + (q ? q->name : std::string()) + "' must be declared"));
     src.cursor = q;
     src.hops = level_ - q->level;
+    src.package = package;
     src.args.resize(q->params.size());
     size_t n = args ? args->size() : 0;
     if (n > q->params.size())
@@ -323,7 +350,7 @@ XStmtPtr Compiler::cursorFor(const ast::ForCursorStmt& s) {
         if (x->cursor.variable)
             fail(*s.cursor,
                  pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
-        x->source = namedSource(s, q, args);
+        x->source = namedSource(s, q, args, x->cursor.package);
     }
     x->recordType = x->source.cursor->rowType;
     x->recordSlot = loopBody(s, s.record, x->recordType, s.endLine, s.body, *x);
@@ -366,7 +393,7 @@ XStmtPtr Compiler::openStatement(const ast::OpenStmt& s) {
     auto q = cursorRef(*s.cursor, x->cursor, args);
     if (x->cursor.variable)
         fail(s, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
-    x->source = namedSource(s, q, args);
+    x->source = namedSource(s, q, args, x->cursor.package);
     return x;
 }
 

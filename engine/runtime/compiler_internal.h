@@ -224,8 +224,10 @@ private:
     std::shared_ptr<CursorQuery> inlineQuery(const ast::SqlStatement& sql);
     std::shared_ptr<CursorQuery> cursorRef(const ast::Expr& e, CursorRef& ref,
                                            const std::vector<ast::Argument>*& args);
+    std::shared_ptr<CursorQuery> packageCursor(const ast::Expr& name, CursorRef& ref);
     CursorSource namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
-                             const std::vector<ast::Argument>* args);
+                             const std::vector<ast::Argument>* args,
+                             const PackageCode* package = nullptr);
     XStmtPtr cursorFor(const ast::ForCursorStmt& s);
     XStmtPtr openStatement(const ast::OpenStmt& s);
     XStmtPtr openForStatement(const ast::OpenForStmt& s);

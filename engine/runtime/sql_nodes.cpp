@@ -154,7 +154,9 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         for (auto& u : usingValues) binds.values.push_back(u->eval(f));
         state->rows = executor.execute(parsed->unit->as<ast::SqlUnit>().sql, binds).rows;
     } else {
-        Frame& home = *f.atLevel(hops);
+        Frame* homeFrame = package ? f.session->packageFrame(f, *package) : f.atLevel(hops);
+        if (!homeFrame) throw PendingRaise{};
+        Frame& home = *homeFrame;
         for (size_t i = 0; i < cursor->params.size(); ++i) {
             const ParamInfo& p = cursor->params[i];
             Value v = i < args.size() && args[i] ? args[i]->eval(f)

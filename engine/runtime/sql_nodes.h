@@ -100,7 +100,8 @@ struct CursorQuery {
 // dynamic text with USING values.
 struct CursorSource {
     std::shared_ptr<const CursorQuery> cursor;
-    int hops = 0;  // from the opening frame to the declaring one
+    int hops = 0;                          // from the opening frame to the declaring one
+    const PackageCode* package = nullptr;  // or the package declaring it, seen from outside
     std::vector<XExprPtr> args;
     XExprPtr dynamicText;
     std::vector<XExprPtr> usingValues;
@@ -111,7 +112,8 @@ struct CursorSource {
 // The slot holding a cursor's state.
 struct CursorRef {
     XExprPtr slot;
-    bool variable = false;  // a cursor variable: may be re-opened without closing
+    bool variable = false;                 // a cursor variable: may be re-opened without closing
+    const PackageCode* package = nullptr;  // a package's cursor named from another unit
     CursorState* state(Frame& f) const;
     CursorState& openState(Frame& f) const;  // ORA-01001 unless open
 };
