@@ -25,7 +25,9 @@ XStmtPtr Compiler::callStatement(const ast::CallStmt& s) {
         if (m == "DELETE" || m == "EXTEND" || m == "TRIM") {
             ast::QualifiedName baseName(q.begin(), q.end() - 1);
             Found f = lookup(baseName[0]);
-            if (f.sym && f.sym->kind == Symbol::Kind::Var) return collectionProc(*callee, m, *args);
+            if ((f.sym && f.sym->kind == Symbol::Kind::Var) ||
+                (baseName.size() >= 2 && mayNameVariable(baseName)))
+                return collectionProc(*callee, m, *args);
         }
     }
     if (auto x = userCall(c, q, *args, false)) {

@@ -158,6 +158,14 @@ void Compiler::cursorDeclaration(const ast::CursorDecl& c, Scope& scope) {
     sym.slot = newSlot();
     sym.type = types::refCursor();
     sym.cursor = cursorQuery(c, scope);
+    // The body's query of a cursor the specification declared with RETURN only: other units
+    // reach it through the specification.
+    if (bodyMode_ && scope.parent && sym.cursor->sql)
+        if (Symbol* spec = scope.parent->find(c.name);
+            spec && spec->kind == Symbol::Kind::Cursor && spec->cursor && !spec->cursor->sql) {
+            spec->cursor = sym.cursor;
+            spec->slot = sym.slot;
+        }
     scope.syms[c.name] = sym;
 }
 

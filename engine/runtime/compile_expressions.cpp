@@ -106,6 +106,13 @@ XExprPtr Compiler::nameOrMember(const ast::Expr& e) {
 // SQL%attribute of the last SQL statement, or cursor%FOUND / NOTFOUND / ISOPEN / ROWCOUNT.
 XExprPtr Compiler::attribute(const ast::AttributeExpr& a) {
     if (a.object->kind == ast::ExprKind::Name && a.object->as<ast::NameExpr>().name == "SQL") {
+        if (a.attribute == "BULK_ROWCOUNT" || a.attribute == "BULK_EXCEPTIONS") {
+            const bool exceptions = a.attribute == "BULK_EXCEPTIONS";
+            auto x =
+                node<BulkAttrExpr>(a, exceptions ? types::bulkExceptions() : types::bulkRowCount());
+            x->exceptions = exceptions;
+            return x;
+        }
         auto x =
             node<SqlAttrExpr>(a, a.attribute == "ROWCOUNT" ? types::number() : types::boolean());
         x->attr = a.attribute;
@@ -230,7 +237,9 @@ XExprPtr Compiler::bind(const ast::Expr& e) {
     if (!s_.binds) fail(e, pls(49, "bad bind variable '" + n + "'"));
     for (size_t i = 0; i < s_.binds->size(); ++i)
         if ((*s_.binds)[i].name == n) {
-            auto x = node<BindExpr>(e, bindType((*s_.binds)[i].value));
+            auto x = node<BindExpr>(e, i < s_.bindTypes.size() && s_.bindTypes[i]
+                                           ? s_.bindTypes[i]
+                                           : bindType((*s_.binds)[i].value));
             x->index = int(i);
             return x;
         }

@@ -94,6 +94,20 @@ void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     std::set<std::string> seen;
     for (size_t i = 0; i < t.size(); ++i) {
         if (trigger_ && t[i].kind == TokenKind::Bind) triggerSqlBind(t, i, out, seen);
+        // A :name of the block's own binds (a dynamic block's placeholders).
+        else if (t[i].kind == TokenKind::Bind && s_.binds && !seen.count(":" + t[i].text)) {
+            for (auto& b : *s_.binds)
+                if (b.name == t[i].text) {
+                    ast::BindExpr at;
+                    static_cast<ast::Node&>(at) = tokenNode(t[i]);
+                    at.name = t[i].text;
+                    seen.insert(":" + t[i].text);
+                    out.buffer.names.push_back(":" + t[i].text);
+                    out.exprs.push_back(bind(at));
+                    break;
+                }
+            continue;
+        }
         if (!isWord(i) || (i > 0 && t[i - 1].isSymbol("."))) continue;
         ast::QualifiedName q{t[i].text};
         size_t start = i;
@@ -117,6 +131,12 @@ void Compiler::collectBinds(const ast::SqlStatement& sql, SqlBinds& out) {
     }
 }
 
+const ast::SqlStatement* Compiler::bindSql(const ast::SqlStatement& sql, SqlBinds& binds) {
+    const ast::SqlStatement* bound = boundStatement(sql, binds);
+    collectBinds(*bound, binds);
+    return bound;
+}
+
 // A name in SQL can stand for a PL/SQL variable only when it resolves to one (or to a package).
 bool Compiler::mayNameVariable(const ast::QualifiedName& q) {
     if (q.size() >= 2 && (findLabelScope(q[0]) || isOwnName(q[0]))) return true;
@@ -130,10 +150,9 @@ bool Compiler::mayNameVariable(const ast::QualifiedName& q) {
 // A statement the SQL layer runs: a query needs INTO, and only queries and RETURNING have one.
 XStmtPtr Compiler::executedSql(const ast::SqlStatement& sql) {
     auto x = std::make_unique<SqlExecStmt>();
-    x->sql = &sql;
     x->query = sql.kind == ast::SqlKind::Select;
-    collectBinds(sql, x->binds);
-    std::vector<SqlColumn> columns = describeSql(sql, x->binds);
+    x->sql = bindSql(sql, x->binds);
+    std::vector<SqlColumn> columns = describeSql(*x->sql, x->binds);
     if (!sql.into.empty()) {
         if (!x->query && !sql.returning)
             fail(sql, OraError(933, "PL/SQL: ORA-00933: SQL command not properly ended"));
@@ -174,7 +193,7 @@ RowTargets Compiler::rowTargets(const ast::Node& at, const std::vector<ast::Expr
     return rt;
 }
 
-// USING binds of dynamic SQL are IN only in this engine.
+// USING binds of OPEN … FOR, which are IN only.
 std::vector<XExprPtr> Compiler::usingValues(const std::vector<ast::UsingBind>& binds) {
     std::vector<XExprPtr> out;
     for (auto& b : binds) {
@@ -218,9 +237,8 @@ std::shared_ptr<CursorQuery> Compiler::cursorQuery(const ast::CursorDecl& c, Sco
             Scope* v;
             ~Restore() { s = v; }
         } restore{scope_, saved};
-        q->sql = c.query.get();
-        collectBinds(*c.query, q->binds);
-        q->rowType = recordOfColumns(c.name + "%ROWTYPE", describeSql(*c.query, q->binds));
+        q->sql = bindSql(*c.query, q->binds);
+        q->rowType = recordOfColumns(c.name + "%ROWTYPE", describeSql(*q->sql, q->binds));
     } else if (c.hasReturn) {
         q->rowType = resolveType(c.returnType);
     }
@@ -232,10 +250,9 @@ std::shared_ptr<CursorQuery> Compiler::inlineQuery(const ast::SqlStatement& sql)
     if (!s_.sql)
         fail(tableTokenNode(sql), OraError(942, "PL/SQL: ORA-00942: table or view does not exist"));
     auto q = std::make_shared<CursorQuery>();
-    q->sql = &sql;
     q->level = level_;
-    collectBinds(sql, q->binds);
-    q->rowType = recordOfColumns("", describeSql(sql, q->binds));
+    q->sql = bindSql(sql, q->binds);
+    q->rowType = recordOfColumns("", describeSql(*q->sql, q->binds));
     return q;
 }
 
@@ -255,6 +272,7 @@ std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& 
             return f.sym->cursor;
         }
     }
+    if (auto q = packageCursor(*name, ref)) return q;
     XExprPtr x = expr(*name);
     if (!x->type || x->type->kind != TKind::Cursor || !x->assignable())
         fail(e, pls(456, "item '" + describe(*name) + "' is not a cursor"));
@@ -266,14 +284,40 @@ std::shared_ptr<CursorQuery> Compiler::cursorRef(const ast::Expr& e, CursorRef& 
     return nullptr;
 }
 
+// pkg.c or owner.pkg.c: a cursor of another unit's package specification, its state in the
+// package instance. Null when the name is no such cursor.
+std::shared_ptr<CursorQuery> Compiler::packageCursor(const ast::Expr& name, CursorRef& ref) {
+    ast::QualifiedName q;
+    if (!qualified(name, q) || q.size() < 2 || q.size() > 3) return nullptr;
+    Found f = lookup(q[0]);
+    CompiledUnitPtr u;
+    if (q.size() == 2)
+        u = f.sym && f.sym->kind == Symbol::Kind::Package ? f.sym->unit
+            : f.sym                                       ? nullptr
+                                                          : storedUnit(q[0]);
+    else if (!f.sym) u = storedUnitOf(q[0], q[1]);
+    if (!u || !u->publicScope || !u->package) return nullptr;
+    Symbol* s = u->publicScope->find(q.back());
+    if (!s || s->kind != Symbol::Kind::Cursor) return nullptr;
+    checkValid(name, u);
+    auto x = node<PackageVarExpr>(name, s->type);
+    x->pkg = u->package.get();
+    x->slot = s->slot;
+    ref.slot = std::move(x);
+    ref.package = u->package.get();
+    return s->cursor;
+}
+
 // OPEN c(args) / FOR r IN c(args): the arguments matched to the cursor's parameters.
 CursorSource Compiler::namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
-                                   const std::vector<ast::Argument>* args) {
+                                   const std::vector<ast::Argument>* args,
+                                   const PackageCode* package) {
     CursorSource src;
     if (!q || !q->sql)
         fail(at, pls(201, "identifier '" + (q ? q->name : std::string()) + "' must be declared"));
     src.cursor = q;
     src.hops = level_ - q->level;
+    src.package = package;
     src.args.resize(q->params.size());
     size_t n = args ? args->size() : 0;
     if (n > q->params.size())
@@ -308,7 +352,7 @@ XStmtPtr Compiler::cursorFor(const ast::ForCursorStmt& s) {
         if (x->cursor.variable)
             fail(*s.cursor,
                  pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
-        x->source = namedSource(s, q, args);
+        x->source = namedSource(s, q, args, x->cursor.package);
     }
     x->recordType = x->source.cursor->rowType;
     x->recordSlot = loopBody(s, s.record, x->recordType, s.endLine, s.body, *x);
@@ -351,7 +395,7 @@ XStmtPtr Compiler::openStatement(const ast::OpenStmt& s) {
     auto q = cursorRef(*s.cursor, x->cursor, args);
     if (x->cursor.variable)
         fail(s, pls(221, "'" + describe(*s.cursor) + "' is not a procedure or is undefined"));
-    x->source = namedSource(s, q, args);
+    x->source = namedSource(s, q, args, x->cursor.package);
     return x;
 }
 
@@ -396,15 +440,24 @@ XStmtPtr Compiler::closeStatement(const ast::CloseStmt& s) {
     return x;
 }
 
-// EXECUTE IMMEDIATE text [INTO …] [USING IN …]: needs the SQL layer; OUT binds and RETURNING
-// INTO of dynamic SQL are not implemented.
+// EXECUTE IMMEDIATE text [INTO …] [USING [IN|OUT|IN OUT] …] [RETURNING INTO …]: needs the
+// SQL layer; OUT arguments must be variables.
 XStmtPtr Compiler::executeImmediate(const ast::ExecuteImmediateStmt& s) {
     if (!s_.sql) fail(s, OraError(942, "ORA-00942: table or view does not exist"));
     auto x = std::make_unique<ExecuteImmediateStmt>();
     x->text = expr(*s.text);
-    x->usingValues = usingValues(s.usingBinds);
-    if (!s.returningInto.empty()) unsupported(s, "RETURNING INTO of dynamic SQL");
+    for (auto& b : s.usingBinds) {
+        UsingArg a;
+        a.value = expr(*b.value);
+        a.in = b.mode != ast::UsingBind::Mode::Out;
+        a.out = b.mode != ast::UsingBind::Mode::In;
+        if (a.out && !a.value->assignable())
+            fail(*b.value, pls(363, "expression '" + describe(*b.value) +
+                                        "' cannot be used as an assignment target"));
+        x->usingArgs.push_back(std::move(a));
+    }
     x->into = rowTargets(s, s.into, s.bulkCollect, -1);
+    x->returning = rowTargets(s, s.returningInto, s.bulkReturning, -1);
     return x;
 }
 

@@ -145,7 +145,7 @@ XStmtPtr Compiler::statement(const ast::Stmt& st) {
     case K::OpenFor: return openForStatement(st.as<ast::OpenForStmt>());
     case K::Fetch: return fetchStatement(st.as<ast::FetchStmt>());
     case K::Close: return closeStatement(st.as<ast::CloseStmt>());
-    case K::Forall: unsupported(st, "FORALL");
+    case K::Forall: return forallStatement(st.as<ast::ForallStmt>());
     case K::ExecuteImmediate: return executeImmediate(st.as<ast::ExecuteImmediateStmt>());
     case K::Sql: return sqlStatement(st.as<ast::SqlStmt>().sql);
     case K::PipeRow: unsupported(st, "PIPE ROW");

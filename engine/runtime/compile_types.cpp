@@ -259,8 +259,29 @@ void Compiler::checkAssignable(const ast::Node& at, const TypePtr& from, const T
     if (bf != bt) fail(at, pls(382, "expression is of wrong type"));
     if ((from->kind == TKind::Coll || from->kind == TKind::Rec || to->kind == TKind::Coll ||
          to->kind == TKind::Rec) &&
-        from.get() != to.get() && from->name != to->name)
+        from.get() != to.get() && from->name != to->name && !sameRowShape(from, to))
         fail(at, pls(382, "expression is of wrong type"));
+}
+
+// A row record (%ROWTYPE, a cursor's or a cursor FOR loop's) and a record of the same number
+// of fields, Boolean where the other is: assignable field by field.
+bool Compiler::sameRowShape(const TypePtr& a, const TypePtr& b) {
+    auto rowRecord = [](const TypeInfo& t) {
+        return t.name.empty() || (t.name.size() > 8 && t.name.ends_with("%ROWTYPE"));
+    };
+    if (a->kind != TKind::Rec || b->kind != TKind::Rec || a->isObject || b->isObject) return false;
+    if (!rowRecord(*a) && !rowRecord(*b)) return false;
+    if (a->fields.size() != b->fields.size()) return false;
+    for (size_t i = 0; i < a->fields.size(); ++i) {
+        const TypeInfo& fa = *a->fields[i].type;
+        const TypeInfo& fb = *b->fields[i].type;
+        if (fa.kind == TKind::Null || fb.kind == TKind::Null) continue;
+        if ((fa.kind == TKind::Bool) != (fb.kind == TKind::Bool)) return false;
+        if (fa.kind == TKind::Rec || fa.kind == TKind::Coll || fb.kind == TKind::Rec ||
+            fb.kind == TKind::Coll)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace ruvo::engine::compile

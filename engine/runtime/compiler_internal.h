@@ -11,6 +11,7 @@
 #pragma once
 
 #include "runtime/builtins.h"
+#include "runtime/bulk_nodes.h"
 #include "runtime/compiler.h"
 #include "runtime/int_nodes.h"
 #include "runtime/nodes.h"
@@ -158,6 +159,7 @@ private:
     TypePtr typeDef(const std::string& name, const ast::TypeDef& d);
     TypePtr bindType(const Value& v);
     void checkAssignable(const ast::Node& at, const TypePtr& from, const TypePtr& to);
+    static bool sameRowShape(const TypePtr& a, const TypePtr& b);
 
     // ---- declarations and packages (compile_declarations.cpp)
     void declarations(const ast::DeclList& decls, Scope& scope, BlockStmt& block, SubList* defined,
@@ -223,6 +225,16 @@ private:
     std::vector<SqlColumn> describeSql(const ast::SqlStatement& sql, const SqlBinds& binds);
     void collectBinds(const ast::SqlStatement& sql, SqlBinds& out);
     bool mayNameVariable(const ast::QualifiedName& q);
+    // ---- PL/SQL values in embedded SQL (compile_sql_binds.cpp)
+    const ast::SqlStatement* boundStatement(const ast::SqlStatement& sql, SqlBinds& binds);
+    XExprPtr sqlEmbeddedValue(const std::vector<Token>& t, size_t from, size_t to, SqlBinds& binds);
+    void addPlaceholder(std::vector<Token>& out, const Token& at, XExprPtr value, SqlBinds& binds);
+    bool recordPlaceholders(const std::vector<Token>& t, size_t from, size_t to,
+                            std::vector<Token>& out, SqlBinds& binds,
+                            const std::vector<std::string>* columns);
+    std::vector<std::string> updatedColumns(const std::vector<Token>& t);
+    // The statement to run with its binds: boundStatement, then the plain names it uses.
+    const ast::SqlStatement* bindSql(const ast::SqlStatement& sql, SqlBinds& binds);
     XStmtPtr executedSql(const ast::SqlStatement& sql);
     RowTargets rowTargets(const ast::Node& at, const std::vector<ast::ExprPtr>& into, bool bulk,
                           int columns);
@@ -231,8 +243,10 @@ private:
     std::shared_ptr<CursorQuery> inlineQuery(const ast::SqlStatement& sql);
     std::shared_ptr<CursorQuery> cursorRef(const ast::Expr& e, CursorRef& ref,
                                            const std::vector<ast::Argument>*& args);
+    std::shared_ptr<CursorQuery> packageCursor(const ast::Expr& name, CursorRef& ref);
     CursorSource namedSource(const ast::Node& at, const std::shared_ptr<CursorQuery>& q,
-                             const std::vector<ast::Argument>* args);
+                             const std::vector<ast::Argument>* args,
+                             const PackageCode* package = nullptr);
     XStmtPtr cursorFor(const ast::ForCursorStmt& s);
     XStmtPtr openStatement(const ast::OpenStmt& s);
     XStmtPtr openForStatement(const ast::OpenForStmt& s);
@@ -240,6 +254,8 @@ private:
     XStmtPtr closeStatement(const ast::CloseStmt& s);
     XStmtPtr executeImmediate(const ast::ExecuteImmediateStmt& s);
     XStmtPtr dualSelect(const ast::SqlStatement& sql);
+    // ---- FORALL (compile_forall.cpp)
+    XStmtPtr forallStatement(const ast::ForallStmt& s);
 
     // ---- calls (compile_calls.cpp)
     XStmtPtr callStatement(const ast::CallStmt& s);

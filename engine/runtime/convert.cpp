@@ -124,6 +124,18 @@ Value coerce(Value v, const TypeInfo& t) {
         if (v.kind() != VKind::Bool) wrongType();
         return v;
     case TKind::Rec:
+        // A record of another row type takes this one's fields in order (checked when
+        // compiled); objects and records of the same type keep their value.
+        if (v.kind() == VKind::Rec && v.rec().type.get() != &t && v.rec().type->name != t.name &&
+            !t.isObject && v.rec().type->kind == TKind::Rec && !v.rec().type->isObject &&
+            v.rec().fields.size() == t.fields.size() && !v.rec().atomicNull) {
+            auto rec = std::make_shared<Record>();
+            rec->type = std::make_shared<TypeInfo>(t);
+            for (size_t i = 0; i < t.fields.size(); ++i)
+                rec->fields.push_back(coerce(v.rec().fields[i], *t.fields[i].type));
+            return Value::ofRec(std::move(rec));
+        }
+        return v;
     case TKind::Coll:
     case TKind::Cursor:
     case TKind::Null: return v;

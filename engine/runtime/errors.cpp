@@ -22,6 +22,8 @@ constexpr std::array kCatalogue{
     Entry{900, "invalid SQL statement"},
     Entry{942, "table or view does not exist"},
     Entry{1001, "invalid cursor"},
+    Entry{1006, "bind variable does not exist"},
+    Entry{1008, "not all variables bound"},
     Entry{1012, "not logged on"},
     Entry{1013, "user requested cancel of current operation"},
     Entry{1017, "invalid username/password; logon denied"},
@@ -45,6 +47,7 @@ constexpr std::array kCatalogue{
     Entry{6533, "Subscript beyond count"},
     Entry{6548, "no more rows needed"},
     Entry{6592, "CASE not found while executing CASE statement"},
+    Entry{24381, "error(s) in array DML"},
     Entry{30001, "trim set should have only one character"},
     Entry{30625, "method dispatch on NULL SELF argument is disallowed"},
 };

@@ -82,10 +82,15 @@ struct SessionState {
     Frame* top = nullptr;  // innermost running frame
 
     std::vector<Bind>* binds = nullptr;
+    // Declared types of `binds` while a dynamic PL/SQL block compiles (its USING arguments');
+    // otherwise empty and a bind's type is its value's.
+    std::vector<TypePtr> bindTypes;
 
     // SQL% attributes of the implicit cursor: -1 = NULL (no statement yet).
     int sqlFound = -1;
     long long sqlRowCount = -1;
+    // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS of the latest FORALL (NULL before the first).
+    Value bulkRowCount, bulkExceptions;
 
     std::vector<std::unique_ptr<PackageInstance>> packages;  // by PackageCode::id
 

@@ -8,8 +8,6 @@
 
 namespace ruvo::engine {
 
-namespace {
-
 SqlExecutor& executorOf(Frame& f) {
     if (!f.session->sql) throw oraError(942);
     return *f.session->sql;
@@ -20,6 +18,8 @@ void setImplicitCursor(SessionState& s, int found, long long rows) {
     s.sqlFound = found;
     s.sqlRowCount = rows;
 }
+
+namespace {
 
 Value rowRecord(const TypePtr& type, const std::vector<Value>& row) {
     auto rec = std::make_shared<Record>();
@@ -119,7 +119,12 @@ void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& row
                             size_t to) const {
     for (size_t t = 0; t < targets.size(); ++t) {
         const TypePtr& collType = types[t];
-        Value coll = makeEmptyCollection(collType);
+        Value coll;
+        if (append) {
+            Value* now = targets[t]->locate(f, false);
+            if (now && now->kind() == VKind::Coll && !now->coll().atomicNull) coll = *now;
+        }
+        if (coll.isNull()) coll = makeEmptyCollection(collType);
         Collection& c = coll.mutableColl();
         const TypePtr& element = collType->element;
         for (size_t r = from; r < to; ++r) {
@@ -166,14 +171,16 @@ std::shared_ptr<CursorState> CursorSource::run(Frame& f) const {
         Value text = dynamicText->eval(f);
         auto parsed = parseDynamicSql(text.isNull() ? std::string() : strOf(text));
         SqlBindValues binds = parsed->binds;
+        if (usingValues.size() < binds.names.size()) throw oraError(1008);
+        if (usingValues.size() > binds.names.size()) throw oraError(1006);
         for (auto& u : usingValues) binds.values.push_back(u->eval(f));
-        if (binds.values.size() < binds.names.size())
-            throw OraError(1008, "not all variables bound");
         const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
         state->rows = executor.execute(sql, binds).rows;
         state->columns = dynamicWidth(executor, sql, binds, state->rows);
     } else {
-        Frame& home = *f.atLevel(hops);
+        Frame* homeFrame = package ? f.session->packageFrame(f, *package) : f.atLevel(hops);
+        if (!homeFrame) throw PendingRaise{};
+        Frame& home = *homeFrame;
         for (size_t i = 0; i < cursor->params.size(); ++i) {
             const ParamInfo& p = cursor->params[i];
             Value v = i < args.size() && args[i] ? args[i]->eval(f)
@@ -292,73 +299,6 @@ Ctl CursorForStmt::exec(Frame& f) const {
     }
     if (named) named->found = 0;
     return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dynamic SQL
-
-std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text) {
-    auto parsed = std::make_shared<ExecuteImmediateStmt::Parsed>();
-    parsed->text = text;
-    ParseResult pr = parseUnit(text);
-    if (!pr.unit || pr.unit->kind != ast::UnitKind::Sql ||
-        pr.unit->as<ast::SqlUnit>().sql.tokens.empty())
-        throw OraError(900, "invalid SQL statement");
-    for (auto& t : pr.unit->as<ast::SqlUnit>().sql.tokens) {
-        if (t.isSymbol(";")) throw OraError(911, "invalid character");
-        if (t.kind != TokenKind::Bind) continue;
-        std::string name = ":" + t.text;
-        if (std::find(parsed->binds.names.begin(), parsed->binds.names.end(), name) ==
-            parsed->binds.names.end())
-            parsed->binds.names.push_back(name);
-    }
-    parsed->unit = std::shared_ptr<ast::Unit>(std::move(pr.unit));
-    return parsed;
-}
-
-Ctl ExecuteImmediateStmt::exec(Frame& f) const {
-    SessionState& s = *f.session;
-    SqlExecutor& executor = executorOf(f);
-    Value t = text->eval(f);
-    std::string sqlText = t.isNull() ? std::string() : strOf(t);
-    // Trailing blanks and a final newline are harmless; a trailing ';' is not (ORA-00911).
-    while (!sqlText.empty() && (sqlText.back() == ' ' || sqlText.back() == '\n' ||
-                                sqlText.back() == '\r' || sqlText.back() == '\t'))
-        sqlText.pop_back();
-    std::shared_ptr<Parsed> parsed =
-        last && last->text == sqlText ? last : parseDynamicSql(sqlText);
-    last = parsed;
-    SqlBindValues binds;
-    binds.names = parsed->binds.names;
-    if (usingValues.size() < binds.names.size()) throw OraError(1008, "not all variables bound");
-    if (usingValues.size() > binds.names.size())
-        throw OraError(1006, "bind variable does not exist");
-    for (auto& u : usingValues) binds.values.push_back(u->eval(f));
-    const ast::SqlStatement& sql = parsed->unit->as<ast::SqlUnit>().sql;
-    SqlResult r = executor.execute(sql, binds);
-    using K = ast::SqlKind;
-    const bool query = sql.kind == K::Select;
-    if (query || sql.kind == K::Insert || sql.kind == K::Update || sql.kind == K::Delete)
-        setImplicitCursor(s, r.rowsAffected > 0 ? 1 : 0, r.rowsAffected);
-    if (into.empty()) return Ctl::Normal;
-    if (into.bulk) {
-        into.assignBulk(f, r.rows, 0, r.rows.size());
-        return Ctl::Normal;
-    }
-    if (r.rows.empty()) {
-        setImplicitCursor(s, 0, 0);
-        throw oraError(1403);
-    }
-    if (r.rows.size() > 1) {
-        setImplicitCursor(s, 1, 1);
-        throw oraError(1422);
-    }
-    if (!into.record && r.rows.front().size() != into.targets.size())
-        throw OraError(into.targets.size() < r.rows.front().size() ? 913 : 947,
-                       into.targets.size() < r.rows.front().size() ? "too many values"
-                                                                   : "not enough values");
-    into.assign(f, r.rows.front());
-    return Ctl::Normal;
 }
 
 }  // namespace ruvo::engine

@@ -39,6 +39,10 @@ TypePtr recordOfColumns(const std::string& name, const std::vector<SqlColumn>& c
 // buffer of the node (a second buffer when the node is re-entered while reading).
 struct SqlBinds {
     std::vector<XExprPtr> exprs;
+    // The statement as the SQL layer sees it when elements or records became placeholders
+    // (":$E1" …), and the expressions parsed out of it; null when the original serves.
+    std::shared_ptr<const ast::SqlStatement> statement;
+    std::vector<ast::ExprPtr> parsed;
     mutable SqlBindValues buffer;  // names filled by the compiler
     mutable bool busy = false;
 
@@ -64,12 +68,13 @@ struct RowTargets {
     std::vector<TypePtr> types;  // declared type of each target
     bool record = false;
     bool bulk = false;
+    bool append = false;  // bulk rows add to the collections (the runs of a FORALL)
 
     bool empty() const { return targets.empty(); }
     // Columns the targets take: one per scalar, or the record's fields.
     size_t width() const;
     void assign(Frame& f, const std::vector<Value>& row) const;
-    // Bulk: rows [from, to) replace the collections' contents.
+    // Bulk: rows [from, to) replace the collections' contents, or follow them with `append`.
     void assignBulk(Frame& f, const std::vector<std::vector<Value>>& rows, size_t from,
                     size_t to) const;
 };
@@ -98,7 +103,8 @@ struct CursorQuery {
 // dynamic text with USING values.
 struct CursorSource {
     std::shared_ptr<const CursorQuery> cursor;
-    int hops = 0;  // from the opening frame to the declaring one
+    int hops = 0;                          // from the opening frame to the declaring one
+    const PackageCode* package = nullptr;  // or the package declaring it, seen from outside
     std::vector<XExprPtr> args;
     XExprPtr dynamicText;
     std::vector<XExprPtr> usingValues;
@@ -109,7 +115,8 @@ struct CursorSource {
 // The slot holding a cursor's state.
 struct CursorRef {
     XExprPtr slot;
-    bool variable = false;  // a cursor variable: may be re-opened without closing
+    bool variable = false;                 // a cursor variable: may be re-opened without closing
+    const PackageCode* package = nullptr;  // a package's cursor named from another unit
     CursorState* state(Frame& f) const;
     CursorState& openState(Frame& f) const;  // ORA-01001 unless open
 };
@@ -149,24 +156,47 @@ struct CursorForStmt : LoopBase {
     Ctl exec(Frame& f) const override;
 };
 
-// EXECUTE IMMEDIATE text [INTO …] [USING …]. The parsed text is kept for the next execution of
-// the same text, so the SQL layer's prepared statement is reused too.
+// A USING argument of EXECUTE IMMEDIATE: read before the run (IN), written after it (OUT).
+struct UsingArg {
+    XExprPtr value;
+    bool in = true, out = false;
+};
+
+struct CompiledUnit;
+
+// EXECUTE IMMEDIATE text [INTO …] [USING …] [RETURNING INTO …] of a SQL statement or of an
+// anonymous PL/SQL block. The parsed text (and a block's compiled form) is kept for the next
+// execution of the same text, so the SQL layer's prepared statement is reused too.
 struct ExecuteImmediateStmt : XStmt {
     XExprPtr text;
-    std::vector<XExprPtr> usingValues;
+    std::vector<UsingArg> usingArgs;
     RowTargets into;
+    RowTargets returning;
     Ctl exec(Frame& f) const override;
 
     struct Parsed {
         std::string text;
         std::shared_ptr<ast::Unit> unit;
-        SqlBindValues binds;  // placeholder names in order of first appearance
+        // SQL: one placeholder per occurrence ("$P1" …, bound by position); a block: the
+        // placeholders' names in order of first appearance (bound by name).
+        SqlBindValues binds;
+        bool block = false;
+        std::shared_ptr<CompiledUnit> compiled;  // a block, once compiled
     };
     mutable std::shared_ptr<Parsed> last;
+
+private:
+    Ctl runBlock(Frame& f, Parsed& parsed) const;
+    void runSql(Frame& f, Parsed& parsed) const;
 };
 
-// Parses dynamic SQL text as one statement (ORA-00900 for anything else); the placeholders'
-// names in order of first appearance go to `binds`.
-std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text);
+// Parses dynamic text as one SQL statement or, with `blocks`, an anonymous block (ORA-00900
+// for anything else).
+std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text,
+                                                              bool blocks = false);
+
+// The session's SQL layer (ORA-00942 without one), and SQL% attributes after a statement.
+SqlExecutor& executorOf(Frame& f);
+void setImplicitCursor(SessionState& s, int found, long long rows);
 
 }  // namespace ruvo::engine

@@ -141,6 +141,13 @@ bool Parser::parseExpressionList(const std::vector<Token>& tokens, std::size_t f
     }
 }
 
+ast::ExprPtr Parser::parseOneExpression(const std::vector<Token>& tokens, std::size_t from,
+                                        std::size_t to) {
+    std::vector<ExprPtr> out;
+    if (!parseExpressionList(tokens, from, to, out) || out.size() != 1) return nullptr;
+    return std::move(out.front());
+}
+
 // "(" query ")" where PL/SQL takes a query: FOR r IN (SELECT …), (SELECT …) in expressions.
 std::unique_ptr<ast::SqlStatement> Parser::captureQueryInParens() {
     expectSym("(");

@@ -371,7 +371,10 @@ Parser::StmtPtr Parser::parseForall(const Token& start) {
         expectSym("..");
         stmt->high = parseExpr();
     }
-    if (acceptWord("SAVE")) expectWord("EXCEPTIONS");
+    if (acceptWord("SAVE")) {
+        expectWord("EXCEPTIONS");
+        stmt->saveExceptions = true;
+    }
     const Token& bodyStart = cur();
     if (atNonReservedKeywordStatement("EXECUTE", "IMMEDIATE")) {
         stmt->body = parseExecuteImmediate(bodyStart);

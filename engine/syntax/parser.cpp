@@ -637,6 +637,11 @@ ast::UnitPtr Parser::parseSqlUnit() {
 
 ParseResult parseUnit(std::string_view text) { return detail::Parser(text).parse(); }
 
+ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t from,
+                                   std::size_t to) {
+    return detail::Parser::parseOneExpression(tokens, from, to);
+}
+
 ParseResult parseStoredUnit(std::string_view source) {
     return detail::Parser(source).parseStored();
 }

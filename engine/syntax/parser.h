@@ -42,6 +42,11 @@ ParseResult parseUnit(std::string_view text);
 // ALL_SOURCE and USER_ERRORS do.
 ParseResult parseStoredUnit(std::string_view source);
 
+// Tokens [from, to) as one PL/SQL expression (an element or field named inside embedded SQL);
+// null when they are not exactly one.
+ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t from,
+                                   std::size_t to);
+
 // The error text a client receives for an anonymous block that failed to compile: per error the
 // pair "ORA-06550: line L, column C:" and the PLS message, all lines joined by LF.
 std::string formatCompileErrors(const std::vector<CompileError>& errors);

@@ -29,6 +29,9 @@ public:
     ParseResult parse();
     // The stored source of a unit: the text from its object keyword on, without CREATE.
     ParseResult parseStored();
+    // Tokens [from, to) as exactly one expression; null otherwise.
+    static ast::ExprPtr parseOneExpression(const std::vector<Token>& tokens, std::size_t from,
+                                           std::size_t to);
 
 private:
     using ExprPtr = ast::ExprPtr;

@@ -176,10 +176,6 @@ TEST_F(SessionFixture, UnimplementedStatementsArePls00999) {
         const char* block;
         const char* error;
     } cases[] = {
-        {"DECLARE\n  TYPE nums_t IS TABLE OF NUMBER;\n  nums nums_t := nums_t(1, 2);\nBEGIN\n"
-         "  FORALL i IN 1 .. nums.COUNT\n    DELETE FROM t WHERE n = nums(i);\nEND;",
-         "ORA-06550: line 5, column 3:\nPLS-00999: implementation restriction (may be temporary) FORALL\n"
-         "ORA-06550: line 5, column 3:\nPL/SQL: Statement ignored"},
         {"BEGIN\n  NULL;\n  PIPE ROW (1);\nEND;",
          "ORA-06550: line 3, column 3:\nPLS-00999: implementation restriction (may be temporary) PIPE ROW\n"
          "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
