@@ -30,13 +30,13 @@ CancelWatcher::~CancelWatcher() {
 }
 
 CancelWatcher::Watch CancelWatcher::watch(int fd, CancelSignal& cancel) {
-    const Clock::time_point armAt = Clock::now() + armDelay_;
     unsigned long long number;
     bool sleeping;
     {
         std::lock_guard lock(mutex_);
         number = ++nextRegistration_;
-        watched_[fd] = Registration{&cancel, number, armAt, false};
+        // Read under the lock, so arm times rise in the order the registrations are made.
+        watched_[fd] = Registration{&cancel, number, Clock::now() + armDelay_, false};
         sleeping = !timerSet_;
         timerSet_ = true;
     }
