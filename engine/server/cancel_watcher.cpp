@@ -1,6 +1,7 @@
-// poll() over the busy sessions' sockets plus a wake-up pipe that restarts the poll whenever the
-// set changes. A socket that becomes readable or hangs up is dropped from the set after its flag
-// is raised, since it stays readable until its session thread reads it.
+// ppoll() over the armed sockets plus a wake-up pipe, with a time-out at the next arm time. The
+// pipe restarts the poll when the set of polled sockets changes (an armed statement ends) or the
+// watcher slept without a time-out. A socket that becomes readable or hangs up is dropped after its
+// flag is raised, since it stays readable until its session thread reads it.
 #include "cancel_watcher.h"
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 
 namespace ruvo::server {
 
-CancelWatcher::CancelWatcher() {
+CancelWatcher::CancelWatcher(std::chrono::microseconds armDelay) : armDelay_(armDelay) {
     if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("cannot create a pipe");
     thread_ = std::thread([this] { run(); });
@@ -29,20 +30,37 @@ CancelWatcher::~CancelWatcher() {
 }
 
 CancelWatcher::Watch CancelWatcher::watch(int fd, CancelSignal& cancel) {
+    unsigned long long number;
+    bool sleeping;
     {
         std::lock_guard lock(mutex_);
-        watched_[fd] = Registration{&cancel, ++nextRegistration_};
+        number = ++nextRegistration_;
+        // Read under the lock, so arm times rise in the order the registrations are made.
+        watched_[fd] = Registration{&cancel, number, Clock::now() + armDelay_, false};
+        sleeping = !timerSet_;
+        timerSet_ = true;
     }
-    wake();
-    return Watch(*this, fd);
+    if (sleeping) wake();
+    return Watch(*this, fd, number);
 }
 
-void CancelWatcher::unregister(int fd) {
+void CancelWatcher::unregister(int fd, unsigned long long number) {
+    bool polled = false;
     {
         std::lock_guard lock(mutex_);
-        watched_.erase(fd);
+        auto it = watched_.find(fd);
+        if (it == watched_.end() || it->second.number != number) return;
+        polled = it->second.armed;
+        watched_.erase(it);
     }
-    wake();
+    // An unarmed socket is in no poll; an armed one must leave it before its next request
+    // arrives, or that request would keep the poll returning.
+    if (polled) wake();
+}
+
+unsigned long long CancelWatcher::rounds() const {
+    std::lock_guard lock(mutex_);
+    return rounds_;
 }
 
 void CancelWatcher::wake() {
@@ -58,15 +76,34 @@ void CancelWatcher::run() {
         fds.clear();
         polled.clear();
         fds.push_back({wakePipe_[0], POLLIN, 0});
+        timespec timeout{};
+        bool timed = false;
         {
             std::lock_guard lock(mutex_);
+            ++rounds_;
             if (stopping_) return;
-            for (const auto& entry : watched_) {
-                fds.push_back({entry.first, POLLIN | POLLRDHUP, 0});
-                polled.push_back(entry.second.number);
+            const Clock::time_point now = Clock::now();
+            Clock::time_point nextArm = Clock::time_point::max();
+            for (auto& [fd, registration] : watched_) {
+                if (!registration.armed && registration.armAt <= now) registration.armed = true;
+                if (registration.armed) {
+                    fds.push_back({fd, POLLIN | POLLRDHUP, 0});
+                    polled.push_back(registration.number);
+                } else if (registration.armAt < nextArm) {
+                    nextArm = registration.armAt;
+                }
+            }
+            timerSet_ = nextArm != Clock::time_point::max();
+            if (timerSet_) {
+                const auto wait =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(nextArm - now);
+                timeout.tv_sec = static_cast<time_t>(wait.count() / 1000000000);
+                timeout.tv_nsec = static_cast<long>(wait.count() % 1000000000);
+                timed = true;
             }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR
+        if (::ppoll(fds.data(), fds.size(), timed ? &timeout : nullptr, nullptr) <= 0)
+            continue;  // the next arm time, or EINTR
         if (fds[0].revents) {
             char buf[64];
             while (::read(wakePipe_[0], buf, sizeof buf) > 0) {

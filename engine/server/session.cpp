@@ -10,6 +10,7 @@
 #include "wire/ora_failure.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -106,6 +107,9 @@ void Session::run() noexcept {
     if (executor_) executor_->rollback();
     executor_.reset();
     closeSocket();
+    // The allocator keeps what this session's engine freed for reuse, in this thread's arena;
+    // hand the unused pages back, or a server that once had many sessions stays at that size.
+    ::malloc_trim(0);
 }
 
 bool Session::logon() {

@@ -105,6 +105,7 @@ int Database::onBusy(void* database, int attempts) {
 
 Database::~Database() {
     const bool wrote = holdsWriteLock();
+    kept_.clear();
     sqlite3_close_v2(db_);
     if (wrote) writers_->announceEnd();
 }
@@ -130,6 +131,32 @@ void Database::exec(const std::string& sql) {
     sqlite3_free(message);
     if (rc != SQLITE_OK) fail(rc);
 }
+
+Database::Kept::Kept(sqlite3_stmt* stmt, bool* inUse, Statement fresh)
+    : stmt_(stmt), inUse_(inUse), fresh_(std::move(fresh)) {}
+
+Database::Kept::~Kept() {
+    if (!inUse_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *inUse_ = false;
+}
+
+Database::Kept Database::kept(std::string_view sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end())
+        it = kept_.emplace(std::string(sql), KeptEntry{prepare(std::string(sql), true)}).first;
+    KeptEntry& entry = it->second;
+    if (entry.inUse) {
+        Statement fresh = prepare(std::string(sql));
+        sqlite3_stmt* stmt = fresh.get();
+        return Kept(stmt, nullptr, std::move(fresh));
+    }
+    entry.inUse = true;
+    return Kept(entry.statement.get(), &entry.inUse, Statement(nullptr, sqlite3_finalize));
+}
+
+void Database::execKept(std::string_view sql) { run(kept(sql).get()); }
 
 void Database::run(sqlite3_stmt* stmt) {
     int rc;
@@ -178,7 +205,7 @@ OraError Database::error(int rc) const {
 }
 
 void Database::beginTransaction() {
-    if (!inTransaction()) exec("BEGIN");
+    if (!inTransaction()) execKept("BEGIN");
 }
 
 void Database::beginWriteTransaction() {
@@ -193,7 +220,7 @@ void Database::rollback() { finish("ROLLBACK"); }
 void Database::finish(const char* command) {
     if (!inTransaction()) return;
     const bool wrote = holdsWriteLock();
-    exec(command);
+    execKept(command);
     if (wrote) writers_->announceEnd();
 }
 

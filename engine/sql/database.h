@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ruvo::engine {
 
@@ -47,6 +48,27 @@ public:
     // `persistent` for statements kept in a cache for the life of the session.
     Statement prepare(const std::string& sql, bool persistent = false);
     void exec(const std::string& sql);
+
+    // A statement of fixed text (catalog lookups, transaction control) prepared once per
+    // connection instead of on every use; the holder gets it unbound and it is reset when let go.
+    // One still held further up the stack is not shared: that use gets a fresh one.
+    class Kept {
+    public:
+        sqlite3_stmt* get() const { return stmt_; }
+        ~Kept();
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+
+    private:
+        friend class Database;
+        Kept(sqlite3_stmt* stmt, bool* inUse, Statement fresh);
+        sqlite3_stmt* stmt_;
+        bool* inUse_;
+        Statement fresh_;
+    };
+    Kept kept(std::string_view sql);
+    // Runs a kept statement without rows (as run()).
+    void execKept(std::string_view sql);
     // Steps a statement to its end, for statements without rows.
     void run(sqlite3_stmt* stmt);
     // The next row of a query: true for a row, false at the end; a failure (a cancel) throws, so
@@ -98,7 +120,13 @@ private:
     // Ends the open transaction with COMMIT or ROLLBACK and wakes the lock's waiters.
     void finish(const char* command);
 
+    struct KeptEntry {
+        Statement statement;
+        bool inUse = false;
+    };
+
     sqlite3* db_ = nullptr;
+    std::map<std::string, KeptEntry, std::less<>> kept_;
     std::string sessionUser_, current_;
     std::shared_ptr<std::atomic<uint64_t>> generation_;
     std::shared_ptr<WriterBoard> writers_;

@@ -113,7 +113,7 @@ SqliteCatalog::~SqliteCatalog() { writePendingRecords(); }
 
 std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const std::string& name,
                                               UnitType type) const {
-    auto st = db_.prepare(
+    auto st = db_.kept(
         "SELECT source, status FROM ruvo_objects WHERE owner = ?1 AND name = ?2 AND type = ?3");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
@@ -129,7 +129,7 @@ std::optional<StoredUnit> SqliteCatalog::find(const std::string& owner, const st
     u.type = type;
     u.source = textColumn(st.get(), 0);
     u.valid = textColumn(st.get(), 1) == "VALID";
-    auto errors = db_.prepare(
+    auto errors = db_.kept(
         "SELECT line, position, text FROM ruvo_errors WHERE owner = ?1 AND name = ?2 AND type = ?3 ORDER BY sequence");
     bindText(errors.get(), 1, owner);
     bindText(errors.get(), 2, name);

@@ -224,7 +224,7 @@ void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds, sqlite3
     }
 }
 
-void SqliteExecutor::statementSavepoint(const char* command) { db_.exec(command); }
+void SqliteExecutor::statementSavepoint(const char* command) { db_.execKept(command); }
 
 SqlResult SqliteExecutor::runPrepared(const ast::SqlStatement& statement, Prepared& p, bool dml) {
     sqlite3_stmt* st = p.statement.get();
@@ -340,7 +340,7 @@ void SqliteExecutor::beginCall() {
     callActive_ = true;
     callStartedTransaction_ = !db_.inTransaction();
     db_.beginTransaction();
-    db_.exec("SAVEPOINT ruvo_call");
+    db_.execKept("SAVEPOINT ruvo_call");
     callChanges_ = sqlite3_total_changes(db_.handle());
     callSavepoints_ = savepoints_.size();
 }
@@ -348,9 +348,7 @@ void SqliteExecutor::beginCall() {
 void SqliteExecutor::endCall(bool failed) {
     callActive_ = false;
     if (!db_.inTransaction()) return;  // committed inside the call (COMMIT, DDL)
-    auto quietly = [&](const char* sql) {
-        sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr);
-    };
+    auto quietly = [&](const char* sql) { sqlite3_step(db_.kept(sql).get()); };
     if (failed && callStartedTransaction_) {
         rollback();
         return;

@@ -5,7 +5,6 @@
 #include "syntax/lexer.h"
 
 #include <algorithm>
-#include <array>
 
 namespace ruvo::engine {
 
@@ -14,7 +13,8 @@ namespace detail {
 namespace {
 
 // PL/SQL's reserved words (V$RESERVED_WORDS with RESERVED = 'Y' for PL/SQL): never names.
-constexpr std::array kReservedWords = {
+// Views, not C strings: a lookup compares lengths first instead of measuring every word.
+constexpr std::string_view kReservedWords[] = {
     "ALL",
     "ALTER",
     "AND",
@@ -147,8 +147,8 @@ std::string lower(std::string_view word) {
 }  // namespace
 
 bool isReservedWord(std::string_view upperWord) {
-    return std::find(kReservedWords.begin(), kReservedWords.end(), upperWord) !=
-           kReservedWords.end();
+    return std::find(std::begin(kReservedWords), std::end(kReservedWords), upperWord) !=
+           std::end(kReservedWords);
 }
 
 Parser::Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
@@ -169,6 +169,7 @@ const Token& Parser::advance() {
 }
 
 void Parser::note(std::string_view alternative) {
+    if (!noting_) return;
     if (expectedPos_ != pos_) {
         expected_.clear();
         expectedPos_ = pos_;
@@ -183,7 +184,7 @@ void Parser::noteAll(std::initializer_list<std::string_view> alternatives) {
 
 bool Parser::atWord(std::string_view upperWord) {
     if (cur().isWord(upperWord)) return true;
-    note(lower(upperWord));
+    if (noting_) note(lower(upperWord));
     return false;
 }
 
@@ -635,7 +636,11 @@ ast::UnitPtr Parser::parseSqlUnit() {
 
 }  // namespace detail
 
-ParseResult parseUnit(std::string_view text) { return detail::Parser(text).parse(); }
+ParseResult parseUnit(std::string_view text) {
+    ParseResult quick = detail::Parser(text).parse();
+    return quick.errors.empty() ? std::move(quick)
+                                : detail::Parser(text).notingAlternatives().parse();
+}
 
 ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t from,
                                    std::size_t to) {
@@ -643,7 +648,9 @@ ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t
 }
 
 ParseResult parseStoredUnit(std::string_view source) {
-    return detail::Parser(source).parseStored();
+    ParseResult quick = detail::Parser(source).parseStored();
+    return quick.errors.empty() ? std::move(quick)
+                                : detail::Parser(source).notingAlternatives().parseStored();
 }
 
 std::string formatCompileErrors(const std::vector<CompileError>& errors) {

@@ -25,6 +25,13 @@ struct SyntaxError {
 class Parser {
 public:
     explicit Parser(std::string_view text);
+    // Keeps, at each position, the alternatives a syntax error there would list. That costs more
+    // than the parse itself and shows only in an error's message, so a unit is parsed without it
+    // first and again with it when it fails.
+    Parser& notingAlternatives() {
+        noting_ = true;
+        return *this;
+    }
 
     ParseResult parse();
     // The stored source of a unit: the text from its object keyword on, without CREATE.
@@ -45,6 +52,7 @@ private:
     std::size_t pos_ = 0;
     std::vector<std::string> expected_;  // alternatives noted at expectedPos_
     std::size_t expectedPos_ = 0;
+    bool noting_ = false;
     int depth_ = 0;
     bool inPackageSpec_ = false;  // subprograms and cursors are declared without bodies there
     ast::UnitHeader header_;

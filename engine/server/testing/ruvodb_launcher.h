@@ -94,6 +94,8 @@ public:
 
     const TestFolder& folder() const { return folder_; }
     std::string socketPath() const;
+    // The serving process, -1 before start() succeeded.
+    pid_t pid() const { return server_ ? server_->pid() : -1; }
 
 private:
     std::string password_;

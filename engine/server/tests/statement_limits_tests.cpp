@@ -149,6 +149,63 @@ TEST_F(StatementLimits, CancelStopsALongJoin) {
     ::close(fd);
 }
 
+// A PL/SQL loop that never ends is cancelled whether the Cancel frame comes at once (before the
+// server watches the statement's socket) or once the statement has been running for a while.
+TEST_F(StatementLimits, CancelStopsAnEndlessLoopEarlyOrLate) {
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late cancel" : "early cancel");
+        const int fd = rawLogon();
+        ASSERT_GE(fd, 0);
+        dbwire::writeMessage(fd, dbwire::Execute{"begin loop null; end loop; end;", {}});
+        if (late) {
+            EXPECT_FALSE(replyWithin(fd, 300ms));  // running, and long since watched
+        }
+        dbwire::writeMessage(fd, dbwire::Cancel{});
+        std::optional<dbwire::Message> reply = replyWithin(fd, 60s);
+        ASSERT_TRUE(reply && std::holds_alternative<dbwire::ErrorReply>(*reply));
+        EXPECT_EQ(std::get<dbwire::ErrorReply>(*reply).code, 1013);
+        ::close(fd);
+    }
+}
+
+// A Cancel that comes after its statement has ended is read and dropped; the statement after it
+// runs long enough to be watched and still ends normally, sent after the late Cancel's reply or
+// right behind it.
+TEST_F(StatementLimits, ACancelBetweenStatementsLeavesTheNextOneAlone) {
+    const dbwire::Execute longer{
+        "declare n pls_integer := 0; begin for i in 1 .. 300000 loop n := n + 1; end loop; end;",
+        {}};
+    for (bool pipelined : {false, true}) {
+        SCOPED_TRACE(pipelined ? "pipelined" : "one at a time");
+        const int fd = rawLogon();
+        ASSERT_GE(fd, 0);
+        dbwire::writeMessage(fd, dbwire::Execute{"begin null; end;", {}});
+        if (!pipelined) {
+            std::optional<dbwire::Message> first = replyWithin(fd, 60s);
+            ASSERT_TRUE(first && std::holds_alternative<dbwire::Executed>(*first));
+        }
+        dbwire::writeMessage(fd, dbwire::Cancel{});
+        dbwire::writeMessage(fd, longer);
+        if (pipelined) {
+            // The Cancel may reach the first statement still running; that one may stop.
+            std::optional<dbwire::Message> first = replyWithin(fd, 60s);
+            ASSERT_TRUE(first);
+            if (auto* error = std::get_if<dbwire::ErrorReply>(&*first)) {
+                EXPECT_EQ(error->code, 1013);
+            } else {
+                EXPECT_TRUE(std::holds_alternative<dbwire::Executed>(*first));
+            }
+        }
+        std::optional<dbwire::Message> next = replyWithin(fd, 60s);
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(std::holds_alternative<dbwire::Executed>(*next))
+            << (std::holds_alternative<dbwire::ErrorReply>(*next)
+                    ? std::get<dbwire::ErrorReply>(*next).message
+                    : std::string("another reply"));
+        ::close(fd);
+    }
+}
+
 TEST_F(StatementLimits, SigtermInterruptsALongJoin) {
     createJoinTables();
     const int fd = rawLogon();

@@ -78,5 +78,31 @@ TEST_F(SqlTest, DdlCommitsTheOpenTransaction) {
     EXPECT_EQ(rows(second(), "select id from t"), Rows{"1"});
 }
 
+// A kept statement is handed out unbound and reset; a use nested inside another of the same text
+// gets a statement of its own instead of rebinding the outer one.
+TEST_F(SqlTest, KeptStatementsAreNeverSharedWhileInUse) {
+    Database& db = a->database();
+    const char* sql = "SELECT ?1";
+    auto column = [](sqlite3_stmt* st) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    };
+    {
+        auto outer = db.kept(sql);
+        bindText(outer.get(), 1, "outer");
+        ASSERT_EQ(sqlite3_step(outer.get()), SQLITE_ROW);
+        {
+            auto inner = db.kept(sql);
+            EXPECT_NE(inner.get(), outer.get());
+            bindText(inner.get(), 1, "inner");
+            ASSERT_EQ(sqlite3_step(inner.get()), SQLITE_ROW);
+            EXPECT_EQ(column(inner.get()), "inner");
+        }
+        EXPECT_EQ(column(outer.get()), "outer");
+    }
+    auto again = db.kept(sql);
+    ASSERT_EQ(sqlite3_step(again.get()), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_type(again.get(), 0), SQLITE_NULL);  // the old binding is gone
+}
+
 }  // namespace
 }  // namespace ruvo::engine::test
