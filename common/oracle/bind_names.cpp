@@ -2,22 +2,14 @@
 // unterminated literal or comment) simply ends the scan: the database reports the error itself.
 #include "oracle/bind_names.h"
 
+#include "plsqltext/lexis.h"
+
 namespace ruvo::oracle {
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter(); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
-
-// The closing delimiter of q'<open>...<close>'.
-QChar closingQuoteDelimiter(QChar open) {
-    switch (open.unicode()) {
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'(': return u')';
-    case u'<': return u'>';
-    default: return open;
-    }
-}
+using plsqltext::closingQuoteDelimiter;
+using plsqltext::isNameChar;
+using plsqltext::isNameStart;
 
 class Scanner {
 public:

@@ -132,6 +132,21 @@ void SessionState::capture(const OraError& e, Frame& f) {
     fireException(f);
 }
 
+Ctl SessionState::runBody(Frame& f, const XStmt& body) {
+    Ctl c;
+    try {
+        if (DebugHook* h = hook.load(std::memory_order_relaxed)) h->onCall(f);
+        c = body.exec(f);
+    } catch (const OraError& e) {
+        capture(e, f);
+        c = Ctl::Raise;
+    } catch (const PendingRaise&) {
+        c = Ctl::Raise;
+    }
+    if (DebugHook* h = hook.load(std::memory_order_relaxed)) h->onReturn(f);
+    return c;
+}
+
 namespace {
 
 // A definer's-rights stored unit runs with its owner's rights and schema.

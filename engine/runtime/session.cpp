@@ -300,16 +300,7 @@ RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
     s.depth = 1;
     Ctl c;
     try {
-        try {
-            if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onCall(fr);
-            c = r.body->exec(fr);
-        } catch (const OraError& e) {
-            s.capture(e, fr);
-            c = Ctl::Raise;
-        } catch (const PendingRaise&) {
-            c = Ctl::Raise;
-        }
-        if (DebugHook* h = s.hook.load(std::memory_order_relaxed)) h->onReturn(fr);
+        c = s.runBody(fr, *r.body);
     } catch (const OraError& e) {
         // A debugger hook aborted the run while it was already ending or unwinding.
         s.pending = RaisedException::fromError(e);

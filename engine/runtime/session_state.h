@@ -104,6 +104,9 @@ struct SessionState {
 
     // Parks an error as the pending exception, located at the frame's current line.
     void capture(const OraError& e, Frame& f);
+    // Runs a unit's body in its own frame, with the debugger told of the call and the return; an
+    // error leaves the body as Ctl::Raise with the exception pending.
+    Ctl runBody(Frame& f, const XStmt& body);
     void locate(Frame& f) { pending.backtrace.push_back(f.routine->unit->backtraceLine(f.line)); }
     void fireException(Frame& f) {
         if (DebugHook* h = hook.load(std::memory_order_relaxed)) h->onException(f, pending);

@@ -114,24 +114,13 @@ void fireTrigger(SessionState& s, const std::string& owner, const std::string& n
     if (owner != s.currentUser) definer.emplace(s, owner);
     s.top = &fr;
 
-    Ctl c = Ctl::Normal;
     try {
         if (code.when && code.when->evalCond(fr) != 1) return;
     } catch (const OraError& e) {
         s.capture(e, fr);
         throw failedTrigger(s.pending, shown);
     }
-    DebugHook* h = s.hook.load(std::memory_order_relaxed);
-    try {
-        if (h) h->onCall(fr);
-        c = r.body->exec(fr);
-    } catch (const OraError& e) {
-        s.capture(e, fr);
-        c = Ctl::Raise;
-    } catch (const PendingRaise&) {
-        c = Ctl::Raise;
-    }
-    if ((h = s.hook.load(std::memory_order_relaxed))) h->onReturn(fr);
+    const Ctl c = s.runBody(fr, *r.body);
     if (c == Ctl::Raise) throw failedTrigger(s.pending, shown);
     if (code.mayChangeNew && firing.newRow) {
         const Record& rec = fr.slots[code.newSlot].rec();

@@ -3,27 +3,14 @@
 // over a line with the carried-over state is enough.
 #include "windows/plsql_tokens.h"
 
+#include "plsqltext/lexis.h"
+
 #include <QSet>
 
 namespace ruvo::frontend {
 namespace {
 
-bool IsIdentifierStart(QChar c) { return c.isLetter(); }
-bool IsIdentifierPart(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The character that closes q'x...: the partner of a bracket, otherwise the same character.
-QChar ClosingDelimiter(QChar open) {
-    switch (open.unicode()) {
-    case u'(': return u')';
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'<': return u'>';
-    default: return open;
-    }
-}
 
 LexState QuoteState(QChar close) { return kInQuote | (LexState(close.unicode()) << 8); }
 QChar QuoteClose(LexState state) { return QChar(char16_t(state >> 8)); }
@@ -80,7 +67,7 @@ qsizetype ScanNumber(const QString& line, qsizetype i) {
         }
     }
     if (i < n && QStringLiteral("fFdD").contains(line.at(i)) &&
-        !(i + 1 < n && IsIdentifierPart(line.at(i + 1))))
+        !(i + 1 < n && plsqltext::isNameChar(line.at(i + 1))))
         ++i;
     return i;
 }
@@ -266,7 +253,7 @@ QList<Token> LexLine(const QString& line, LexState& state) {
             i = end < 0 ? n : end + 1;
             continue;
         }
-        if (IsIdentifierStart(c)) {
+        if (plsqltext::isNameStart(c)) {
             const qsizetype start = i;
             // q'x...x', nq'x...x' and n'...' are literals, not identifiers.
             qsizetype p = i;
@@ -276,7 +263,7 @@ QList<Token> LexLine(const QString& line, LexState& state) {
             if ((line.at(p) == u'q' || line.at(p) == u'Q') && p + 2 < n &&
                 line.at(p + 1) == u'\'' && !line.at(p + 2).isSpace()) {
                 i = p + 3;
-                state = QuoteState(ClosingDelimiter(line.at(p + 2)));
+                state = QuoteState(plsqltext::closingQuoteDelimiter(line.at(p + 2)));
                 open(start, TokenClass::String);
                 continue;
             }
@@ -286,7 +273,7 @@ QList<Token> LexLine(const QString& line, LexState& state) {
                 open(start, TokenClass::String);
                 continue;
             }
-            while (i < n && IsIdentifierPart(line.at(i))) ++i;
+            while (i < n && plsqltext::isNameChar(line.at(i))) ++i;
             if (IsPlsqlKeyword(QStringView(line).mid(start, i - start)))
                 tokens.append({start, i - start, TokenClass::Keyword});
             continue;
