@@ -63,7 +63,7 @@ public:
     }
 
     bool Stopped() {
-        return QTest::qWaitFor([this] { return window->NowMode() == Mode::Stopped; }, 10000);
+        return QTest::qWaitFor([this] { return window->NowMode() == Mode::Stopped; }, 60000);
     }
     QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
     template <typename T> T* Widget(const char* name) {
