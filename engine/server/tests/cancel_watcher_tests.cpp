@@ -2,6 +2,7 @@
 // raises the flag of a statement that outlasts the arm delay, and short statements come and go
 // without waking the watcher's thread.
 #include "cancel_watcher.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClientAction{"SendsDuringTheStatement", false, [](SocketPair& p) { p.send(); }},
         ClientAction{"HangsUp", false, [](SocketPair& p) { p.hangUp(); }},
         ClientAction{"ShutsDownItsSide", false, [](SocketPair& p) { p.shutDownWriting(); }}),
-    [](const ::testing::TestParamInfo<ClientAction>& p) { return p.param.name; });
+    ruvo::testing::CaseName());
 
 // Registering and unregistering a statement that ends before its arm time takes the lock only:
 // the first one wakes the sleeping watcher to set its timer, none after it does.
