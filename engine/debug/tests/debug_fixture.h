@@ -82,16 +82,21 @@ protected:
         return id;
     }
 
+    // The out binds of a call that answers with the program's runtime info.
+    static std::vector<Bind> runtimeInfoBinds() {
+        return binds({{"PRET", Value()},
+                      {"PLINE", Value()},
+                      {"PTERM", Value()},
+                      {"PBRKN", Value()},
+                      {"PSTCK", Value()},
+                      {"PRSN", Value()},
+                      {"PNAME", Value()},
+                      {"POWNER", Value()},
+                      {"PNS", Value()}});
+    }
+
     Pos position(const std::string& block) {
-        Outcome o = debugger->run(block, binds({{"PRET", Value()},
-                                                {"PLINE", Value()},
-                                                {"PTERM", Value()},
-                                                {"PBRKN", Value()},
-                                                {"PSTCK", Value()},
-                                                {"PRSN", Value()},
-                                                {"PNAME", Value()},
-                                                {"POWNER", Value()},
-                                                {"PNS", Value()}}));
+        Outcome o = debugger->run(block, runtimeInfoBinds());
         EXPECT_TRUE(o.result.ok) << o.result.error;
         return Pos{bind(o, "PRET"),  bind(o, "PLINE"),  bind(o, "PTERM"),
                    bind(o, "PBRKN"), bind(o, "PSTCK"),  bind(o, "PRSN"),

@@ -54,16 +54,7 @@ TEST_F(Lifecycle, TheEndOfTheProgramWakesAWaitingDebugger) {
 
 TEST_F(Lifecycle, AnInterruptedWaitFailsWithCancel) {
     startDebugging();
-    std::future<Outcome> waiting =
-        debugger->submit(debugcalls::kSynchronize, binds({{"PRET", Value()},
-                                                          {"PLINE", Value()},
-                                                          {"PTERM", Value()},
-                                                          {"PBRKN", Value()},
-                                                          {"PSTCK", Value()},
-                                                          {"PRSN", Value()},
-                                                          {"PNAME", Value()},
-                                                          {"POWNER", Value()},
-                                                          {"PNS", Value()}}));
+    std::future<Outcome> waiting = debugger->submit(debugcalls::kSynchronize, runtimeInfoBinds());
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     interruptDebugWaits(debugger->state());  // as the server does when the client goes
     Outcome o = waiting.get();
