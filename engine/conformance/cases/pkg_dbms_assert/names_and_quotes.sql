@@ -1,75 +1,43 @@
 CREATE TABLE assert_target (id NUMBER);
 DECLARE
-  PROCEDURE simple(s VARCHAR2) IS
+  -- Shows what DBMS_ASSERT.<fn>(s) returns, or the error it raises.
+  PROCEDURE try(fn VARCHAR2, s VARCHAR2) IS
+    r VARCHAR2(200);
   BEGIN
-    DBMS_OUTPUT.PUT_LINE('simple ' || s || ': ' || DBMS_ASSERT.SIMPLE_SQL_NAME(s));
+    EXECUTE IMMEDIATE 'BEGIN :r := DBMS_ASSERT.' || fn || '(:s); END;' USING OUT r, IN s;
+    DBMS_OUTPUT.PUT_LINE(LOWER(fn) || ' ' || s || ': ' || r);
   EXCEPTION
     WHEN OTHERS THEN
-      DBMS_OUTPUT.PUT_LINE('simple ' || s || ': ' || SQLERRM);
-  END;
-  PROCEDURE qualified(s VARCHAR2) IS
-  BEGIN
-    DBMS_OUTPUT.PUT_LINE('qualified ' || s || ': ' || DBMS_ASSERT.QUALIFIED_SQL_NAME(s));
-  EXCEPTION
-    WHEN OTHERS THEN
-      DBMS_OUTPUT.PUT_LINE('qualified ' || s || ': ' || SQLERRM);
+      DBMS_OUTPUT.PUT_LINE(LOWER(fn) || ' ' || s || ': ' || SQLERRM);
   END;
 BEGIN
-  simple('emp_1$#');
-  simple('"Mixed ""quoted"" name"');
-  simple('1abc');
-  simple('emp; DROP TABLE x');
-  simple('"unpaired"quote"');
-  simple(NULL);
-  qualified('scott.emp');
-  qualified('scott.emp@remote.example');
-  qualified('a.b.c.d');
-  qualified('scott..emp');
-  qualified('emp)');
-END;
-/
-DECLARE
-  PROCEDURE schema(s VARCHAR2) IS
-  BEGIN
-    DBMS_OUTPUT.PUT_LINE('schema ' || s || ': ' || DBMS_ASSERT.SCHEMA_NAME(s));
-  EXCEPTION
-    WHEN OTHERS THEN
-      DBMS_OUTPUT.PUT_LINE('schema ' || s || ': ' || SQLERRM);
-  END;
-  PROCEDURE object(s VARCHAR2) IS
-  BEGIN
-    DBMS_OUTPUT.PUT_LINE('object ' || s || ': ' || DBMS_ASSERT.SQL_OBJECT_NAME(s));
-  EXCEPTION
-    WHEN OTHERS THEN
-      DBMS_OUTPUT.PUT_LINE('object ' || s || ': ' || SQLERRM);
-  END;
-BEGIN
-  schema('SCOTT');
-  schema('scott');
-  schema('NOBODY');
-  object('assert_target');
-  object('SCOTT.ASSERT_TARGET');
-  object('dbms_output');
-  object('no_such_table');
-  object('scott.assert_target.id');
-END;
-/
-DECLARE
-  PROCEDURE literal(s VARCHAR2) IS
-  BEGIN
-    DBMS_OUTPUT.PUT_LINE('literal ' || s || ': ' || DBMS_ASSERT.ENQUOTE_LITERAL(s));
-  EXCEPTION
-    WHEN OTHERS THEN
-      DBMS_OUTPUT.PUT_LINE('literal ' || s || ': ' || SQLERRM);
-  END;
-BEGIN
-  DBMS_OUTPUT.PUT_LINE(DBMS_ASSERT.ENQUOTE_NAME('emp'));
+  try('SIMPLE_SQL_NAME', 'emp_1$#');
+  try('SIMPLE_SQL_NAME', '"Mixed ""quoted"" name"');
+  try('SIMPLE_SQL_NAME', '1abc');
+  try('SIMPLE_SQL_NAME', 'emp; DROP TABLE x');
+  try('SIMPLE_SQL_NAME', '"unpaired"quote"');
+  try('SIMPLE_SQL_NAME', NULL);
+  try('QUALIFIED_SQL_NAME', 'scott.emp');
+  try('QUALIFIED_SQL_NAME', 'scott.emp@remote.example');
+  try('QUALIFIED_SQL_NAME', 'a.b.c.d');
+  try('QUALIFIED_SQL_NAME', 'scott..emp');
+  try('QUALIFIED_SQL_NAME', 'emp)');
+  try('SCHEMA_NAME', 'SCOTT');
+  try('SCHEMA_NAME', 'scott');
+  try('SCHEMA_NAME', 'NOBODY');
+  try('SQL_OBJECT_NAME', 'assert_target');
+  try('SQL_OBJECT_NAME', 'SCOTT.ASSERT_TARGET');
+  try('SQL_OBJECT_NAME', 'dbms_output');
+  try('SQL_OBJECT_NAME', 'no_such_table');
+  try('SQL_OBJECT_NAME', 'scott.assert_target.id');
+  try('ENQUOTE_LITERAL', 'abc');
+  try('ENQUOTE_LITERAL', 'it''''s');
+  try('ENQUOTE_LITERAL', '''quoted''');
+  try('ENQUOTE_LITERAL', 'it''s');
+  try('ENQUOTE_NAME', 'emp');
+  try('ENQUOTE_NAME', '"Emp"');
+  try('ENQUOTE_NAME', 'a"b');
   DBMS_OUTPUT.PUT_LINE(DBMS_ASSERT.ENQUOTE_NAME('emp', FALSE));
-  DBMS_OUTPUT.PUT_LINE(DBMS_ASSERT.ENQUOTE_NAME('"Emp"'));
   DBMS_OUTPUT.PUT_LINE(DBMS_ASSERT.NOOP('anything; at all'));
-  literal('abc');
-  literal('it''''s');
-  literal('''quoted''');
-  literal('it''s');
 END;
 /
