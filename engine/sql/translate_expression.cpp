@@ -176,6 +176,11 @@ std::string Translator::Impl::predicate() {
         if (word("IS")) {
             advance();
             bool neg = acceptWord("NOT");
+            if (acceptWord("JSON")) {
+                if (!acceptWord("STRICT")) acceptWord("LAX");
+                left = (neg ? "NOT " : "") + isJson(left);
+                continue;
+            }
             expectWord("NULL");
             left += neg ? " IS NOT NULL" : " IS NULL";
             continue;
@@ -386,6 +391,7 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
             return "TO_NUMBER(" + v + ")";
         return "TO_CHAR(" + v + ")";
     }
+    if (isJsonFunction(f)) return jsonFunction(f);
     if (!kFunctions.count(f)) invalidIdentifier("\"" + f + "\"");
     std::string s = f + "(";
     if (!sym(")")) {
