@@ -67,12 +67,32 @@ std::string Translator::Impl::jsonFunction(const std::string& f) {
         return s;
     };
     std::string s;
+    // NULL ON NULL keeps members whose value is NULL, ABSENT ON NULL leaves them out.
+    auto absentOnNull = [this](bool absentByDefault) {
+        bool absent = absentByDefault;
+        if (acceptWord("ABSENT")) absent = true;
+        else if (acceptWord("NULL")) absent = false;
+        else return absent;
+        expectWord("ON");
+        expectWord("NULL");
+        return absent;
+    };
+    // The members of a constructed object or array that are not JSON null.
+    auto withoutNulls = [](const std::string& json, const char* aggregate) {
+        return std::string("(SELECT ") + aggregate + " FROM json_each(" + json +
+               ") WHERE type <> 'null')";
+    };
     if (f == "JSON_OBJECT") {
-        s = "json_object(" + (sym(")") ? std::string() : keyValues(true)) + ")";
+        const std::string members = sym(")") ? std::string() : keyValues(true);
+        s = "json_object(" + members + ")";
+        if (absentOnNull(false)) s = withoutNulls(s, "json_group_object(key, value)");
     } else if (f == "JSON_ARRAY") {
         s = "json_array(" + list() + ")";
+        if (absentOnNull(true)) s = withoutNulls(s, "json_group_array(value)");
     } else if (f == "JSON_ARRAYAGG") {
-        s = "json_group_array(" + condition() + ")";
+        const std::string value = condition();
+        s = "json_group_array(" + value + ")";
+        if (absentOnNull(true)) s += " FILTER (WHERE " + value + " IS NOT NULL)";
     } else if (f == "JSON_OBJECTAGG") {
         s = "json_group_object(" + keyValues(false) + ")";
     } else {
