@@ -49,8 +49,7 @@ bool isSimpleName(std::string_view s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
         return s.size() > 2 && quotesPaired(s.substr(1, s.size() - 2), '"');
     size_t end = 0;
-    bool quoted = false;
-    return parseIdentifier(s, 0, end, quoted) && end == s.size();
+    return parseIdentifier(s, 0, end) && end == s.size();
 }
 
 // A qualified SQL name may have any number of parts; an object name at most owner.name.

@@ -52,10 +52,10 @@ constexpr const char* kSpec = R"(PACKAGE dbms_sql IS
   PROCEDURE bind_variable(c IN INTEGER, name IN VARCHAR2, value IN VARCHAR2,
                           out_value_size IN INTEGER);
   PROCEDURE bind_variable(c IN INTEGER, name IN VARCHAR2, value IN DATE);
-  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, col IN NUMBER);
-  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, col IN VARCHAR2,
+  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, column IN NUMBER);
+  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, column IN VARCHAR2,
                           column_size IN INTEGER);
-  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, col IN DATE);
+  PROCEDURE define_column(c IN INTEGER, position IN INTEGER, column IN DATE);
   FUNCTION execute(c IN INTEGER) RETURN INTEGER;
   FUNCTION fetch_rows(c IN INTEGER) RETURN INTEGER;
   FUNCTION execute_and_fetch(c IN INTEGER, exact IN BOOLEAN DEFAULT FALSE) RETURN INTEGER;

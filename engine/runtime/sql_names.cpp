@@ -23,22 +23,19 @@ size_t skipBlanks(std::string_view t, size_t pos) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, size_t& end,
-                                           bool& quoted) {
+std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, size_t& end) {
     pos = skipBlanks(text, pos);
     if (pos >= text.size()) return std::nullopt;
     if (text[pos] == '"') {
         const size_t close = text.find('"', pos + 1);
         if (close == std::string_view::npos || close == pos + 1) return std::nullopt;
         end = close + 1;
-        quoted = true;
         return std::string(text.substr(pos + 1, close - pos - 1));
     }
     if (!identStart(static_cast<unsigned char>(text[pos]))) return std::nullopt;
     size_t e = pos + 1;
     while (e < text.size() && identPart(static_cast<unsigned char>(text[e]))) ++e;
     end = e;
-    quoted = false;
     return upper(std::string(text.substr(pos, e - pos)));
 }
 
@@ -46,32 +43,29 @@ std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, 
                                              bool allowDblink) {
     ParsedName n;
     size_t end = 0;
-    bool quoted = false;
-    auto first = parseIdentifier(text, pos, end, quoted);
+    auto first = parseIdentifier(text, pos, end);
     if (!first) return std::nullopt;
     n.parts.push_back(*first);
-    n.quoted.push_back(quoted);
     n.end = end;
     for (;;) {
         const size_t next = skipBlanks(text, n.end);
         if (next >= text.size()) break;
         if (text[next] == '.' && n.parts.size() < maxParts) {
-            auto part = parseIdentifier(text, next + 1, end, quoted);
+            auto part = parseIdentifier(text, next + 1, end);
             if (!part) return std::nullopt;
             n.parts.push_back(*part);
-            n.quoted.push_back(quoted);
             n.end = end;
             continue;
         }
         if (text[next] == '@' && allowDblink) {
-            auto link = parseIdentifier(text, next + 1, end, quoted);
+            auto link = parseIdentifier(text, next + 1, end);
             if (!link) return std::nullopt;
             n.dblink = *link;
             n.end = end;
             // A link's name may hold domain parts: remote.example.com.
             for (size_t dot = skipBlanks(text, n.end); dot < text.size() && text[dot] == '.';
                  dot = skipBlanks(text, n.end)) {
-                auto domain = parseIdentifier(text, dot + 1, end, quoted);
+                auto domain = parseIdentifier(text, dot + 1, end);
                 if (!domain) return std::nullopt;
                 n.dblink += "." + *domain;
                 n.end = end;

@@ -13,14 +13,12 @@ namespace ruvo::engine {
 
 struct ParsedName {
     std::vector<std::string> parts;  // unquoted parts upper-cased, quoted ones without quotes
-    std::vector<bool> quoted;
-    std::string dblink;  // empty when there is none
-    size_t end = 0;      // offset just past the name
+    std::string dblink;              // empty when there is none
+    size_t end = 0;                  // offset just past the name
 };
 
 // The identifier starting at `pos` (after blanks), or none; `end` is set past it.
-std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, size_t& end,
-                                           bool& quoted);
+std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, size_t& end);
 // The name starting at `pos` (after blanks): up to `maxParts` identifiers and, when
 // `allowDblink`, an @link. None when no identifier starts there.
 std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, size_t maxParts,
