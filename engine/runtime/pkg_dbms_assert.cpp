@@ -57,7 +57,7 @@ constexpr size_t kAnyParts = size_t(-1);
 
 // The whole text is one qualified name (a.b.c@link, blanks around the parts allowed).
 std::optional<ParsedName> wholeQualifiedName(const std::string& s, size_t maxParts) {
-    auto n = parseQualifiedName(s, 0, maxParts, true);
+    auto n = parseQualifiedName(s, 0, maxParts);
     if (!n) return std::nullopt;
     size_t rest = n->end;
     while (rest < s.size() && isBlank(s[rest])) ++rest;

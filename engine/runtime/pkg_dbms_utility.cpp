@@ -114,7 +114,7 @@ void commaToTable(Frame& f, Value* p, Value&) {
     int32_t n = 0;
     size_t pos = 0;
     for (;;) {
-        auto name = parseQualifiedName(list, pos, 3, true);
+        auto name = parseQualifiedName(list, pos, 3);
         if (!name) listInvalid(std::string_view(list).substr(pos));
         size_t after = name->end;
         while (after < list.size() && isBlank(list[after])) ++after;
@@ -148,7 +148,7 @@ void tableToComma(Frame&, Value* p, Value&) {
 
 void nameTokenize(Frame&, Value* p, Value&) {
     const std::string name = textArg(p[0]);
-    auto parsed = parseQualifiedName(name, 0, 3, true);
+    auto parsed = parseQualifiedName(name, 0, 3);
     if (!parsed) throw OraError(931, "missing identifier");
     for (size_t i = 0; i < 3; ++i)
         p[1 + i] = i < parsed->parts.size() ? Value::ofStr(parsed->parts[i]) : Value();

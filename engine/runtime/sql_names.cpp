@@ -39,8 +39,7 @@ std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, si
     return upper(std::string(text.substr(pos, e - pos)));
 }
 
-std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, size_t maxParts,
-                                             bool allowDblink) {
+std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, size_t maxParts) {
     ParsedName n;
     size_t end = 0;
     auto first = parseIdentifier(text, pos, end);
@@ -57,7 +56,7 @@ std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, 
             n.end = end;
             continue;
         }
-        if (text[next] == '@' && allowDblink) {
+        if (text[next] == '@') {
             auto link = parseIdentifier(text, next + 1, end);
             if (!link) return std::nullopt;
             n.dblink = *link;

@@ -19,10 +19,9 @@ struct ParsedName {
 
 // The identifier starting at `pos` (after blanks), or none; `end` is set past it.
 std::optional<std::string> parseIdentifier(std::string_view text, size_t pos, size_t& end);
-// The name starting at `pos` (after blanks): up to `maxParts` identifiers and, when
-// `allowDblink`, an @link. None when no identifier starts there.
-std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, size_t maxParts,
-                                             bool allowDblink);
+// The name starting at `pos` (after blanks): up to `maxParts` identifiers and an optional
+// @link. None when no identifier starts there.
+std::optional<ParsedName> parseQualifiedName(std::string_view text, size_t pos, size_t maxParts);
 bool isBlank(char c);
 
 }  // namespace ruvo::engine
