@@ -254,6 +254,9 @@ Value fDecode(Frame&, const Value* a, int n) {
 Value fGreatest(Frame&, const Value* a, int n) { return extreme(a, n, 1); }
 Value fLeast(Frame&, const Value* a, int n) { return extreme(a, n, -1); }
 
+// An empty LOB is NULL here, as an empty string is.
+Value fEmptyLob(Frame&, const Value*, int) { return Value(); }
+
 Value fSqlcode(Frame& f, const Value*, int) {
     auto& h = f.session->handling;
     return Value::ofInt(h.empty() ? 0 : h.back().sqlcode());
@@ -286,6 +289,8 @@ constexpr std::array kFunctions{
     BuiltinFunction{"CONCAT", 2, 2, fConcat, TKind::Str},
     BuiltinFunction{"REVERSE", 1, 1, fReverse, TKind::Str},
     BuiltinFunction{"TO_CHAR", 1, 3, fToChar, TKind::Str},
+    BuiltinFunction{"TO_CLOB", 1, 1, fToChar, TKind::Str},
+    BuiltinFunction{"EMPTY_CLOB", 0, 0, fEmptyLob, TKind::Str},
     BuiltinFunction{"TO_NUMBER", 1, 3, fToNumber, TKind::Num},
     BuiltinFunction{"TO_DATE", 1, 3, fToDate, TKind::Date},
     BuiltinFunction{"ROUND", 1, 2, fRound, TKind::Num},
