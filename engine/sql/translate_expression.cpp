@@ -25,7 +25,7 @@ const std::set<std::string> kFunctions = {
     "LOWER",      "INITCAP",  "LTRIM",          "RTRIM",    "LPAD",   "RPAD",     "REPLACE",
     "TRANSLATE",  "CHR",      "ASCII",          "CONCAT",   "ROUND",  "TRUNC",    "MOD",
     "ABS",        "SIGN",     "CEIL",           "FLOOR",    "POWER",  "SQRT",     "REMAINDER",
-    "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY"};
+    "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY", "TO_CLOB"};
 
 }  // namespace
 
@@ -176,6 +176,11 @@ std::string Translator::Impl::predicate() {
         if (word("IS")) {
             advance();
             bool neg = acceptWord("NOT");
+            if (acceptWord("JSON")) {
+                if (!acceptWord("STRICT")) acceptWord("LAX");
+                left = (neg ? "NOT " : "") + isJson(left);
+                continue;
+            }
             expectWord("NULL");
             left += neg ? " IS NOT NULL" : " IS NULL";
             continue;
@@ -385,6 +390,12 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
         if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT")
             return "TO_NUMBER(" + v + ")";
         return "TO_CHAR(" + v + ")";
+    }
+    if (isJsonFunction(f)) return jsonFunction(f);
+    // An empty LOB is NULL here, as an empty string is.
+    if (f == "EMPTY_CLOB" || f == "EMPTY_BLOB") {
+        expectSym(")");
+        return "NULL";
     }
     if (!kFunctions.count(f)) invalidIdentifier("\"" + f + "\"");
     std::string s = f + "(";

@@ -85,6 +85,11 @@ struct Translator::Impl : TokenCursor {
     std::string primary();
     std::string caseExpression();
     std::string functionCall(const std::vector<std::string>& parts);
+    // SQL/JSON (translate_json.cpp): the functions after their "(", and IS JSON of `doc`.
+    static bool isJsonFunction(const std::string& f);
+    std::string jsonFunction(const std::string& f);
+    void jsonOnClauses(std::string& onError, std::string& onEmpty);
+    static std::string isJson(const std::string& doc);
 
     // ---- queries (translate_query.cpp)
     std::string subquery();
