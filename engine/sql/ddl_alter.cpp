@@ -83,8 +83,9 @@ void DdlParser::alterSession() {
     }
 }
 
-// ALTER TABLE ADD / DROP COLUMN / MODIFY (the column's type) / RENAME COLUMN. The units that
-// use the table turn INVALID, as they do when it is dropped.
+// ALTER TABLE ADD (columns and constraints) / DROP COLUMN / MODIFY (the column's type) / RENAME
+// COLUMN, or a constraint's DROP, ENABLE, DISABLE. The units that use the table turn INVALID,
+// as they do when it is dropped.
 void DdlParser::alterTable() {
     auto [owner, table] = objectName();
     const Relation& r = changeableRelation(owner, table, "TABLE", "ALTER ANY TABLE");
@@ -108,12 +109,21 @@ void DdlParser::alterTable() {
         }
     };
     Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
+    if (alterConstraint(owner, table)) return;
     if (acceptWord("ADD")) {
+        std::vector<Constraint> constraints;
         list([&] {
-            std::vector<Constraint> constraints;
-            std::string tableConstraints;
-            Column c = columnDefinition(translator, constraints, tableConstraints);
-            if (!constraints.empty()) throw OraError(3001, "unimplemented feature");
+            if (atConstraint()) {
+                constraints.push_back(constraintClause(""));
+                return;
+            }
+            Column c = columnDefinition(translator, constraints);
+            if (!c.identity.empty()) throw OraError(3001, "unimplemented feature");
+            if (c.virtualEnd > c.virtualBegin) {
+                std::vector<Column> one{c};
+                translateVirtualColumns(one, existing);
+                c = one.front();
+            }
             if (std::find(existing.begin(), existing.end(), c.name) != existing.end())
                 throw OraError(1430, "column being added already exists in table");
             existing.push_back(c.name);
@@ -128,13 +138,18 @@ void DdlParser::alterTable() {
                     throw;
                 }
                 recordColumn(owner, table, id, c);
+                recordColumnRule(owner, table, 0, c);
             });
+        });
+        actions.push_back([=, this, owner = owner, table = table] {
+            applyConstraints(owner, table, existing, constraints);
         });
     } else if (acceptWord("DROP")) {
         auto dropOne = [&] {
             std::string c = name();
             const int id = columnId(c);
             actions.push_back([=, this, owner = owner, table = table] {
+                dropColumnConstraints(owner, table, c);
                 db_.exec("ALTER TABLE " + sqlite + " DROP COLUMN " + quoteIdentifier(c));
                 // Columns after it move up one place.
                 for (
@@ -189,6 +204,8 @@ void DdlParser::alterTable() {
             for (
                 const char* sql :
                 {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_comments SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_column_rules SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                  "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
                  "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
                 auto st = db_.prepare(sql);
