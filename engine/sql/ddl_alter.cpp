@@ -206,6 +206,9 @@ void DdlParser::alterTable() {
                 {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                  "UPDATE ruvo_comments SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                  "UPDATE ruvo_column_rules SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_constraint_rules SET check_sql = replace(check_sql, '\"' || ?3 || '\"', "
+                 "'\"' || ?4 || '\"') WHERE owner = ?1 AND constraint_name IN "
+                 "(SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2)",
                  "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
                  "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
                 auto st = db_.prepare(sql);
