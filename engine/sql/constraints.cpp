@@ -85,23 +85,10 @@ std::vector<ConstraintRule> query(Database& db, const std::string& where, const 
     return out;
 }
 
-// Unique keys: SQLite's unique index, and for a primary key the NOT NULL of its columns.
-void enforceKey(Database& db, const ConstraintRule& r, const std::string& table) {
-    if (r.type == "P" && anyRow(db, "SELECT 1 FROM " + table + " WHERE NOT (" +
-                                        notNull("", r.columns) + ") LIMIT 1"))
-        throw OraError(1449, "column contains NULL values; cannot alter to NOT NULL");
-    std::string cols;
-    for (auto& c : r.columns) cols += (cols.empty() ? "" : ", ") + quoteIdentifier(c);
-    try {
-        db.exec("CREATE UNIQUE INDEX " + keyIndex(r) + " ON " + table + " (" + cols + ")");
-    } catch (const OraError& e) {
-        if (e.code != 1) throw;
-        if (r.type == "P")
-            throw OraError(2437, "cannot validate (" + shown(r) + ") - primary key violated");
-        throw OraError(2299, "cannot validate (" + shown(r) + ") - duplicate keys found");
-    }
-    if (r.type != "P") return;
-    // Columns SQLite keeps NOT NULL itself (declared with the table) need no trigger.
+// NOT NULL of a primary key's columns or of a NOT NULL constraint: triggers raise Oracle's
+// ORA-01400 and ORA-01407, except where SQLite keeps the column NOT NULL itself (declared with
+// the table).
+void enforceNotNull(Database& db, const ConstraintRule& r, const std::string& table) {
     auto declared = db.prepare("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2");
     for (size_t i = 0; i < r.columns.size(); ++i) {
         sqlite3_reset(declared.get());
@@ -117,6 +104,24 @@ void enforceKey(Database& db, const ConstraintRule& r, const std::string& table)
                 quoteIdentifier(r.columns[i]) + " ON " + table + " WHEN " + col +
                 " IS NULL BEGIN " + raise(1407, "cannot update (" + path + ") to NULL") + " END");
     }
+}
+
+// Unique keys: SQLite's unique index, and for a primary key the NOT NULL of its columns.
+void enforceKey(Database& db, const ConstraintRule& r, const std::string& table) {
+    if (r.type == "P" && anyRow(db, "SELECT 1 FROM " + table + " WHERE NOT (" +
+                                        notNull("", r.columns) + ") LIMIT 1"))
+        throw OraError(1449, "column contains NULL values; cannot alter to NOT NULL");
+    std::string cols;
+    for (auto& c : r.columns) cols += (cols.empty() ? "" : ", ") + quoteIdentifier(c);
+    try {
+        db.exec("CREATE UNIQUE INDEX " + keyIndex(r) + " ON " + table + " (" + cols + ")");
+    } catch (const OraError& e) {
+        if (e.code != 1) throw;
+        if (r.type == "P")
+            throw OraError(2437, "cannot validate (" + shown(r) + ") - primary key violated");
+        throw OraError(2299, "cannot validate (" + shown(r) + ") - duplicate keys found");
+    }
+    if (r.type == "P") enforceNotNull(db, r, table);
 }
 
 // A check holds unless its condition is FALSE: the row's values stand in for the columns.
@@ -182,7 +187,12 @@ void enforce(Database& db, const ConstraintRule& r) {
     const std::string table = sqliteName(r.owner, r.table);
     if (r.type == "P" || r.type == "U") enforceKey(db, r, table);
     else if (r.type == "C" && !r.checkSql.empty()) enforceCheck(db, r, table);
-    else if (r.type == "R") enforceReference(db, r, table);
+    else if (r.type == "C") {
+        if (anyRow(db, "SELECT 1 FROM " + table + " WHERE NOT (" + notNull("", r.columns) +
+                           ") LIMIT 1"))
+            throw OraError(2296, "cannot enable (" + shown(r) + ") - null values found");
+        enforceNotNull(db, r, table);
+    } else if (r.type == "R") enforceReference(db, r, table);
 }
 
 void stopEnforcing(Database& db, const ConstraintRule& r) {

@@ -83,7 +83,7 @@ void DdlParser::alterSession() {
     }
 }
 
-// ALTER TABLE ADD (columns and constraints) / DROP COLUMN / MODIFY (the column's type) / RENAME
+// ALTER TABLE ADD (columns and constraints) / DROP COLUMN / MODIFY (type, NULL, NOT NULL) / RENAME
 // COLUMN, or a constraint's DROP, ENABLE, DISABLE. The units that use the table turn INVALID,
 // as they do when it is dropped.
 void DdlParser::alterTable() {
@@ -172,9 +172,21 @@ void DdlParser::alterTable() {
             Column c;
             c.name = name();
             const int id = columnId(c.name);
-            columnType(c);  // SQLite keeps any value in any column: only the declared type changes
-            if (word("NOT") || word("NULL") || word("DEFAULT"))
+            const bool typed =
+                !word("NOT") && !word("NULL") && !word("DEFAULT") && !word("CONSTRAINT");
+            if (typed) columnType(c);  // SQLite keeps any value in any column
+            std::string constraintName;
+            if (acceptWord("CONSTRAINT")) constraintName = name();
+            if (word("NOT") || word("NULL")) {
+                const bool notNull = acceptWord("NOT");
+                expectWord("NULL");
+                actions.push_back([=, this, owner = owner, table = table] {
+                    modifyNullability(owner, table, existing, c.name, notNull, constraintName);
+                });
+            } else if (!constraintName.empty() || word("DEFAULT")) {
                 throw OraError(3001, "unimplemented feature");
+            }
+            if (!typed) return;
             actions.push_back([=, this, owner = owner, table = table] {
                 auto st = db_.prepare(
                     "UPDATE ruvo_columns SET data_type = ?4, data_length = ?5, data_precision = ?6, data_scale = ?7, "

@@ -286,6 +286,41 @@ bool DdlParser::alterConstraint(const std::string& owner, const std::string& tab
     return true;
 }
 
+void DdlParser::modifyNullability(const std::string& owner, const std::string& table,
+                                  const std::vector<std::string>& columns,
+                                  const std::string& column, bool notNull,
+                                  const std::string& constraintName) {
+    std::vector<ConstraintRule> existing;
+    for (auto& rule : tableConstraints(db_, owner, table))
+        if (rule.type == "C" && rule.checkSql.empty() && rule.columns == std::vector{column})
+            existing.push_back(rule);
+    auto declared = db_.prepare("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2");
+    bindText(declared.get(), 1, owner + "$" + table);
+    bindText(declared.get(), 2, column);
+    const bool keptBySqlite = db_.step(declared.get()) && sqlite3_column_int(declared.get(), 0);
+    if (notNull) {
+        if (keptBySqlite || !existing.empty())
+            throw OraError(1442, "column to be modified to NOT NULL is already NOT NULL");
+        Constraint k;
+        k.name = constraintName;
+        k.type = "C";
+        k.columns = {column};
+        applyConstraints(owner, table, columns, {k});
+    } else {
+        if (existing.empty())
+            throw OraError(1451, "column to be modified to NULL cannot be modified to NULL");
+        if (keptBySqlite) throw OraError(3001, "unimplemented feature");
+        for (auto& rule : existing) dropConstraintRule(db_, rule);
+    }
+    auto st = db_.prepare(
+        "UPDATE ruvo_columns SET nullable = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+    bindText(st.get(), 1, owner);
+    bindText(st.get(), 2, table);
+    bindText(st.get(), 3, column);
+    bindText(st.get(), 4, notNull ? "N" : "Y");
+    db_.run(st.get());
+}
+
 // A dropped column takes along the constraints over it or that read it, and its comment and
 // column rule.
 void DdlParser::dropColumnConstraints(const std::string& owner, const std::string& table,

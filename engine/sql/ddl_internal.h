@@ -116,6 +116,10 @@ private:
     bool alterConstraint(const std::string& owner, const std::string& table);
     ConstraintRule namedConstraint(const std::string& owner, const std::string& table,
                                    int missingCode, const char* missingText);
+    // MODIFY column [CONSTRAINT name] NOT NULL | NULL: a NOT NULL constraint added or dropped.
+    void modifyNullability(const std::string& owner, const std::string& table,
+                           const std::vector<std::string>& columns, const std::string& column,
+                           bool notNull, const std::string& constraintName);
     void dropColumnConstraints(const std::string& owner, const std::string& table,
                                const std::string& column);
     // COMMENT ON TABLE | COLUMN … IS '…' (ddl_comment.cpp)
