@@ -210,7 +210,8 @@ const char* kDictionary[] = {"DUAL",
                              "USER_IND_COLUMNS"};
 
 // What constraints keep beside their name and columns, the comments of tables and columns
-// (column_name '' for the table's own), and identity, virtual and DEFAULT ON NULL columns.
+// (column_name '' for the table's own), and identity, virtual and DEFAULT ON NULL columns. The
+// keys of a database made before are enabled constraints; a unique index's entry is none.
 const char* kIntegrityLayout = R"SQL(
 CREATE TABLE ruvo_constraint_rules (owner TEXT, constraint_name TEXT, search_condition TEXT,
   check_sql TEXT, r_owner TEXT, r_constraint_name TEXT, delete_rule TEXT, status TEXT,
@@ -219,6 +220,10 @@ CREATE TABLE ruvo_comments (owner TEXT, table_name TEXT, column_name TEXT, comme
   PRIMARY KEY (owner, table_name, column_name)) WITHOUT ROWID;
 CREATE TABLE ruvo_column_rules (owner TEXT, table_name TEXT, column_name TEXT, kind TEXT,
   value_sql TEXT, sequence_name TEXT, PRIMARY KEY (owner, table_name, column_name)) WITHOUT ROWID;
+INSERT INTO ruvo_constraint_rules SELECT owner, constraint_name, NULL, NULL, NULL, NULL, NULL,
+  'ENABLED', constraint_name GLOB 'SYS_C[0-9]*' FROM ruvo_constraints c WHERE NOT EXISTS
+  (SELECT 1 FROM ruvo_dependencies d WHERE d.owner = c.owner AND d.name = c.constraint_name
+  AND d.type = 'INDEX');
 )SQL";
 
 bool tableExists(Database& db, const std::string& name) {
