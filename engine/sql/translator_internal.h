@@ -108,10 +108,26 @@ struct Translator::Impl : TokenCursor {
     };
     Target dmlTarget(Scope& scope, std::string& s, const char* privilege);
     static std::string stored(const std::string& value, const Relation& r, const ColumnInfo& c);
+    std::string insertedValue(const std::string& value, const Relation& r, const ColumnInfo& c);
+    static void requireUpdatable(const ColumnInfo& c);
+    static std::vector<const ColumnInfo*> omittedIdentities(
+        const Relation& r, const std::vector<const ColumnInfo*>& given);
     std::string returning();
+    std::vector<const ColumnInfo*> insertColumns(const Relation& r);
+    static void matchCount(size_t values, size_t columns);
+    std::vector<std::string> valueList(size_t columns);
     std::string insert(Scope& scope);
+    // INSERT ALL | FIRST … subquery (translate_multi_insert.cpp)
+    std::string multiTableInsert();
+    std::string intoClause(const std::string& query, const std::vector<std::string>& queryColumns,
+                           const std::string& picked);
     std::string update(Scope& scope);
     std::string remove(Scope& scope);
+
+    // ---- MERGE (translate_merge.cpp)
+    void merge(Scope& scope);
+    void mergeUpdate(const Relation& r);
+    void mergeInsert(const Relation& r, Scope& scope);
 };
 
 }  // namespace ruvo::engine
