@@ -317,6 +317,11 @@ private:
     XExprPtr binary(const ast::BinaryExpr& b);
     std::string describe(const ast::Expr& e);
 
+    // ---- multiset operators and functions (compile_multiset.cpp)
+    XExprPtr multisetOperation(const ast::MultisetOperationExpr& m);
+    XExprPtr collectionFunction(const ast::CallExpr& c, const std::string& name);
+    XExprPtr isASetCondition(const ast::MultisetConditionExpr& m);
+
     SessionState& s_;
     CompiledUnit& out_;
     UnitPtr unit_;
