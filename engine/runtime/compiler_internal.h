@@ -256,6 +256,7 @@ private:
     XStmtPtr dualSelect(const ast::SqlStatement& sql);
     // ---- FORALL (compile_forall.cpp)
     XStmtPtr forallStatement(const ast::ForallStmt& s);
+    void checkForallIndexUse(const SqlExecStmt& dml, const std::string& index);
 
     // ---- calls (compile_calls.cpp)
     XStmtPtr callStatement(const ast::CallStmt& s);
