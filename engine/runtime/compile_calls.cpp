@@ -316,6 +316,8 @@ XExprPtr Compiler::call(const ast::CallExpr& c) {
             return construct(c, vc2coll(), "DBMS_DEBUG_VC2COLL");
         if (q.size() == 2 && q[0] == "SYS") full = q[1];
         if (!f.sym) {
+            if (q.size() == 1 && (q[0] == "SET" || q[0] == "CARDINALITY"))
+                return collectionFunction(c, q[0]);
             if (const BuiltinFunction* bf = findBuiltinFunction(full))
                 return builtinCall(c, *bf, q.back());
             if (q.size() == 1) {

@@ -53,6 +53,7 @@ XExprPtr Compiler::expr(const ast::Expr& e) {
     case K::Binary: return binary(e.as<ast::BinaryExpr>());
     case K::IsNull: return isNull(e.as<ast::IsNullExpr>());
     case K::MultisetCondition: return multisetCondition(e.as<ast::MultisetConditionExpr>());
+    case K::MultisetOperation: return multisetOperation(e.as<ast::MultisetOperationExpr>());
     case K::Like: return like(e.as<ast::LikeExpr>());
     case K::Between: return between(e.as<ast::BetweenExpr>());
     case K::In: return inList(e.as<ast::InExpr>());
@@ -172,6 +173,7 @@ XExprPtr Compiler::isNull(const ast::IsNullExpr& e) {
 
 // IS [NOT] EMPTY, [NOT] MEMBER OF, [NOT] SUBMULTISET OF: named after the test in PLS-00306.
 XExprPtr Compiler::multisetCondition(const ast::MultisetConditionExpr& m) {
+    if (m.test == ast::MultisetTest::IsASet) return isASetCondition(m);
     static constexpr std::pair<ast::MultisetTest, std::pair<MultisetOp, const char*>> kTests[] = {
         {ast::MultisetTest::IsEmpty, {MultisetOp::IsEmpty, "IS EMPTY"}},
         {ast::MultisetTest::MemberOf, {MultisetOp::Member, "MEMBER OF"}},

@@ -4,6 +4,41 @@
 
 namespace ruvo::engine::compile {
 
+namespace {
+
+// Where the FORALL index stands in the statement as a value of its own rather than as a
+// subscript (subscripted elements are placeholders by now); tokens.size() when nowhere.
+size_t bareIndexUse(const std::vector<Token>& t, const std::string& index) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || t[i].text != index) continue;
+        if (i > 0 && t[i - 1].isSymbol(".")) continue;
+        if (i + 1 < t.size() && (t[i + 1].isSymbol("(") || t[i + 1].isSymbol("."))) continue;
+        return i;
+    }
+    return t.size();
+}
+
+}  // namespace
+
+// Oracle lets the index serve only as a subscript: as a value in its own right it is
+// PLS-00430, reported alone (the statement is not marked ignored). A column of that name in
+// the target table is the column, not the index.
+void Compiler::checkForallIndexUse(const SqlExecStmt& dml, const std::string& index) {
+    const std::vector<Token>& t = dml.sql->tokens;
+    const size_t at = bareIndexUse(t, index);
+    if (at == t.size()) return;
+    std::vector<Token> head(t.begin(), t.end());
+    // updatedColumns reads the table after the first word: INSERT INTO t, DELETE FROM t.
+    if (head.size() > 2 && (head[1].isWord("INTO") || head[1].isWord("FROM")))
+        head.erase(head.begin() + 1);
+    for (const std::string& column : updatedColumns(head))
+        if (column == index) return;
+    const ast::Node n = tokenNode(t[at]);
+    errors_.push_back(CompileError{n.line, n.column,
+                                   pls(430, "FORALL iteration variable " + index +
+                                                " is not allowed in this context")});
+}
+
 XStmtPtr Compiler::forallStatement(const ast::ForallStmt& s) {
     auto x = std::make_unique<ForallStmt>();
     using B = ast::ForallStmt::Bounds;
@@ -55,8 +90,10 @@ XStmtPtr Compiler::forallStatement(const ast::ForallStmt& s) {
     x->body->line = body.line;
     x->body->column = body.column;
     RowTargets* into = nullptr;
-    if (auto* dml = dynamic_cast<SqlExecStmt*>(x->body.get())) into = &dml->into;
-    else if (auto* dyn = dynamic_cast<ExecuteImmediateStmt*>(x->body.get()))
+    if (auto* dml = dynamic_cast<SqlExecStmt*>(x->body.get())) {
+        into = &dml->into;
+        checkForallIndexUse(*dml, s.variable);
+    } else if (auto* dyn = dynamic_cast<ExecuteImmediateStmt*>(x->body.get()))
         into = dyn->returning.empty() ? &dyn->into : &dyn->returning;
     if (into && into->bulk) {
         into->append = true;

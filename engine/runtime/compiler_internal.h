@@ -256,6 +256,7 @@ private:
     XStmtPtr dualSelect(const ast::SqlStatement& sql);
     // ---- FORALL (compile_forall.cpp)
     XStmtPtr forallStatement(const ast::ForallStmt& s);
+    void checkForallIndexUse(const SqlExecStmt& dml, const std::string& index);
 
     // ---- calls (compile_calls.cpp)
     XStmtPtr callStatement(const ast::CallStmt& s);
@@ -316,6 +317,11 @@ private:
                       const char* name);
     XExprPtr binary(const ast::BinaryExpr& b);
     std::string describe(const ast::Expr& e);
+
+    // ---- multiset operators and functions (compile_multiset.cpp)
+    XExprPtr multisetOperation(const ast::MultisetOperationExpr& m);
+    XExprPtr collectionFunction(const ast::CallExpr& c, const std::string& name);
+    XExprPtr isASetCondition(const ast::MultisetConditionExpr& m);
 
     SessionState& s_;
     CompiledUnit& out_;

@@ -46,6 +46,15 @@ void splitReturningInto(ast::SqlStatement& sql) {
     }
 }
 
+// Whether the bind at tokens[i] is written where it stands: the target of := or one of the
+// targets after INTO (SELECT, FETCH, RETURNING).
+bool assignsBind(const std::vector<Token>& t, size_t i) {
+    if (i + 1 < t.size() && t[i + 1].isSymbol(":=")) return true;
+    size_t k = i;
+    while (k > 0 && t[k - 1].isSymbol(",") && k >= 2 && t[k - 2].kind == TokenKind::Bind) k -= 2;
+    return k > 0 && t[k - 1].isWord("INTO");
+}
+
 }  // namespace
 
 std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string& text,
@@ -54,11 +63,18 @@ std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string&
     parsed->text = text;
     ParseResult pr = parseUnit(text);
     if (blocks && pr.unit && pr.unit->kind == ast::UnitKind::AnonymousBlock) {
-        for (const Token& t : tokenize(text)) {
+        const std::vector<Token> tokens = tokenize(text);
+        auto& names = parsed->binds.names;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
             if (t.kind != TokenKind::Bind) continue;
-            auto& names = parsed->binds.names;
-            if (std::find(names.begin(), names.end(), t.text) == names.end())
+            auto it = std::find(names.begin(), names.end(), t.text);
+            const size_t k = size_t(it - names.begin());
+            if (it == names.end()) {
                 names.push_back(t.text);
+                parsed->written.push_back(false);
+            }
+            if (assignsBind(tokens, i)) parsed->written[k] = true;
         }
         parsed->block = true;
         parsed->unit = std::shared_ptr<ast::Unit>(std::move(pr.unit));
@@ -129,6 +145,10 @@ Ctl ExecuteImmediateStmt::runBlock(Frame& f, Parsed& parsed) const {
     const std::vector<std::string>& names = parsed.binds.names;
     if (usingArgs.size() < names.size()) throw oraError(1008);
     if (usingArgs.size() > names.size()) throw oraError(1006);
+    // Checked before the block runs: none of it takes effect.
+    for (size_t k = 0; k < names.size(); ++k)
+        if (parsed.written[k] && !usingArgs[k].out)
+            throw OraError(6536, "IN bind variable bound to an OUT position");
     std::vector<Bind> binds(names.size());
     for (size_t k = 0; k < names.size(); ++k) {
         binds[k].name = names[k];

@@ -1,5 +1,6 @@
 // Run-time side of embedded SQL; see sql_nodes.h.
 #include "runtime/sql_nodes.h"
+#include "runtime/triggers.h"
 
 #include "runtime/fetch_rules.h"
 #include "syntax/parser.h"
@@ -141,6 +142,7 @@ void RowTargets::assignBulk(Frame& f, const std::vector<std::vector<Value>>& row
 Ctl SqlExecStmt::exec(Frame& f) const {
     SessionState& s = *f.session;
     SqlExecutor& executor = executorOf(f);
+    checkTransactionEndAllowed(*sql);
     SqlBinds::Lease lease(binds);
     binds.read(f, lease);
     SqlResult r;

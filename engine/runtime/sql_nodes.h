@@ -181,6 +181,7 @@ struct ExecuteImmediateStmt : XStmt {
         // placeholders' names in order of first appearance (bound by name).
         SqlBindValues binds;
         bool block = false;
+        std::vector<bool> written;  // a block: which of its binds it assigns (:x := …, INTO :x)
         std::shared_ptr<CompiledUnit> compiled;  // a block, once compiled
     };
     mutable std::shared_ptr<Parsed> last;

@@ -47,6 +47,12 @@ OraError failedTrigger(const RaisedException& raised, const std::string& shown) 
 
 }  // namespace
 
+void checkTransactionEndAllowed(const ast::SqlStatement& sql) {
+    if (triggerDepth == 0) return;
+    if (sql.kind == ast::SqlKind::Commit) throw OraError(4092, "cannot COMMIT in a trigger");
+    if (sql.kind == ast::SqlKind::Rollback) throw OraError(4092, "cannot ROLLBACK in a trigger");
+}
+
 std::optional<std::string> refusedTrigger(SessionState& s, const StoredUnit& trigger) {
     std::unique_ptr<ast::Unit> header = triggerHeader(trigger.source);
     if (!header || !s.sql) return std::nullopt;

@@ -57,4 +57,8 @@ std::optional<std::string> refusedTrigger(SessionState& s, const StoredUnit& tri
 void fireTrigger(SessionState& s, const std::string& owner, const std::string& name,
                  const TriggerFiring& firing);
 
+// ORA-04092 when COMMIT or ROLLBACK (`sql`) would end the transaction while a trigger runs:
+// the triggering statement is still going on.
+void checkTransactionEndAllowed(const ast::SqlStatement& sql);
+
 }  // namespace ruvo::engine

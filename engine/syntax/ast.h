@@ -82,6 +82,7 @@ enum class ExprKind {
     Subquery,  // (SELECT …) where PL/SQL expects an expression; the runtime rejects or runs it
     Star,      // * in SQL contexts such as COUNT(*), kept so such calls still parse
     MultisetCondition,  // x IS [NOT] EMPTY, e [NOT] MEMBER OF nt, a [NOT] SUBMULTISET OF b
+    MultisetOperation,  // a MULTISET UNION|INTERSECT|EXCEPT [ALL|DISTINCT] b
 };
 
 struct Expr : Node {
@@ -195,13 +196,21 @@ struct IsNullExpr : ExprOf<ExprKind::IsNull> {
     bool negated = false;  // IS NOT NULL
 };
 
-enum class MultisetTest { IsEmpty, MemberOf, SubmultisetOf };
+enum class MultisetTest { IsEmpty, MemberOf, SubmultisetOf, IsASet };
 
 struct MultisetConditionExpr : ExprOf<ExprKind::MultisetCondition> {
     MultisetTest test = MultisetTest::IsEmpty;
     ExprPtr operand;     // the collection of IS EMPTY, the element of MEMBER, the left multiset
     ExprPtr collection;  // the right collection of MEMBER and SUBMULTISET; null for IS EMPTY
     bool negated = false;
+};
+
+enum class MultisetCombine { Union, Intersect, Except };
+
+struct MultisetOperationExpr : ExprOf<ExprKind::MultisetOperation> {
+    MultisetCombine op = MultisetCombine::Union;
+    bool distinct = false;  // ALL, the default, keeps duplicates
+    ExprPtr left, right;
 };
 
 struct LikeExpr : ExprOf<ExprKind::Like> {

@@ -82,9 +82,12 @@ Parser::ExprPtr Parser::parseComparison() {
         if (matched) continue;
         if (acceptWord("IS")) {
             const bool negatedIs = acceptWord("NOT");
-            if (cur().isWord("EMPTY")) {
+            const bool isASet = cur().isWord("A") && ahead(1).isWord("SET");
+            if (cur().isWord("EMPTY") || isASet) {
                 advance();
+                if (isASet) advance();
                 auto n = at<ast::MultisetConditionExpr>(*left);
+                n->test = isASet ? ast::MultisetTest::IsASet : ast::MultisetTest::IsEmpty;
                 n->negated = negatedIs;
                 n->operand = std::move(left);
                 setHeight(*n, n->operand->height);
@@ -162,9 +165,30 @@ Parser::ExprPtr Parser::parseComparison() {
 }
 
 Parser::ExprPtr Parser::parseAdditive() {
+    static constexpr std::pair<std::string_view, ast::MultisetCombine> kMultisetOps[] = {
+        {"UNION", ast::MultisetCombine::Union},
+        {"INTERSECT", ast::MultisetCombine::Intersect},
+        {"EXCEPT", ast::MultisetCombine::Except},
+    };
     ExprPtr left = parseMultiplicative();
     for (;;) {
         ast::BinaryOp op;
+        if (atWord("MULTISET")) {
+            auto it = std::find_if(std::begin(kMultisetOps), std::end(kMultisetOps),
+                                   [&](const auto& m) { return ahead(1).isWord(m.first); });
+            if (it == std::end(kMultisetOps)) return left;
+            advance();
+            advance();
+            auto n = at<ast::MultisetOperationExpr>(*left);
+            n->op = it->second;
+            n->distinct = acceptWord("DISTINCT");
+            if (!n->distinct) acceptWord("ALL");
+            n->left = std::move(left);
+            n->right = parseMultiplicative();
+            setHeight(*n, std::max(n->left->height, n->right->height));
+            left = std::move(n);
+            continue;
+        }
         if (acceptSym("+")) op = ast::BinaryOp::Add;
         else if (acceptSym("-")) op = ast::BinaryOp::Subtract;
         else if (acceptSym("||")) op = ast::BinaryOp::Concat;

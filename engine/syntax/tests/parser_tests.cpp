@@ -260,12 +260,18 @@ std::string show(const Expr& e) {
     }
     case ExprKind::MultisetCondition: {
         const auto& m = e.as<MultisetConditionExpr>();
-        static const char* const kTest[] = {"IS EMPTY", "MEMBER OF", "SUBMULTISET OF"};
+        static const char* const kTest[] = {"IS EMPTY", "MEMBER OF", "SUBMULTISET OF", "IS A SET"};
         static const char* const kNegated[] = {"IS NOT EMPTY", "NOT MEMBER OF",
-                                               "NOT SUBMULTISET OF"};
+                                               "NOT SUBMULTISET OF", "IS NOT A SET"};
         std::string s =
             "(" + show(*m.operand) + " " + (m.negated ? kNegated : kTest)[static_cast<int>(m.test)];
         return s + (m.collection ? " " + show(*m.collection) : "") + ")";
+    }
+    case ExprKind::MultisetOperation: {
+        const auto& m = e.as<MultisetOperationExpr>();
+        static const char* const kOp[] = {"UNION", "INTERSECT", "EXCEPT"};
+        return "(" + show(*m.left) + " MULTISET " + kOp[static_cast<int>(m.op)] +
+               (m.distinct ? " DISTINCT " : " ALL ") + show(*m.right) + ")";
     }
     case ExprKind::Subquery: return "(subquery)";
     case ExprKind::Star: return "*";
@@ -317,6 +323,11 @@ const ExprCase kExprCases[] = {
     {"f()", "F()"},
     {"(a + b) * c", "((A + B) * C)"},
     {"a in (select 1 from dual)", "(A IN [(subquery)])"},
+    {"a multiset union b multiset except distinct c",
+     "((A MULTISET UNION ALL B) MULTISET EXCEPT DISTINCT C)"},
+    {"a multiset intersect all b * 2 = c", "((A MULTISET INTERSECT ALL (B * 2)) = C)"},
+    {"a is not a set or a is a set", "((A IS NOT A SET) OR (A IS A SET))"},
+    {"x member of a multiset union b", "(X MEMBER OF (A MULTISET UNION ALL B))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, Expressions, testing::ValuesIn(kExprCases));
