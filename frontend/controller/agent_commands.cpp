@@ -184,6 +184,8 @@ bool DebuggerController::GetDbmsOutput(QStringList& lines) {
 
 bool DebuggerController::GetSource(QString& owner, QString& progName, QString& namespaceCd,
                                    QString& sourceKey) {
+    if (mode_ == Mode::Idle && !channel_.agent(AgentRole::Debug))
+        return GetSourceWhileIdle(owner, progName, namespaceCd, sourceKey);
     try {
         QStringList reply =
             Exchange(AgentRole::Debug, {msg::DBG_SHOW_SOURCE, owner, progName, namespaceCd},
@@ -226,6 +228,7 @@ bool DebuggerController::GetSource(QString& owner, QString& progName, QString& n
                 units_.at(index).lines = lines;
                 units_.at(index).SizeLineLists();
             }
+            FollowLines(conf_.BREAKPOINTS, sourceKey, lines);
         }
         if (sourceDb_) sourceDb_->CloseSourceRecordset();
         return true;

@@ -1,10 +1,11 @@
-// Setting and deleting breakpoints. The entry is looked up again after the wait, because a stop of
-// the run during the wait may have emptied the table.
+// Setting and deleting breakpoints, and the kept breakpoints a run starts with. The entry is looked
+// up again after the wait, because a stop of the run during the wait may have emptied the table.
 #include "controller/breakpoint_commands.h"
 
 #include "controller/debugger_controller.h"
 #include "controller/run_position.h"
 #include "log/error.h"
+#include "log/log.h"
 #include "protocol/protocol.h"
 
 namespace ruvo::frontend {
@@ -73,6 +74,83 @@ BreakpointResult DebuggerController::DeleteBreakpoint(const QString& sourceKey, 
     const BreakpointResult result{reply.value(2), 0};
     if (result.succeeded()) RecordBreakpoint(sourceKey, line, 0);
     return result;
+}
+
+void DebuggerController::KeepLineBreakpoint(const QString& sourceKey, qint32 line, bool set) {
+    const int index = units_.FindCachedSource(sourceKey);
+    if (index < 0) return;
+    const ProgramUnit& unit = units_.at(index);
+    SavedBreakpoint breakpoint{unit.owner, unit.progName, unit.namespaceCd, line,
+                               unit.lines.value(line).trimmed()};
+    if (set) {
+        KeepBreakpoint(conf_.BREAKPOINTS, breakpoint);
+        return;
+    }
+    const int kept = FindSavedBreakpoint(conf_.BREAKPOINTS, sourceKey, line);
+    if (kept >= 0) conf_.BREAKPOINTS.removeAt(kept);
+}
+
+bool DebuggerController::HasKeptBreakpoint(const QString& sourceKey, qint32 line) const {
+    const int kept = FindSavedBreakpoint(conf_.BREAKPOINTS, sourceKey, line);
+    return kept >= 0 && conf_.BREAKPOINTS.at(kept).enabled && conf_.BREAKPOINTS.at(kept).verified;
+}
+
+RefusalBox DebuggerController::ChangeKeptBreakpoint(int index, bool enabled, bool forget) {
+    if (index < 0 || index >= conf_.BREAKPOINTS.size()) return {};
+    const SavedBreakpoint kept = conf_.BREAKPOINTS.at(index);
+    const bool wanted = enabled && !forget;
+    const int unit = units_.FindCachedSource(kept.sourceKey());
+    if (mode_ == Mode::Stopped && unit >= 0 && channel_.agent(AgentRole::Debug) &&
+        (units_.at(unit).breakpointIds.value(kept.line) > 0) != wanted) {
+        const BreakpointResult result = wanted ? SetBreakpoint(kept.sourceKey(), kept.line)
+                                               : DeleteBreakpoint(kept.sourceKey(), kept.line);
+        if (!result.succeeded()) return BreakpointRefusal(wanted, result.code);
+    }
+    // Looked up again: the list may have changed during the wait.
+    const int again = FindSavedBreakpoint(conf_.BREAKPOINTS, kept.sourceKey(), kept.line);
+    if (again < 0) return {};
+    if (forget) conf_.BREAKPOINTS.removeAt(again);
+    else conf_.BREAKPOINTS[again].enabled = enabled;
+    return {};
+}
+
+void DebuggerController::SendKeptBreakpoints() {
+    const quint64 run = runSerial_;
+    try {
+        QStringList keys;
+        for (const SavedBreakpoint& kept : conf_.BREAKPOINTS)
+            if (kept.enabled && !keys.contains(kept.sourceKey())) keys << kept.sourceKey();
+        for (const QString& key : keys) {
+            SavedBreakpoint unit;  // any of the unit's breakpoints names the unit
+            for (const SavedBreakpoint& kept : conf_.BREAKPOINTS)
+                if (kept.sourceKey() == key) unit = kept;
+            QString shownKey = key, owner = unit.owner, progName = unit.name,
+                    namespaceCd = unit.namespaceCd;
+            if (key != kLocalSourceKey)
+                view_.EnsureSourceShown(shownKey, owner, progName, namespaceCd);
+            if (runSerial_ != run) return;
+            const int index = units_.FindCachedSource(key);
+            if (index < 0) {
+                view_.DispLog(
+                    QStringLiteral("ブレークポイントのユニットのソースを取得できません: ") + key);
+                continue;
+            }
+            FollowLines(conf_.BREAKPOINTS, key, units_.at(index).lines);
+            QList<qint32> lines;
+            for (const SavedBreakpoint& kept : conf_.BREAKPOINTS)
+                if (kept.sourceKey() == key && kept.enabled && kept.verified) lines << kept.line;
+            for (const qint32 line : lines) {
+                const BreakpointResult result = SetBreakpoint(key, line);
+                if (runSerial_ != run) return;
+                if (!result.succeeded()) {
+                    const RefusalBox box = BreakpointRefusal(true, result.code);
+                    view_.ShowRefusal(box.text, box.title);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("SendKeptBreakpoints"), e);
+    }
 }
 
 }  // namespace ruvo::frontend

@@ -7,6 +7,7 @@
 #include "util/script_files.h"
 
 #include <QFile>
+#include <QMap>
 #include <cmath>
 #include <iterator>
 
@@ -60,6 +61,17 @@ void ReadRecentScript(const QString& key, const QString& value, QStringList& rec
     recent[n - 1] = value;
 }
 
+// DBG.BREAKPOINTn (n from 1) into `breakpoints` under n; a malformed key or value is dropped.
+void ReadSavedBreakpoint(const QString& key, const QString& value,
+                         QMap<int, SavedBreakpoint>& breakpoints) {
+    bool ok = false;
+    const int n = key.mid(kBreakpointKey.size()).toInt(&ok);
+    SavedBreakpoint breakpoint;
+    if (!ok || n < 1 || n > kMaxSavedBreakpoints || !ReadBreakpointIniValue(value, breakpoint))
+        return;
+    breakpoints.insert(n, breakpoint);
+}
+
 }  // namespace
 
 bool SetDefaultConf(Conf& conf) {
@@ -108,6 +120,7 @@ bool LoadConf(Conf& conf, const QString& path) {
         if (!ReadWholeFile(path, content, error))
             throw Error(75, QStringLiteral("LoadConf"), error);
         QStringList recent;
+        QMap<int, SavedBreakpoint> breakpoints;
         for (const QString& line : SplitLines(QString::fromUtf8(content))) {
             const int eq = line.indexOf(u'=');
             if (eq < 0) continue;
@@ -123,6 +136,8 @@ bool LoadConf(Conf& conf, const QString& path) {
                 conf.DB_CLIENTDIR = value;
             } else if (key.startsWith(kRecentKey)) {
                 ReadRecentScript(key, value, recent);
+            } else if (key.startsWith(kBreakpointKey)) {
+                ReadSavedBreakpoint(key, value, breakpoints);
             } else {
                 for (const NumericKey& window : kWindowKeys)
                     if (key == QLatin1String(window.key))
@@ -138,6 +153,7 @@ bool LoadConf(Conf& conf, const QString& path) {
         recent.removeAll(QString());
         recent.removeDuplicates();
         if (!recent.isEmpty()) conf.FILE_RECENT = recent;
+        if (!breakpoints.isEmpty()) conf.BREAKPOINTS = breakpoints.values();
         return true;
     } catch (const Error& e) {
         ReportError(QStringLiteral("LoadConf"), e);
@@ -158,6 +174,9 @@ bool SaveConf(const Conf& conf, const QString& path) {
     for (int i = 0; i < conf.FILE_RECENT.size() && i < kMaxRecentScripts; ++i)
         text += kRecentKey + QString::number(i + 1) + u'=' + conf.FILE_RECENT.at(i) +
                 QStringLiteral("\r\n");
+    for (int i = 0; i < conf.BREAKPOINTS.size() && i < kMaxSavedBreakpoints; ++i)
+        text += kBreakpointKey + QString::number(i + 1) + u'=' +
+                BreakpointIniValue(conf.BREAKPOINTS.at(i)) + QStringLiteral("\r\n");
     if (!conf.DB_DRIVER.isEmpty())
         text += QStringLiteral("DB.DRIVER=") + conf.DB_DRIVER + QStringLiteral("\r\n");
     if (!conf.DB_CLIENTDIR.isEmpty())

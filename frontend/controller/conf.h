@@ -4,6 +4,8 @@
 // from the command line or the connection dialog only.
 #pragma once
 
+#include "controller/breakpoint_book.h"
+
 #include "paths/user_files.h"
 
 #include <QString>
@@ -51,6 +53,8 @@ struct Conf {
     qint32 DISP_EXECUTE_HEIGHT = 0;
     qint32 DISP_EXECUTE_WIDTH = 0;
     QStringList FILE_RECENT;
+    // The developer's breakpoints (DBG.BREAKPOINT1 …), kept across runs and restarts.
+    QList<SavedBreakpoint> BREAKPOINTS;
 };
 
 // How many recent scripts the file menu keeps (FILE.RECENT1 … FILE.RECENT6).

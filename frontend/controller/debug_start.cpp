@@ -47,6 +47,25 @@ void DebuggerController::FailedEnd() {
     emit runEnded();
 }
 
+QString DebuggerController::PrepareWorkFolder() {
+    // Another window's run owns VAR and the port: this one starts nothing and touches neither.
+    if (qint64 holder = 0; !workFolderLock_.TryLock(holder)) {
+        view_.DispStatus(kRunElsewhereMessage, Qt::red, Qt::white);
+        return kRunElsewhereMessage + QStringLiteral("(プロセスID ") + QString::number(holder) +
+               u')';
+    }
+    if (!InitFiles(sourceDb_))
+        return QStringLiteral("テンポラリファイルを初期化できませんでした。");
+    view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
+    channel_.CloseAllConnections();
+    channel_.OpenListener([this] { return conf_.PORT; },
+                          [this](qint32 port) {
+                              return view_.AskOtherPort(port) && view_.ShowConfPortDialog();
+                          });
+    ApplyDatabaseDriver(conf_);  // the agents take the driver settings from the environment
+    return {};
+}
+
 bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
     SetMode(Mode::Busy);
     view_.ClearLog();
@@ -59,21 +78,7 @@ bool DebuggerController::PrepareStart(bool attach, const QString& scriptText) {
         SetMode(Mode::Idle);
         return false;
     };
-    // Another window's run owns VAR and the port: this one starts nothing and touches neither.
-    if (qint64 holder = 0; !workFolderLock_.TryLock(holder)) {
-        view_.DispStatus(kRunElsewhereMessage, Qt::red, Qt::white);
-        return failed(kRunElsewhereMessage + QStringLiteral("(プロセスID ") +
-                      QString::number(holder) + u')');
-    }
-    if (!InitFiles(sourceDb_))
-        return failed(QStringLiteral("テンポラリファイルを初期化できませんでした。"));
-    view_.DispLog(QStringLiteral("TCP/IPポートを開いています..."));
-    channel_.CloseAllConnections();
-    channel_.OpenListener([this] { return conf_.PORT; },
-                          [this](qint32 port) {
-                              return view_.AskOtherPort(port) && view_.ShowConfPortDialog();
-                          });
-    ApplyDatabaseDriver(conf_);  // the agents take the driver settings from the environment
+    if (const QString failure = PrepareWorkFolder(); !failure.isEmpty()) return failed(failure);
     if (attach) {
         view_.DispLog(QStringLiteral("デバッグプロセスを開始しています..."));
         if (!channel_.StartDebugAgent(conf_.PORT))
@@ -240,6 +245,8 @@ void DebuggerController::tmrInit_Timer() {
         view_.EnsureSourceShown(key, owner, progName, namespaceCd);
         view_.SelectTab(kLocalSourceKey);
         view_.SetBusyCursor(false);
+        SendKeptBreakpoints();
+        if (stopped()) throw StartStopped();
         DbgStepIn();
         if (attach && startup_.DbgOffMode == 1) {
             DbgStepOut();

@@ -9,7 +9,7 @@
 // Implementation files: debugger_controller.cpp (state, modes, shutdown), agent_commands.cpp (the
 // single-command exchanges of the start and the run), debug_start.cpp, run_control.cpp, and one
 // file per command family of a stopped program: breakpoint_commands.cpp, backtrace_commands.cpp,
-// value_commands.cpp, execute_commands.cpp.
+// value_commands.cpp, execute_commands.cpp; idle_source.cpp fetches a unit's source between runs.
 #pragma once
 
 #include "controller/agent_channel.h"
@@ -123,6 +123,23 @@ public:
     // records the breakpoint's number (set) or 0 (delete); Error 9 when the key has no entry.
     BreakpointResult SetBreakpoint(const QString& sourceKey, qint32 line);
     BreakpointResult DeleteBreakpoint(const QString& sourceKey, qint32 line);
+    // The developer's kept breakpoints (in the settings record, so in TOVRA.INI).
+    QList<SavedBreakpoint>& keptBreakpoints() { return conf_.BREAKPOINTS; }
+    // Records a set (set = true) or deleted breakpoint at a line of a loaded unit among the kept
+    // ones, with the line's text to find it again later.
+    void KeepLineBreakpoint(const QString& sourceKey, qint32 line, bool set);
+    // Whether an enabled kept breakpoint stands at that line of the unit.
+    bool HasKeptBreakpoint(const QString& sourceKey, qint32 line) const;
+    // Enables or disables (enabled = false) or forgets (forget = true) the kept breakpoint at
+    // index; while the program is stopped in a loaded unit, the breakpoint is set or deleted in the
+    // session too. Answers the box for a refusal (empty text when none); the kept breakpoint
+    // changes only when the session did not refuse.
+    RefusalBox ChangeKeptBreakpoint(int index, bool enabled, bool forget = false);
+    // The start of a run: each enabled kept breakpoint is set in the debug session, after its
+    // unit's source has been fetched and the breakpoint has followed its line's text; one whose
+    // text is gone stays unverified and unsent. Refusals are shown as for a tick.
+    void SendKeptBreakpoints();
+
     // The call stack, from the stack file the agent writes for this command.
     BacktraceResult GetBacktrace();
     // A variable of the selected frame or of a package (readings in value_commands.h); sourceKey
@@ -135,7 +152,8 @@ public:
     // The database's message about the exception the program stopped in. Never raises: a refusal
     // to send is reported here and reads as failed with an empty message.
     ExecuteResult ExceptionInformation();
-    // Fetches a unit's source from the debug agent into the table (DBG_SHOW_SOURCE).
+    // Fetches a unit's source from the debug agent into the table (DBG_SHOW_SOURCE); while idle,
+    // through a debug agent started for this fetch alone (idle_source.cpp).
     bool GetSource(QString& owner, QString& progName, QString& namespaceCd, QString& sourceKey);
 
 signals:
@@ -177,6 +195,12 @@ private:
     // The value readings' conversation: one message to the debug agent, its reply in fields 0 … 3.
     ValueExchange DebugAgentExchange();
 
+    // The work folder, its source store, the listener and the agents' driver settings; the text
+    // of the failure, empty when all is ready.
+    QString PrepareWorkFolder();
+    // GetSource while no run is going: a debug agent and its session for the one fetch.
+    bool GetSourceWhileIdle(QString& owner, QString& progName, QString& namespaceCd,
+                            QString& sourceKey);
     // The first half of both starts: work folder, listener, agent processes, connections.
     bool PrepareStart(bool attach, const QString& scriptText);
     // The second half of the start: sessions, attach, the block, the first stop.

@@ -45,6 +45,8 @@ public:
     virtual bool AskKeepWaiting() = 0;  // the time-out question; true = Yes
     virtual void ShowInformation(const QString& text, const QString& title) = 0;
     virtual void ShowError(const QString& text, const QString& title) = 0;
+    // A database's refusal explained: only an OK button and no icon.
+    virtual void ShowRefusal(const QString& text, const QString& title) = 0;
     virtual bool AskOtherPort(qint32 port) = 0;  // true = Yes
     virtual bool ShowConfPortDialog() = 0;       // false when the dialog is not available
     virtual void SetBusyCursor(bool busy) = 0;

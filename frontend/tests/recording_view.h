@@ -46,6 +46,9 @@ public:
     void ShowError(const QString& text, const QString& title) override {
         errorBoxes << title + QStringLiteral(": ") + text;
     }
+    void ShowRefusal(const QString& text, const QString& title) override {
+        boxes << title + QStringLiteral(": ") + text;
+    }
     bool AskOtherPort(qint32) override { return false; }
     bool ShowConfPortDialog() override { return false; }
     void SetBusyCursor(bool) override {}

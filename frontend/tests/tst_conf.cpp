@@ -1,6 +1,8 @@
 // TOVRA.INI: defaults, the reading rules (case of keys, untrimmed keys, leading numbers, the
-// password never read), errors, and the written file's 20 lines in their order.
+// password never read), errors, the written file's 20 lines in their order, and the kept
+// breakpoints: their keys read leniently and the lines they follow when a unit's source changed.
 #include "controller/conf.h"
+#include "controller/program_units.h"
 #include "test_support.h"
 #include "util/script_files.h"
 
@@ -173,6 +175,91 @@ private slots:
         QVERIFY(SaveConf(written));
         QVERIFY(ReadWholeFile(kConfFileName, content, error));
         QVERIFY(!content.contains("DB."));
+    }
+
+    // The kept breakpoints go out and come back whole, text with commas and Japanese included;
+    // a file's entries are taken in their numbers' order, and the ones that do not read are
+    // dropped.
+    void breakpointsRoundTrip() {
+        test::ProgramFolder folder;
+        Conf conf = Defaults();
+        conf.BREAKPOINTS = {
+            {QStringLiteral("SYSTEM"), QStringLiteral("DEMO_PKG"), QStringLiteral("2"), 43,
+             QStringLiteral("IF n <= 1 THEN"), true, true},
+            {{}, {}, {}, 9, QStringLiteral("x := f(a, b); -- 合計"), false, true},
+        };
+        QVERIFY(SaveConf(conf));
+        Conf back = Defaults();
+        QVERIFY(LoadConf(back));
+        QCOMPARE(back.BREAKPOINTS, conf.BREAKPOINTS);
+        QCOMPARE(back.BREAKPOINTS.at(0).sourceKey(), QStringLiteral("SYSTEM@@DEMO_PKG_2"));
+        QCOMPARE(back.BREAKPOINTS.at(1).sourceKey(), QStringLiteral("LOCALSOURCE"));
+    }
+    void breakpointsReadLeniently() {
+        test::ProgramFolder folder;
+        WriteIni(
+            "DBG.BREAKPOINT3=app,p,1,7,1,c\r\n"
+            "dbg.breakpoint1=APP,P,1,5,0,a\r\n"
+            "DBG.BREAKPOINT2=APP,P,1,x,1,no line number\r\n"
+            "DBG.BREAKPOINT4=APP,P,1,0,1,line zero\r\n"
+            "DBG.BREAKPOINT5=too,few\r\n"
+            "DBG.BREAKPOINTX=APP,P,1,9,1,no index\r\n"
+            "DBG.BREAKPOINT0=APP,P,1,9,1,index zero\r\n");
+        Conf conf = Defaults();
+        QVERIFY(LoadConf(conf));
+        QCOMPARE(conf.BREAKPOINTS.size(), 2);
+        QCOMPARE(conf.BREAKPOINTS.at(0).line, 5);
+        QVERIFY(!conf.BREAKPOINTS.at(0).enabled);
+        QCOMPARE(conf.BREAKPOINTS.at(1).sourceKey(), QStringLiteral("APP@@P_1"));
+        QCOMPARE(conf.BREAKPOINTS.at(1).lineText, QStringLiteral("c"));
+    }
+
+    // A breakpoint set at `line` on `text` follows its text in the changed source `source`.
+    void breakpointFollowsItsLine_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("followed");
+        QTest::addColumn<bool>("verified");
+        const QString source = QStringLiteral("begin\n  a := 1;\n  b := 2;\n  a := 1;\nend;");
+        QTest::newRow("unchanged") << source << 3 << "b := 2;" << 3 << true;
+        QTest::newRow("moved down") << source << 1 << "b := 2;" << 3 << true;
+        QTest::newRow("moved up") << source << 5 << "b := 2;" << 3 << true;
+        QTest::newRow("nearest of two, below first") << source << 3 << "a := 1;" << 4 << true;
+        QTest::newRow("indentation changed")
+            << QStringLiteral("begin\n\tb := 2;\nend;") << 2 << "b := 2;" << 2 << true;
+        QTest::newRow("text gone") << source << 3 << "c := 3;" << 3 << false;
+        QTest::newRow("beyond the end, gone") << source << 40 << "c := 3;" << 40 << false;
+        QTest::newRow("no text kept, line exists") << source << 2 << "" << 2 << true;
+        QTest::newRow("no text kept, line gone") << source << 9 << "" << 9 << false;
+        QString far = QStringLiteral("begin\n");
+        for (int i = 0; i < kFollowReach + 5; ++i) far += QStringLiteral("null;\n");
+        far += QStringLiteral("b := 2;\nend;");
+        QTest::newRow("too far away") << far << 2 << "b := 2;" << 2 << false;
+    }
+    void breakpointFollowsItsLine() {
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(int, followed);
+        QFETCH(bool, verified);
+        QList<SavedBreakpoint> book = {{{}, {}, {}, line, text},
+                                       {QStringLiteral("APP"), QStringLiteral("P"),
+                                        QStringLiteral("2"), line, text}};
+        FollowLines(book, kLocalSourceKey, QStringList{QString()} + source.split(u'\n'));
+        QCOMPARE(book.at(0).line, followed);
+        QCOMPARE(book.at(0).verified, verified);
+        // Another unit's breakpoint is left alone.
+        QCOMPARE(book.at(1).line, line);
+        QVERIFY(book.at(1).verified);
+    }
+    void breakpointsMeetingOnOneLineBecomeOne() {
+        QList<SavedBreakpoint> book = {{{}, {}, {}, 2, QStringLiteral("x;")},
+                                       {{}, {}, {}, 5, QStringLiteral("x;")}};
+        FollowLines(book, kLocalSourceKey,
+                    {QString(), QStringLiteral("begin"), QStringLiteral("x;")});
+        QCOMPARE(book.size(), 1);
+        QCOMPARE(book.at(0).line, 2);
     }
 
     void saveFailureIsReported() {

@@ -1,11 +1,13 @@
 // What the developer does while the program is stopped, through the real main window and the
 // scripted agents over real sockets: breakpoints from the check boxes with their refusal boxes,
 // the value row, the backtrace window, the execute-in-context dialog and the exception query,
-// the source loader, and the other-settings dialog during a run. The agents answer as the test
-// scripts them and record every request, which is what the assertions read.
+// the source loader, the other-settings dialog during a run, and the breakpoints kept between runs.
+// The agents answer as the test scripts them and record every request, which is what the assertions
+// read.
 #include "test_support.h"
 #include "util/script_files.h"
 #include "windows/backtrace_window.h"
+#include "windows/breakpoints_window.h"
 #include "windows/document_viewer.h"
 #include "windows/execute_dialog.h"
 #include "windows/main_window.h"
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -133,6 +136,48 @@ private slots:
         QCOMPARE(run.boxes.boxes.last(), QStringLiteral("DBG_SET_BRKP: エラーです。ret="));
         QCOMPARE(run.Row(1)->checkState(0), Qt::Unchecked);
         QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")).size(), 3);
+    }
+
+    // Between runs: F9 in the script box keeps a breakpoint for the script with its line's text
+    // and marks the line; the breakpoints window lists the kept ones (an unverified one said so),
+    // disables, deletes, and F9 again forgets.
+    void breakpointsBetweenRuns() {
+        test::ProgramFolder folder;
+        test::MessageBoxAcceptor boxes;
+        frmTOVRA window(test::kConnectionArgs);
+        window.show();
+        QPlainTextEdit* script = window.sourceView().txtSource();
+        script->setPlainText(kScript);
+        script->setTextCursor(QTextCursor(script->document()->findBlockByNumber(1)));
+        QAction* toggle = window.findChild<QAction*>(QStringLiteral("itemDebugToggleBreakpoint"));
+        toggle->trigger();
+        QList<SavedBreakpoint>& kept = window.controller().keptBreakpoints();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.at(0).sourceKey(), kLocalSourceKey);
+        QCOMPARE(kept.at(0).line, 2);
+        QCOMPARE(kept.at(0).lineText, QStringLiteral("null;"));
+        QCOMPARE(script->extraSelections().size(), 1);
+
+        kept.append({QStringLiteral("APP"), QStringLiteral("P"), QStringLiteral("2"), 7,
+                     QStringLiteral("x := 1;"), true, false});
+        window.ShowBreakpoints();
+        QTreeWidget* list = window.breakpointsWindow()->lvwBreakpoints();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("無名ブロック"));
+        QCOMPARE(list->topLevelItem(0)->text(3), QString());
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("APP.P (本体)"));
+        QCOMPARE(list->topLevelItem(1)->text(3), kUnverifiedText);
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!kept.at(0).enabled);
+        list->setCurrentItem(list->topLevelItem(1));
+        window.breakpointsWindow()->cmdDelete_Click();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QVERIFY(boxes.boxes.isEmpty());
+
+        toggle->trigger();
+        QVERIFY(kept.isEmpty());
+        QVERIFY(script->extraSelections().isEmpty());
     }
 
     void valueRow() {

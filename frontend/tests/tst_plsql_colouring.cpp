@@ -1,6 +1,8 @@
 // Syntax colouring of PL/SQL: the token classes of single lines (a table of cases, each written
 // as the line with its coloured pieces marked), the state carried from line to line by comments,
-// strings and q-quoted strings, and the script box's highlighter applying the same classes.
+// strings and q-quoted strings, the script box's highlighter applying the same classes, and the
+// names in scope at a line, found from the same lexical classes.
+#include "windows/declaration_scan.h"
 #include "windows/plsql_highlighter.h"
 #include "windows/plsql_tokens.h"
 
@@ -111,6 +113,50 @@ private slots:
 
     // The script box colours a comment that spans lines on every one of them, and stops when the
     // comment is closed by an edit.
+    // A source (lines joined by "|") and a line of it: the names in scope there, innermost last,
+    // package-level names marked with "pkg:".
+    void namesInScope_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("names");
+        const QString block = QStringLiteral(
+            "DECLARE|  a NUMBER := 1; -- b NUMBER|  c CONSTANT VARCHAR2(9) := 'd NUMBER;';"
+            "|  TYPE t IS TABLE OF NUMBER;|  e EXCEPTION;|  CURSOR k IS SELECT 1 x FROM dual;"
+            "|  v t;|BEGIN|  a := 2;|END;");
+        QTest::newRow("declare section, in the body") << block << 9 << QStringList{"A", "C", "V"};
+        QTest::newRow("declare section, before the later names") << block << 2 << QStringList{"A"};
+        QTest::newRow("after the block's end")
+            << block + QStringLiteral("|") << 11 << QStringList{};
+        const QString nested = QStringLiteral(
+            "DECLARE|  x NUMBER;|  y NUMBER;|BEGIN|  DECLARE|    x DATE;|    z NUMBER;|  BEGIN"
+            "|    NULL;|  END;|  y := 1;|END;");
+        QTest::newRow("inner block hides the outer name")
+            << nested << 9 << QStringList{"Y", "X", "Z"};
+        QTest::newRow("back in the outer block") << nested << 11 << QStringList{"X", "Y"};
+        const QString body = QStringLiteral(
+            "PACKAGE BODY p AS|  g_count PLS_INTEGER := 0;|  FUNCTION f(n IN NUMBER, m OUT "
+            "VARCHAR2) RETURN NUMBER;|  FUNCTION f(n IN NUMBER, m OUT VARCHAR2) RETURN NUMBER IS"
+            "|    r NUMBER;|  BEGIN|    IF n > 0 THEN r := CASE WHEN n = 1 THEN 1 ELSE 2 END;"
+            "|    END IF;|    FOR i IN 1 .. 3 LOOP NULL; END LOOP;|    RETURN r;|  END f;"
+            "|  PROCEDURE run IS|  BEGIN|    g_count := g_count + 1;|  END run;|END p;");
+        QTest::newRow("function: package name, parameters, local")
+            << body << 10 << QStringList{"pkg:G_COUNT", "N", "M", "R"};
+        QTest::newRow("procedure without parameters") << body << 14 << QStringList{"pkg:G_COUNT"};
+        QTest::newRow("unclosed comment hides the rest")
+            << QStringLiteral("DECLARE|  a NUMBER; /* b NUMBER;|  c NUMBER;|BEGIN NULL; END;") << 3
+            << QStringList{"A"};
+    }
+    void namesInScope() {
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        QFETCH(QStringList, names);
+        QStringList found;
+        for (const ScopedName& name :
+             NamesInScope(QStringList{QString()} + source.split(u'|'), line))
+            found << (name.package ? QStringLiteral("pkg:") : QString()) + name.name;
+        QCOMPARE(found, names);
+    }
+
     void scriptBoxHighlighter() {
         QPlainTextEdit box;
         new PlsqlHighlighter(box.document());

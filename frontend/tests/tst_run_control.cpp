@@ -74,17 +74,26 @@ public:
     // The requests of one command as recorded (CR and LF written as \r and \n), fields joined by
     // TAB, without the command's name.
     QStringList Requests(const QString& command) const {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) return {};
         QStringList found;
-        for (const QString& line :
-             QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        for (const QString& line : Lines())
             if (line.startsWith(command + u'\t') || line == command)
                 found << line.mid(command.size() + 1);
         return found;
     }
+    // The commands' names in the order they came.
+    QStringList Commands() const {
+        QStringList names;
+        for (const QString& line : Lines()) names << line.section(u'\t', 0, 0);
+        return names;
+    }
 
 private:
+    QStringList Lines() const {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
     QString path_;
     ScopedEnv env_;
 };
@@ -490,6 +499,45 @@ private slots:
         QVERIFY(!QFile::exists(kResultFilePath));
         QCOMPARE(record.Requests(QStringLiteral("DBG_EXECUTE")),
                  QStringList{"begin\\r\\n  x;\\r\\nend;\t1\tVAR/RESULT.DAT"});
+        run.controller.DbgCancel();
+    }
+
+    // The kept breakpoints reach the debug session at the start, before the first step: each
+    // enabled one at the line its text now stands on; a disabled one and one whose text is gone
+    // are not sent; a refusal is shown as for a tick and leaves the line without a number.
+    void keptBreakpointsAreSentAtTheStart() {
+        RequestRecord record;
+        ScopedEnv replies("RUVO_SCRIPTED_AGENT_REPLIES",
+                          "DBG_SET_BRKP=RE_SET_BRKP||0|7\n"
+                          "DBG_SET_BRKP=RE_SET_BRKP||12|0\n");
+        ControllerRun run;
+        run.controller.conf().DBG_GETDBMSOUTPUT = 0;
+        run.controller.keptBreakpoints() = {
+            {{}, {}, {}, 2, QStringLiteral("a := 1;")},
+            {{}, {}, {}, 3, QStringLiteral("c := 3;")},  // moved down by one line
+            {{}, {}, {}, 4, QStringLiteral("b := 2;"), false},
+            {{}, {}, {}, 5, QStringLiteral("gone;")},
+        };
+        run.controller.DbgStart(
+            QStringLiteral("begin\n  a := 1;\n  b := 2;\n  c := 3;\n  null;\nend;"));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.controller.NowMode() == Mode::Stopped,
+                                  qPrintable(run.view.log.join(u'\n')), 60000);
+        QCOMPARE(record.Requests(QStringLiteral("DBG_SET_BRKP")),
+                 (QStringList{"2\t\t1\t127", "4\t\t1\t127"}));
+        const QList<qint32>& ids = run.controller.units().at(0).breakpointIds;
+        QCOMPARE(ids.value(2), 7);
+        QCOMPARE(ids.value(4), 0);
+        QCOMPARE(run.view.boxes,
+                 QStringList{"error_illegal_line: この行にブレーク・ポイントは設定できません。"});
+        const QList<SavedBreakpoint>& kept = run.controller.keptBreakpoints();
+        QCOMPARE(kept.size(), 4);
+        QCOMPARE(kept.at(1).line, 4);
+        QVERIFY(kept.at(1).verified);
+        QVERIFY(!kept.at(3).verified);
+        // The first step follows the breakpoints.
+        const QStringList commands = record.Commands();
+        QVERIFY(commands.lastIndexOf(QStringLiteral("DBG_SET_BRKP")) <
+                commands.indexOf(QStringLiteral("DBG_CONT_PARAM")));
         run.controller.DbgCancel();
     }
 

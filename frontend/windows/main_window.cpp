@@ -345,6 +345,16 @@ void frmTOVRA::BuildMenus() {
                     setSourceLoaderIsChecked(false);
                 });
     itemDebugSourceLoader_->setCheckable(true);
+    mnuDebug_->addSeparator();
+    // Breakpoints can be set and cleared in every mode but busy: between runs they are kept for
+    // the next start.
+    itemDebugToggleBreakpoint_ = AddItem(mnuDebug_, QStringLiteral("itemDebugToggleBreakpoint"),
+                                         QStringLiteral("ブレークポイントの設定/解除(&K)"),
+                                         Qt::Key_F9, &itemDebugToggleBreakpointGate_,
+                                         [this] { sourceView_->ToggleBreakpointAtCurrentLine(); });
+    AddItem(mnuDebug_, QStringLiteral("itemDebugBreakpoints"),
+            QStringLiteral("ブレークポイント一覧(&P)..."), {}, &itemDebugBreakpointsGate_,
+            [this] { ShowBreakpoints(); });
 
     mnuHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
@@ -406,13 +416,16 @@ void frmTOVRA::ApplyMode(Mode mode) {
                                    itemDebugStepOver_,
                                    itemDebugGoUntilException_};
     const QList<QAction*> stoppedCommands = {itemDebugVariable_, itemDebugExecute_,
-                                             itemDebugGetError_, itemDebugBackTrace_,
-                                             itemDebugSourceLoader_};
+                                             itemDebugGetError_, itemDebugBackTrace_};
     const QList<QMenu*> topMenus = {mnuFile_, mnuConf_, mnuDebug_, mnuHelp_};
 
     toolButtons_.value(QStringLiteral("debug_start"))->setEnabled(false);
     itemDebugStart_->setEnabled(false);
     for (QAction* action : runCommands + stoppedCommands) action->setEnabled(false);
+    // A unit's source can be loaded and a breakpoint set in it also before a run.
+    itemDebugSourceLoader_->setEnabled(mode != Mode::Busy);
+    itemDebugToggleBreakpoint_->setEnabled(mode != Mode::Busy);
+    if (breakpoints_) breakpoints_->Refill();
     cmdGetValue_->setEnabled(false);
     cmdSetValue_->setEnabled(false);
     itemFileOpen_->setEnabled(true);
@@ -423,7 +436,7 @@ void frmTOVRA::ApplyMode(Mode mode) {
         itemDebugStart_->setEnabled(true);
         for (QMenu* menu : topMenus) menu->setEnabled(true), menu->menuAction()->setEnabled(true);
         if (backTrace_) backTrace_->hide();
-        if (sourceLoader_) sourceLoader_->hide();
+        sourceView_->TabStrip1()->setEnabled(true);
         break;
     case Mode::Stopped:
         for (QAction* action : runCommands + stoppedCommands) action->setEnabled(true);
@@ -470,6 +483,7 @@ void frmTOVRA::Form_Load(const QString& commandLine) {
         ClearValueFields();
         ReadAttachArgs(commandLine, controller_.startup());
         LoadScriptArgument(commandLine);
+        sourceView_->MarkScriptBreakpoints();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("Form_Load"), e);
         WriteLog(QStringLiteral("Form_Load"), QStringLiteral("ExitAbort"));
@@ -675,6 +689,20 @@ void frmTOVRA::ShowBackTrace() {
         backTrace_->addAction(itemDebugStop_);
     }
     backTrace_->ShowBackTrace(this);
+}
+
+void frmTOVRA::ShowBreakpoints() {
+    if (!breakpoints_) {
+        breakpoints_ = new frmBreakpoints(*this);
+        breakpoints_->addAction(itemDebugStop_);
+        breakpoints_->move(geometry().center() - breakpoints_->rect().center());
+    }
+    breakpoints_->show();
+    breakpoints_->raise();
+}
+
+void frmTOVRA::ShowRefusal(const QString& text, const QString& title) {
+    ShowRefusalBox(this, {text, title});
 }
 
 void frmTOVRA::ShowSourceLoader() {

@@ -16,6 +16,7 @@
 #include "controller/debugger_view.h"
 #include "controller/section_gate.h"
 #include "windows/backtrace_window.h"
+#include "windows/breakpoints_window.h"
 #include "windows/source_loader.h"
 
 #include <QFont>
@@ -75,6 +76,7 @@ public:
     bool AskKeepWaiting() override;
     void ShowInformation(const QString& text, const QString& title) override;
     void ShowError(const QString& text, const QString& title) override;
+    void ShowRefusal(const QString& text, const QString& title) override;
     bool AskOtherPort(qint32 port) override;
     bool ShowConfPortDialog() override;
     void SetBusyCursor(bool busy) override;
@@ -95,6 +97,9 @@ public:
     frmSourceLoader* sourceLoaderWindow() const { return sourceLoader_; }
     void ShowBackTrace();
     void ShowSourceLoader();
+    // The breakpoints window, loaded on demand and placed over the main window.
+    void ShowBreakpoints();
+    frmBreakpoints* breakpointsWindow() const { return breakpoints_; }
 
     // Value row.
     void cmdGetValue_Click();
@@ -181,6 +186,8 @@ private:
     QHash<QString, QAction*> toolButtons_;
     QPointer<frmBackTrace> backTrace_;
     QPointer<frmSourceLoader> sourceLoader_;
+    QPointer<frmBreakpoints> breakpoints_;
+    QAction* itemDebugToggleBreakpoint_ = nullptr;
 
     bool activatedOnce_ = false;
     bool unloading_ = false;
@@ -208,6 +215,8 @@ private:
     CSectionGate itemDebugGetErrorGate_;
     CSectionGate itemDebugBackTraceGate_;
     CSectionGate itemLoadSourceGate_;
+    CSectionGate itemDebugToggleBreakpointGate_;
+    CSectionGate itemDebugBreakpointsGate_;
     CSectionGate itemVersionGate_;
     CSectionGate itemInstallBriselGate_;
     CSectionGate itemUninstallBriselGate_;

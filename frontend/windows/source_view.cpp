@@ -54,6 +54,8 @@ SourceView::SourceView(DebuggerController& controller, QWidget* parent,
     lvwSource_->viewport()->installEventFilter(this);
     lvwSource_->hide();
     connect(tabStrip_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(txtSource_, &QPlainTextEdit::blockCountChanged, this,
+            [this] { MarkScriptBreakpoints(); });
     connect(lvwSource_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
         const bool ticked = row->checkState(0) == Qt::Checked;
         if (column != 0 || row->data(0, kGivenCheckRole).toBool() == ticked) return;
@@ -185,7 +187,7 @@ void SourceView::DispSource(const QString& strSourceName) {
         row->setData(2, kLexStateRole, state);
         LexLine(row->text(2), state);
         widestLine_ = qMax(widestLine_, metrics.horizontalAdvance(row->text(2)));
-        SetRowCheck(row, unit.breakpointIds.value(i) > 0);
+        SetRowCheck(row, LineTicked(strSourceName, i));
         if (unit.lineMarks.value(i) == kVisitedMark) MarkVisited(row);
         rows.append(row);
     }
@@ -254,7 +256,9 @@ void SourceView::EnsureSourceShown(QString& strSourceName, QString& strOwner, QS
     if (!section.TryEnter(&ensureSourceShownGate_)) return;
     ProgramUnitTable& units = controller_.units();
     const bool emptyLocal = strSourceName == kLocalSourceKey && units.at(0).lineCount() == 0;
-    if (units.FindCachedSource(strSourceName) >= 0 && !emptyLocal) return;
+    // Between runs the emptied entry 0 has an empty key, which names no loaded unit.
+    if (!strSourceName.isEmpty() && units.FindCachedSource(strSourceName) >= 0 && !emptyLocal)
+        return;
     QElapsedTimer clock;
     clock.start();
     dispLog_(QStringLiteral("ソースを取得しています。"));

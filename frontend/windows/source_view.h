@@ -4,8 +4,9 @@
 // visited lines in blue bold, breakpoint check boxes and the line colouring.
 //
 // Ticking or unticking a row's check box sets or deletes a breakpoint (lvwSource_ItemCheck, in
-// breakpoints.cpp); each row remembers the check state it was last given, so only a change by the
-// developer reaches the handler and the handler's own reverts do not.
+// breakpoints.cpp), or between runs keeps it for the next run; the script box shows the script's
+// kept breakpoints as red lines; each row remembers the check state it was last given, so only a
+// change by the developer reaches the handler and the handler's own reverts do not.
 //
 // The text column is as wide as the longest line or the list, whichever is wider, so long lines
 // scroll sideways instead of being cut; tabs show the units' readable names (unit_names.h) and
@@ -15,6 +16,7 @@
 // re-enter are guarded by gates of their own: a nested call returns without effect.
 #pragma once
 
+#include "controller/breakpoint_commands.h"
 #include "controller/section_gate.h"
 
 #include <QObject>
@@ -31,6 +33,9 @@ namespace ruvo::frontend {
 
 class DebuggerController;
 class LineColourDelegate;
+
+// The box that explains a refusal of the database: only an OK button and no icon.
+void ShowRefusalBox(QWidget* parent, const RefusalBox& box);
 
 class SourceView : public QObject {
     Q_OBJECT
@@ -59,8 +64,19 @@ public:
 
     // Selects row `line` of the source list when it exists (1 … row count).
     void SelectLine(qint32 line);
-    // The check box handler of the source list: sets or deletes the row's breakpoint.
+    // The check box handler of the source list: sets or deletes the row's breakpoint; between runs
+    // it only keeps or forgets it for the next run.
     void lvwSource_ItemCheck(QTreeWidgetItem* row);
+    // F9: sets or clears the breakpoint on the line of the caret (script box) or of the selected
+    // row (source list).
+    void ToggleBreakpointAtCurrentLine();
+    // Shows the breakpoint state of a line again, if its unit is the shown tab, and the script's
+    // kept breakpoints in the script box.
+    void RefreshBreakpointMark(const QString& sourceKey, qint32 line);
+    // Shows the kept breakpoints of the script in the script box (red lines).
+    void MarkScriptBreakpoints();
+    // Shows a line of the script box, with the caret at its start.
+    void GoToScriptLine(int line);
 
     // Finds `text` (any case) in the shown tab after the selection, or before it when backward,
     // wrapping round at the end; selects what it found. False when the text is nowhere.
@@ -90,6 +106,9 @@ private:
     void MarkVisited(QTreeWidgetItem* row);
     // Sets a row's check box without it counting as the developer's change.
     void SetRowCheck(QTreeWidgetItem* row, bool ticked);
+    // Whether a line's check box shows ticked: a breakpoint set in the session, or between runs a
+    // kept one.
+    bool LineTicked(const QString& sourceKey, qint32 line) const;
 
     DebuggerController& controller_;
     std::function<void(const QString&)> dispLog_;

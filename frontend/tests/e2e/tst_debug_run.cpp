@@ -8,6 +8,9 @@
 #include "windows/source_view.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -108,6 +111,55 @@ private slots:
                  qPrintable(log.join(u'\n')));
         QCOMPARE(log.constLast(), QStringLiteral("終了。"));
         QCOMPARE(boxes_->boxes, QStringList{"終了: 終了しました。"});
+        ExpectRunGone();
+    }
+
+    // Before any run: the package body loaded with the source loader, F9 on one of its lines;
+    // the window closed and opened again (the breakpoint kept in TOVRA.INI); F5 sets it in the
+    // session, and running on stops there.
+    void breakpointInThePackageBodySetBeforeF5() {
+        QCOMPARE(window_->NowMode(), Mode::Idle);
+        WindowAction(*window_, QStringLiteral("itemDebugSourceLoader"))->trigger();
+        frmSourceLoader* loader = window_->sourceLoaderWindow();
+        QVERIFY(loader);
+        loader->txtSourceName()->setText(QStringLiteral("system.demo_pkg"));
+        loader->cmbSourceType()->setCurrentIndex(1);  // PACKAGE BODY
+        loader->cmdDo_Click();
+        QCOMPARE(window_->NowMode(), Mode::Idle);
+        SourceView& view = window_->sourceView();
+        QVERIFY2(view.FindTab(kPackageBody) > 0, qPrintable(LogPaneLines(*window_).join(u'\n')));
+        QVERIFY(!window_->controller().channel().agent(AgentRole::Debug));
+        view.TabStrip1()->setCurrentIndex(view.FindTab(kPackageBody) - 1);
+        view.SelectLine(kFactorialReturn1);
+        window_->activateWindow();
+        Press(Qt::Key_F9);
+        QCOMPARE(view.lvwSource()->topLevelItem(kFactorialReturn1 - 1)->checkState(0), Qt::Checked);
+        const QList<SavedBreakpoint> kept = window_->controller().keptBreakpoints();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.at(0).sourceKey(), kPackageBody);
+        QCOMPARE(kept.at(0).lineText, QStringLiteral("RETURN 1;"));
+
+        window_->close();
+        window_.reset();
+        window_ = std::make_unique<frmTOVRA>(
+            database_->ConnectionTokens() + QStringLiteral(" SCRIPT=") +
+            QStringLiteral(RUVO_DEMO_DIR) + QStringLiteral("/debug_script.sql"));
+        window_->controller().conf().PORT = test::FreePort();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QCOMPARE(window_->controller().keptBreakpoints(), kept);
+
+        StartOnDemoScript();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ArrowLine(*window_), kFirstStop);
+        Press(Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(window_->NowMode(), Mode::Stopped);
+        QCOMPARE(SelectedTab(*window_), kPackageBody);
+        QCOMPARE(ArrowLine(*window_), kFactorialReturn1);
+        QCOMPARE(
+            window_->sourceView().lvwSource()->topLevelItem(kFactorialReturn1 - 1)->checkState(0),
+            Qt::Checked);
+        Press(Qt::Key_F12);
         ExpectRunGone();
     }
 
