@@ -141,7 +141,7 @@ void ping(Frame& f, Value*, Value&) {
     std::lock_guard lock(t->m);
     if (!t->paused) raisePackageException();
     ++t->pings;
-    t->cv.notify_all();
+    t->targetCv.notify_all();
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ bool Registry::registerTarget(SessionState& s, const std::string& wantedId) {
         // A debugger still waiting on the old identifier learns that it is gone.
         std::lock_guard lock(old->m);
         old->sessionAlive = false;
-        old->cv.notify_all();
+        old->debuggerCv.notify_all();
     }
     return true;
 }
@@ -117,7 +117,7 @@ void Registry::sessionEnded(SessionState& s) {
         sd->target->sessionAlive = false;
         sd->target->paused = false;
         sd->target->programRunning = false;
-        sd->target->cv.notify_all();
+        sd->target->debuggerCv.notify_all();
     }
     DebugHook* mine = sd->hook.get();
     if (mine) s.hook.compare_exchange_strong(mine, nullptr);
@@ -136,12 +136,13 @@ void Registry::interrupt(SessionState& s) {
         own->targetInterrupted = true;
         own->attention = true;
         std::lock_guard lock(own->m);
-        own->cv.notify_all();
+        own->targetCv.notify_all();
+        own->debuggerCv.notify_all();
     }
     if (other) {
         other->debuggerInterrupted = true;
         std::lock_guard lock(other->m);
-        other->cv.notify_all();
+        other->debuggerCv.notify_all();
     }
 }
 
@@ -185,7 +186,8 @@ void detach(SessionDebug& dbg, bool release) {
     t->flags = 0;
     t->attention = true;
     if (release && t->paused) t->resume = true;
-    t->cv.notify_all();
+    t->targetCv.notify_all();
+    t->debuggerCv.notify_all();
 }
 
 int awaitEvent(SessionDebug& dbg, const int* resumeWith, Stop& out) {
@@ -199,11 +201,11 @@ int awaitEvent(SessionDebug& dbg, const int* resumeWith, Stop& out) {
         if (t->paused) {
             t->consumed = t->events;
             t->resume = true;
-            t->cv.notify_all();
+            t->targetCv.notify_all();
         }
     }
     const auto deadline = Clock::now() + std::chrono::seconds(effectiveTimeout(dbg.timeoutSeconds));
-    bool woken = t->cv.wait_until(lock, deadline, [&] {
+    bool woken = t->debuggerCv.wait_until(lock, deadline, [&] {
         return t->events > t->consumed || !t->sessionAlive || t->debugger != &dbg ||
                t->debuggerInterrupted;
     });
@@ -245,10 +247,11 @@ bool runOnTarget(SessionDebug& dbg, std::function<void(SessionState&)> work) {
     std::unique_lock lock(t->m);
     if (t->debugger != &dbg || !t->paused) return false;
     t->requests.push_back(request);
-    t->cv.notify_all();
+    t->targetCv.notify_all();
     const auto deadline = Clock::now() + std::chrono::seconds(effectiveTimeout(dbg.timeoutSeconds));
-    t->cv.wait_until(lock, deadline,
-                     [&] { return request->started || !t->paused || t->debuggerInterrupted; });
+    t->debuggerCv.wait_until(lock, deadline, [&] {
+        return request->started || !t->paused || t->debuggerInterrupted;
+    });
     if (!request->started) {
         for (auto it = t->requests.begin(); it != t->requests.end(); ++it)
             if (*it == request) {
@@ -259,7 +262,7 @@ bool runOnTarget(SessionDebug& dbg, std::function<void(SessionState&)> work) {
         return false;
     }
     // Once the target has taken it, the work refers to our stack: wait for it to finish.
-    t->cv.wait(lock, [&] { return request->done; });
+    t->debuggerCv.wait(lock, [&] { return request->done; });
     return true;
 }
 

@@ -74,7 +74,10 @@ struct Target {
     std::string id;
 
     std::mutex m;
-    std::condition_variable cv;
+    // Each side waits on its own variable, so the target resuming or taking a request does not
+    // wake a debugger that waits for the next event, and the other way round.
+    std::condition_variable targetCv;    // resume, requests, pings, interrupts, detaching
+    std::condition_variable debuggerCv;  // events, request progress, the target going away
 
     // Guarded by m.
     bool sessionAlive = true;

@@ -72,7 +72,7 @@ void TargetHook::endProgram(int reason) {
     t_->stop.terminated = true;
     t_->stop.reason = reason;
     ++t_->events;
-    t_->cv.notify_all();
+    t_->debuggerCv.notify_all();
 }
 
 void TargetHook::abortRun() {
@@ -189,7 +189,7 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
     t_->stop = std::move(stop);
     ++t_->events;
     t_->resume = false;
-    t_->cv.notify_all();
+    t_->debuggerCv.notify_all();
     auto timeout = [&] {
         return Clock::now() + std::chrono::seconds(effectiveTimeout(t_->timeoutSeconds));
     };
@@ -197,7 +197,7 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
     uint64_t pings = t_->pings;
     Outcome outcome = Outcome::Resume;
     while (true) {
-        bool woken = t_->cv.wait_until(lock, deadline, [&] {
+        bool woken = t_->targetCv.wait_until(lock, deadline, [&] {
             return t_->resume || !t_->requests.empty() || t_->targetInterrupted ||
                    t_->pings != pings;
         });
@@ -232,7 +232,8 @@ TargetHook::Outcome TargetHook::pause(Frame& frame, Stop stop) {
         outcome = Outcome::Abort;
         t_->flags = 0;
     }
-    t_->cv.notify_all();
+    // A debugger waits on this only with a request this pause will not serve any more.
+    if (!t_->requests.empty()) t_->debuggerCv.notify_all();
     listen();
     return outcome;
 }
@@ -241,7 +242,7 @@ void TargetHook::serve(std::unique_lock<std::mutex>& lock, SessionState& s) {
     std::shared_ptr<Request> r = t_->requests.front();
     t_->requests.pop_front();
     r->started = true;
-    t_->cv.notify_all();
+    t_->debuggerCv.notify_all();
     lock.unlock();
     // The debugger's work must leave the program as it found it: its own errors stay its own.
     RaisedException pending = s.pending;
@@ -252,7 +253,7 @@ void TargetHook::serve(std::unique_lock<std::mutex>& lock, SessionState& s) {
     s.pending = std::move(pending);
     lock.lock();
     r->done = true;
-    t_->cv.notify_all();
+    t_->debuggerCv.notify_all();
 }
 
 }  // namespace ruvo::engine::dbgpkg

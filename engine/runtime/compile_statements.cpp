@@ -163,7 +163,7 @@ XStmtPtr Compiler::ifStatement(const ast::IfStmt& s) {
         x->branches.emplace_back(std::move(c), std::move(body));
     }
     compileList(s.elseBody, x->elseBody);
-    return x;
+    return makeIf(std::move(x));
 }
 
 // Simple CASE compares the selector with each WHEN value; searched CASE tests conditions.
@@ -307,10 +307,7 @@ XStmtPtr Compiler::assignment(const ast::AssignStmt& s) {
         }
         if (tt->kind == TKind::Int && !tt->notNull && !tt->hasRange && value->type &&
             value->type->kind == TKind::Int) {
-            auto x = std::make_unique<IntAssignStmt>();
-            x->slot = var->slot;
-            x->value = std::move(value);
-            return x;
+            return makeIntAssign(var->slot, std::move(value));
         }
     }
     auto x = std::make_unique<AssignStmt>();

@@ -72,13 +72,7 @@ int XExpr::evalCond(Frame& f) const {
 // A GOTO whose label is in this sequence goes on from the labelled statement.
 Ctl XStmtList::run(Frame& f) const {
     for (size_t i = 0; i < stmts.size();) {
-        const XStmt& st = *stmts[i];
-        if (st.runsCode) {
-            f.line = st.line;
-            if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) [[unlikely]]
-                if (h->wantsLine(st.line)) h->onLine(f);
-        }
-        Ctl c = st.exec(f);
+        Ctl c = runStatement(f, *stmts[i]);
         if (c == Ctl::Normal) {
             ++i;
             continue;
@@ -780,13 +774,7 @@ Value CallExpr::eval(Frame& f) const {
 bool CallExpr::evalInt(Frame& f, int32_t& out) const {
     Value r;
     if (!call.invoke(f, &r)) throw PendingRaise{};
-    if (r.kind() == VKind::Int) {
-        out = r.asInt();
-        return true;
-    }
-    if (r.isNull()) return false;
-    out = intOf(r);
-    return true;
+    return readInt(r, out);
 }
 
 // A constructor converts each argument to its field or element type.
@@ -859,14 +847,14 @@ Ctl CaseStmt::exec(Frame& f) const {
 Ctl LoopStmt::exec(Frame& f) const {
     Ctl out;
     while (true)
-        if (leave(f, body.run(f), out)) return out;
+        if (leave(f, runBody(f, body), out)) return out;
 }
 
 // WHILE stops when the condition is FALSE or NULL.
 Ctl WhileStmt::exec(Frame& f) const {
     Ctl out;
     while (cond->evalCond(f) == 1)
-        if (leave(f, body.run(f), out)) return out;
+        if (leave(f, runBody(f, body), out)) return out;
     return Ctl::Normal;
 }
 
@@ -879,12 +867,12 @@ Ctl ForStmt::exec(Frame& f) const {
     if (!reverse) {
         for (int64_t i = l; i <= h; ++i) {
             v.setInt(int32_t(i));
-            if (leave(f, body.run(f), out)) return out;
+            if (leave(f, runBody(f, body), out)) return out;
         }
     } else {
         for (int64_t i = h; i >= l; --i) {
             v.setInt(int32_t(i));
-            if (leave(f, body.run(f), out)) return out;
+            if (leave(f, runBody(f, body), out)) return out;
         }
     }
     return Ctl::Normal;

@@ -8,7 +8,7 @@ ForIterationStmt::Next ForIterationStmt::iterate(Frame& f, const IterationContro
                                                  Ctl& out) const {
     if (c.whileCondition && c.whileCondition->evalCond(f) != 1) return Next::EndControl;
     if (c.whenCondition && c.whenCondition->evalCond(f) != 1) return Next::Go;
-    return leave(f, body.run(f), out) ? Next::Leave : Next::Go;
+    return leave(f, runBody(f, body), out) ? Next::Leave : Next::Go;
 }
 
 // lo .. hi BY step: a NULL bound or a step that is not positive raises VALUE_ERROR. A mutable

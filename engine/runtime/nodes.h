@@ -14,6 +14,17 @@ namespace ruvo::engine {
 // ----------------------------------------------------------------------------------------------
 // Leaves
 
+// A value read as PLS_INTEGER: false for NULL; anything but an integer goes through intOf.
+inline bool readInt(const Value& v, int32_t& out) {
+    if (v.kind() == VKind::Int) [[likely]] {
+        out = v.asInt();
+        return true;
+    }
+    if (v.isNull()) return false;
+    out = intOf(v);
+    return true;
+}
+
 struct ConstExpr : XExpr {
     Value v;
     Value eval(Frame&) const override { return v; }
@@ -30,16 +41,7 @@ struct VarExpr : XExpr {
     int hops = 0, slot = 0;
     Value& at(Frame& f) const { return (hops == 0 ? f.slots : f.atLevel(hops)->slots)[slot]; }
     Value eval(Frame& f) const override { return at(f); }
-    bool evalInt(Frame& f, int32_t& out) const override {
-        const Value& v = at(f);
-        if (v.kind() == VKind::Int) {
-            out = v.asInt();
-            return true;
-        }
-        if (v.isNull()) return false;
-        out = intOf(v);
-        return true;
-    }
+    bool evalInt(Frame& f, int32_t& out) const override { return readInt(at(f), out); }
     const Value& evalRef(Frame& f, Value&) const override { return at(f); }
     Value* locate(Frame& f, bool) const override { return &at(f); }
     bool assignable() const override { return true; }
@@ -250,6 +252,24 @@ struct ConstructExpr : XExpr {
 // ----------------------------------------------------------------------------------------------
 // Statements
 
+// One statement of a sequence: the frame's line follows it, and a debugger hook that asks for
+// the line hears of it before it runs.
+[[gnu::always_inline]] inline Ctl runStatement(Frame& f, const XStmt& st) {
+    if (st.runsCode) {
+        f.line = st.line;
+        if (DebugHook* h = f.session->hook.load(std::memory_order_relaxed)) [[unlikely]]
+            if (h->wantsLine(st.line)) h->onLine(f);
+    }
+    return st.exec(f);
+}
+
+// The body of a loop or a branch: a lone statement, the common case, runs without the
+// sequence's loop around it.
+[[gnu::always_inline]] inline Ctl runBody(Frame& f, const XStmtList& body) {
+    if (body.stmts.size() == 1 && body.labels.empty()) return runStatement(f, *body.stmts[0]);
+    return body.run(f);
+}
+
 struct NullStmt : XStmt {
     Ctl exec(Frame&) const override { return Ctl::Normal; }
 };
@@ -298,8 +318,8 @@ struct IfStmt : XStmt {
     XStmtList elseBody;
     Ctl exec(Frame& f) const override {
         for (auto& [c, body] : branches)
-            if (c->evalCond(f) == 1) return body.run(f);
-        return elseBody.run(f);
+            if (c->evalCond(f) == 1) return runBody(f, body);
+        return runBody(f, elseBody);
     }
 };
 

@@ -3,6 +3,7 @@
 // into a per-session cache on first use and revalidated when the catalog changes.
 #include "runtime/session.h"
 
+#include "runtime/block_cache.h"
 #include "runtime/compiler.h"
 #include "runtime/native_packages.h"
 #include "runtime/supplied_packages.h"
@@ -259,7 +260,7 @@ ActingAs::~ActingAs() {
 }
 
 Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql)
-    : state_(std::make_unique<SessionState>()) {
+    : state_(std::make_unique<SessionState>()), blocks_(std::make_unique<BlockCache>()) {
     registerSuppliedPackages();
     state_->user = std::move(user);
     state_->currentUser = state_->user;
@@ -328,6 +329,13 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         SessionState& s;
         ~ClearBinds() { s.binds = nullptr; }
     } clear{s};
+    // A debugger knows this session's anonymous blocks by their compiled unit (breakpoints set
+    // in one run): while one may be listening, every run compiles its own.
+    const bool reusable = !s.hook.load(std::memory_order_relaxed) && s.bindTypes.empty();
+    const uint64_t generation = s.catalog->generation();
+    if (reusable)
+        if (CompiledUnitPtr cu = blocks_->find(unitText, s.currentUser, binds, generation))
+            return runBlock(s, *cu);
     ParseResult pr = parseUnit(unitText);
     std::optional<UnitType> created =
         pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
@@ -337,6 +345,8 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         res.error = missingNameError(*created);
         return res;
     }
+    // Whatever else runs at top level may change what a block binds to.
+    if (!pr.unit || pr.unit->kind != ast::UnitKind::AnonymousBlock) blocks_->clear();
     if (created) {
         StoredUnit u;
         u.owner = pr.header.owner.empty() ? s.user : pr.header.owner;
@@ -407,6 +417,7 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
             res.error = formatDiagnostics(cu->errors);
             return res;
         }
+        if (reusable) blocks_->keep(unitText, s.currentUser, binds, generation, cu);
         return runBlock(s, *cu);
     }
     case ast::UnitKind::Sql: {

@@ -19,6 +19,7 @@
 namespace ruvo::engine {
 
 struct SessionState;
+class BlockCache;
 
 // A bind variable of a call: name without the colon ("X", or "1" for :1); its value is read
 // before the call and holds the OUT value after it.
@@ -58,6 +59,7 @@ public:
 
 private:
     std::unique_ptr<SessionState> state_;
+    std::unique_ptr<BlockCache> blocks_;
 };
 
 }  // namespace ruvo::engine

@@ -42,9 +42,11 @@ bool anyRow(Database& db, const std::string& sql,
     return sqlite3_step(prepared(db, sql, values).get()) == SQLITE_ROW;
 }
 
+// Code compiled before a grant or revoke may resolve names differently after it.
 void change(Database& db, const std::string& sql,
             std::initializer_list<const std::string*> values) {
     db.run(prepared(db, sql, values).get());
+    db.bumpGeneration();
 }
 
 bool isCode(const std::string& type) {

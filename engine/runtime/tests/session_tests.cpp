@@ -1,5 +1,6 @@
 // End-to-end behaviour of Session::run that the conformance corpus (plsqlrun scripts) cannot
 // reach: binds in all modes, stored-unit state across calls, errors crossing stored frames.
+#include "runtime/block_cache.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/native_packages.h"
@@ -254,6 +255,108 @@ TEST_F(SessionFixture, InterruptEndsASleep) {
     r = session.run("BEGIN DBMS_SESSION.SLEEP(0.01); DBMS_OUTPUT.PUT_LINE('awake'); END;");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(output(), "awake\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiled blocks kept for the next run of the same text
+
+// A block sent again runs the code it compiled to, and still sees what changed in between.
+TEST_F(SessionFixture, RepeatedBlockFollowsAReplacedFunction) {
+    const char* call = "BEGIN DBMS_OUTPUT.PUT_LINE(f); END;";
+    ASSERT_TRUE(session.run("CREATE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;").ok);
+    ASSERT_TRUE(session.run(call).ok);
+    ASSERT_TRUE(session.run(call).ok);
+    ASSERT_TRUE(
+        session.run("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 2; END;").ok);
+    ASSERT_TRUE(session.run(call).ok);
+    // Replaced by another session of the same catalog.
+    Session other("SCOTT", catalog);
+    ASSERT_TRUE(other.run("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 3; END;").ok);
+    ASSERT_TRUE(session.run(call).ok);
+    // Dropped: the block no longer compiles.
+    catalog.drop("SCOTT", "F", UnitType::Function);
+    RunResult gone = session.run(call);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_NE(gone.error.find("PLS-00201"), std::string::npos) << gone.error;
+    EXPECT_EQ(output(), "1\n1\n2\n3\n");
+}
+
+// The type a bind gets from its value is part of what the block compiled to.
+TEST_F(SessionFixture, RepeatedBlockWithBindsOfAnotherTypeCompilesAgain) {
+    const char* count = "BEGIN :n := :c.COUNT; END;";
+    Value coll = makeEmptyCollection(types::dbmsDebugVc2Coll());
+    coll.mutableColl().append(Value::ofStr("a"));
+    std::vector<Bind> asCollection{{"N", Value()}, {"C", coll}};
+    ASSERT_TRUE(session.run(count, &asCollection).ok);
+    EXPECT_EQ(strOf(asCollection[0].value), "1");
+    std::vector<Bind> asText{{"N", Value()}, {"C", Value::ofStr("a")}};
+    RunResult r = session.run(count, &asText);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("PLS-"), std::string::npos) << r.error;
+    // Same text, same shapes: the kept block runs on the new values.
+    coll.mutableColl().append(Value::ofStr("b"));
+    std::vector<Bind> again{{"N", Value()}, {"C", coll}};
+    ASSERT_TRUE(session.run(count, &again).ok);
+    EXPECT_EQ(strOf(again[0].value), "2");
+}
+
+// Each session keeps its own blocks: package state stays with the session that ran them.
+TEST_F(SessionFixture, RepeatedBlockKeepsEachSessionsPackageState) {
+    ASSERT_TRUE(session.run("CREATE PACKAGE counter IS n PLS_INTEGER := 0; END;").ok);
+    const char* bump = "BEGIN counter.n := counter.n + 1; DBMS_OUTPUT.PUT_LINE(counter.n); END;";
+    Session other("SCOTT", catalog);
+    other.enableOutput();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(session.run(bump).ok);
+        ASSERT_TRUE(other.run(bump).ok);
+    }
+    ASSERT_TRUE(other.run(bump).ok);
+    EXPECT_EQ(output(), "1\n2\n");
+    std::string others;
+    while (auto l = other.nextOutputLine()) others += *l + "\n";
+    EXPECT_EQ(others, "1\n2\n3\n");
+}
+
+TEST(BlockCache, KeepsByTextUserAndBindShapesUntilTheGenerationMoves) {
+    auto unit = std::make_shared<CompiledUnit>();
+    std::vector<Bind> number{{"X", Value::ofNum(Number(1))}};
+    std::vector<Bind> otherNumber{{"X", Value::ofNum(Number(7))}};
+    std::vector<Bind> text{{"X", Value::ofStr("1")}};
+    std::vector<Bind> renamed{{"Y", Value::ofNum(Number(1))}};
+    BlockCache cache;
+    cache.keep("BEGIN :x := 1; END;", "SCOTT", &number, 5, unit);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "SCOTT", &otherNumber, 5), unit);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "SCOTT", &text, 5), nullptr);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "SCOTT", &renamed, 5), nullptr);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "SCOTT", nullptr, 5), nullptr);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END; ", "SCOTT", &number, 5), nullptr);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "HR", &number, 5), nullptr);
+    EXPECT_EQ(cache.find("BEGIN :x := 1; END;", "SCOTT", &number, 6), nullptr);
+    // The move dropped it for good.
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(BlockCache, KeepsOnlyValidShortBlocksAndAtMostItsLimit) {
+    BlockCache cache;
+    auto broken = std::make_shared<CompiledUnit>();
+    broken->errors.push_back(CompileError{1, 1, OraError(103, "x", OraError::Facility::PLS)});
+    cache.keep("BEGIN x; END;", "SCOTT", nullptr, 1, broken);
+    cache.keep(std::string(BlockCache::kMaxTextLength + 1, ' '), "SCOTT", nullptr, 1,
+               std::make_shared<CompiledUnit>());
+    EXPECT_EQ(cache.size(), 0u);
+    auto first = std::make_shared<CompiledUnit>();
+    cache.keep("block 0", "SCOTT", nullptr, 1, first);
+    for (size_t i = 1; i < BlockCache::kMaxEntries; ++i) {
+        cache.keep("block " + std::to_string(i), "SCOTT", nullptr, 1,
+                   std::make_shared<CompiledUnit>());
+        // The first stays in use; the second is the one least recently used at the end.
+        ASSERT_EQ(cache.find("block 0", "SCOTT", nullptr, 1), first);
+    }
+    cache.keep("one more", "SCOTT", nullptr, 1, std::make_shared<CompiledUnit>());
+    EXPECT_EQ(cache.size(), BlockCache::kMaxEntries);
+    EXPECT_EQ(cache.find("block 0", "SCOTT", nullptr, 1), first);
+    EXPECT_EQ(cache.find("block 1", "SCOTT", nullptr, 1), nullptr);
+    EXPECT_NE(cache.find("one more", "SCOTT", nullptr, 1), nullptr);
 }
 
 }  // namespace
