@@ -20,12 +20,14 @@ namespace {
 // Functions SQLite knows under the Oracle name (aggregates), and ours (functions.cpp).
 const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
 const std::set<std::string> kFunctions = {
-    "NVL",        "NVL2",     "DECODE",         "COALESCE", "NULLIF", "GREATEST", "LEAST",
-    "TO_CHAR",    "TO_DATE",  "TO_NUMBER",      "SUBSTR",   "INSTR",  "LENGTH",   "UPPER",
-    "LOWER",      "INITCAP",  "LTRIM",          "RTRIM",    "LPAD",   "RPAD",     "REPLACE",
-    "TRANSLATE",  "CHR",      "ASCII",          "CONCAT",   "ROUND",  "TRUNC",    "MOD",
-    "ABS",        "SIGN",     "CEIL",           "FLOOR",    "POWER",  "SQRT",     "REMAINDER",
-    "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY"};
+    "NVL",           "NVL2",           "DECODE",      "COALESCE",    "NULLIF",       "GREATEST",
+    "LEAST",         "TO_CHAR",        "TO_DATE",     "TO_NUMBER",   "SUBSTR",       "INSTR",
+    "LENGTH",        "UPPER",          "LOWER",       "INITCAP",     "LTRIM",        "RTRIM",
+    "LPAD",          "RPAD",           "REPLACE",     "TRANSLATE",   "CHR",          "ASCII",
+    "CONCAT",        "ROUND",          "TRUNC",       "MOD",         "ABS",          "SIGN",
+    "CEIL",          "FLOOR",          "POWER",       "SQRT",        "REMAINDER",    "ADD_MONTHS",
+    "LAST_DAY",      "MONTHS_BETWEEN", "NEXT_DAY",    "REGEXP_LIKE", "REGEXP_COUNT", "REGEXP_INSTR",
+    "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONTEXT", "HEXTORAW",    "RAWTOHEX"};
 
 }  // namespace
 
@@ -79,16 +81,27 @@ std::string Translator::Impl::nameReference(const std::vector<std::string>& part
     for (auto& p : parts) joined += (joined.empty() ? "" : ".") + p;
     if (parts.size() == 1) {
         const std::string& n = parts[0];
-        if (isColumn(n)) return quote(n);
+        if (isColumn(n)) {
+            for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+                for (auto& src : (*s)->sources)
+                    if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end())
+                        return (*s)->hierarchy ? hierarchyColumn(*(*s)->hierarchy, n) : quote(n);
+        }
+        if (std::string pseudo = hierarchyPseudoColumn(n); !pseudo.empty()) return pseudo;
         if (n == "SYSDATE" || n == "SYSTIMESTAMP" || n == "CURRENT_DATE") return "ora_sysdate()";
         if (n == "USER") return "ora_session_user()";
         if (n == "ROWNUM") return "row_number() OVER ()";
+        if (n == "ROWID") return rowidReference();
         if (isSelectAlias(n)) return quote(n);
         if (t.isVariable_(n)) return bindSlot(n);
         invalidIdentifier("\"" + n + "\"");
     }
     if (parts.size() == 2) {
         if (const Source* s = sourceOf(parts[0])) {
+            if (parts[1] == "ROWID" && !s->rowidTable.empty()) return rowidOf(*s);
+            if (const Hierarchy* h = hierarchyOf(parts[0]);
+                h && std::find(s->columns.begin(), s->columns.end(), parts[1]) != s->columns.end())
+                return hierarchyColumn(*h, parts[1]);
             if (std::find(s->columns.begin(), s->columns.end(), parts[1]) == s->columns.end())
                 invalidIdentifier("\"" + parts[0] + "\".\"" + parts[1] + "\"");
             return quote(parts[0]) + "." + quote(parts[1]);
@@ -106,6 +119,24 @@ std::string Translator::Impl::nameReference(const std::vector<std::string>& part
     std::string shown;
     for (auto& p : parts) shown += (shown.empty() ? "\"" : ".\"") + p + "\"";
     invalidIdentifier(shown);
+}
+
+// A row's ROWID: our text for the table and SQLite's rowid of the row.
+std::string Translator::Impl::rowidOf(const Source& src) {
+    return "ora_rowid(" + sqlString(src.rowidTable) + ", " + quote(src.alias) + ".rowid)";
+}
+// ROWID unqualified: the row of the one table of the innermost query block naming one.
+std::string Translator::Impl::rowidReference() {
+    for (auto s = scopes.rbegin(); s != scopes.rend(); ++s) {
+        const Source* found = nullptr;
+        for (auto& src : (*s)->sources) {
+            if (src.rowidTable.empty()) continue;
+            if (found) throw OraError(918, "column ambiguously defined");
+            found = &src;
+        }
+        if (found) return rowidOf(*found);
+    }
+    invalidIdentifier("\"ROWID\"");
 }
 
 // condition OR condition …
@@ -176,7 +207,7 @@ std::string Translator::Impl::predicate() {
         if (word("IS")) {
             advance();
             bool neg = acceptWord("NOT");
-            expectWord("NULL");
+            if (!acceptWord("NULL")) throw OraError(908, "missing NULL keyword");
             left += neg ? " IS NOT NULL" : " IS NULL";
             continue;
         }
@@ -230,8 +261,8 @@ std::string Translator::Impl::multiplicative() {
         else return s;
     }
 }
-// [+ | -] factor; a minus before a literal stays a negative literal. CONNECT BY's PRIOR is not
-// kept.
+// [+ | -] factor; a minus before a literal stays a negative literal. PRIOR and CONNECT_BY_ROOT
+// bind as tightly as a sign.
 std::string Translator::Impl::unary() {
     if (sym("+") || sym("-")) {
         Nesting nesting = deeperExpression();
@@ -240,7 +271,8 @@ std::string Translator::Impl::unary() {
         if (cur().kind == TokenKind::Number) return "-" + primary();
         return "ora_neg(" + unary() + ")";
     }
-    if (word("PRIOR")) throw OraError(3001, "unimplemented feature");
+    if (word("PRIOR")) return prior();
+    if (word("CONNECT_BY_ROOT")) return connectByRoot();
     return primary();
 }
 // A numeric literal SQLite's double keeps exactly stays plain text; one it would round goes as
@@ -337,7 +369,8 @@ std::string Translator::Impl::caseExpression() {
     expectWord("END");
     return s + " END";
 }
-// name ( args ): aggregates, TRIM's and CAST's own syntax, and the functions of kFunctions;
+// name ( args ): aggregates (analytic with OVER), the analytic functions, LISTAGG, TRIM's and
+// CAST's own syntax, and the functions of kFunctions;
 // any other name is not a function SQL can call here (ORA-00904).
 std::string Translator::Impl::functionCall(const std::vector<std::string>& parts) {
     if (parts.size() != 1) invalidIdentifier("\"" + parts.back() + "\"");
@@ -352,8 +385,11 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
             s += condition();
         }
         expectSym(")");
-        return s + ")";
+        return s + ")" + overClause(false);
     }
+    if (isAnalytic(f)) return analyticCall(f);
+    if (f == "LISTAGG") return listagg();
+    if (f == "SYS_CONNECT_BY_PATH") return connectByPath();
     if (f == "TRIM") {
         std::string side = "BOTH";
         if (word("LEADING") || word("TRAILING") || word("BOTH")) {

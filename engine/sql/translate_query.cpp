@@ -41,8 +41,7 @@ std::string Translator::Impl::subquery() {
 }
 
 // [WITH name AS (query), …] block { UNION [ALL] | INTERSECT | MINUS block } [ORDER BY …]
-// [OFFSET … | FETCH …] [FOR UPDATE …]. Oracle sorts NULLs last ascending and first descending;
-// SQLite the other way, so the order is always written out. MINUS is SQLite's EXCEPT.
+// [OFFSET … | FETCH …] [FOR UPDATE …]. MINUS is SQLite's EXCEPT.
 std::string Translator::Impl::queryExpression(std::vector<std::string>& columns, Scope& scope) {
     Nesting nesting = deeperQuery();
     std::string s;
@@ -100,26 +99,8 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
     if (word("ORDER") && ahead(1).isWord("BY")) {
         advance(2);
         scope.aliasesVisible = true;
-        s += " ORDER BY ";
-        for (bool first = true;; first = false) {
-            if (!first) s += ", ";
-            s += condition();
-            bool desc = false;
-            if (acceptWord("DESC")) {
-                desc = true;
-                s += " DESC";
-            } else if (acceptWord("ASC")) s += " ASC";
-            if (acceptWord("NULLS")) {
-                if (acceptWord("FIRST")) s += " NULLS FIRST";
-                else {
-                    expectWord("LAST");
-                    s += " NULLS LAST";
-                }
-            } else {
-                s += desc ? " NULLS FIRST" : " NULLS LAST";
-            }
-            if (!acceptSym(",")) break;
-        }
+        WindowsAllowed allowed(*this, true);
+        s += " ORDER BY " + orderItems();
         scope.aliasesVisible = false;
     }
     if (word("OFFSET") || word("FETCH")) limit = fetchFirst();
@@ -128,6 +109,32 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
         while (!atEnd() && !sym(")")) advance();
     }
     return s + limit;
+}
+
+// expr [ASC|DESC] [NULLS FIRST|LAST], …: Oracle sorts NULLs last ascending and first descending,
+// SQLite the other way, so the NULLs' place is always written out.
+std::string Translator::Impl::orderItems() {
+    std::string s;
+    for (bool first = true;; first = false) {
+        if (!first) s += ", ";
+        s += condition();
+        bool desc = false;
+        if (acceptWord("DESC")) {
+            desc = true;
+            s += " DESC";
+        } else if (acceptWord("ASC")) s += " ASC";
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST")) s += " NULLS FIRST";
+            else {
+                expectWord("LAST");
+                s += " NULLS LAST";
+            }
+        } else {
+            s += desc ? " NULLS FIRST" : " NULLS LAST";
+        }
+        if (!acceptSym(",")) break;
+    }
+    return s;
 }
 
 // [OFFSET n ROW[S]] [FETCH FIRST|NEXT n ROW[S] ONLY]: SQLite's LIMIT, with -1 for no count.
@@ -157,6 +164,7 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
         return q;
     }
     if (!acceptWord("SELECT")) throw OraError(928, "missing SELECT keyword");
+    WindowsAllowed notHere(*this, false);
     std::string s = "SELECT ";
     if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) s += "DISTINCT ";
     else acceptWord("ALL");
@@ -167,6 +175,9 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
     if (!acceptWord("FROM")) throw OraError(923, "FROM keyword not found where expected");
     std::string from = fromClause(scope);
     size_t afterFrom = position();
+    Hierarchy hierarchy;
+    const bool hierarchical = hierarchicalClauseAhead();
+    if (hierarchical) beginHierarchy(scope, hierarchy, from);
     seek(listStart);
     size_t savedEnd = rangeEnd();
     setRangeEnd(listEnd);
@@ -174,12 +185,12 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
     if (!atEnd()) throw OraError(923, "FROM keyword not found where expected");
     setRangeEnd(savedEnd);
     seek(afterFrom);
+    std::string where;
+    if (acceptWord("WHERE")) where = whereClause(limit);
+    if (hierarchical) from = hierarchicalFrom(hierarchy);
+    else if (word("START")) throw OraError(1788, "CONNECT BY clause required in this query block");
     s += " FROM " + from;
-    if (acceptWord("WHERE")) {
-        std::string where = whereClause(limit);
-        if (!where.empty()) s += " WHERE " + where;
-    }
-    if (word("START") || word("CONNECT")) throw OraError(3001, "unimplemented feature");
+    if (!where.empty()) s += " WHERE " + where;
     if (word("GROUP") && ahead(1).isWord("BY")) {
         advance(2);
         s += " GROUP BY " + condition();
@@ -221,18 +232,20 @@ std::string Translator::Impl::whereClause(std::string& limit) {
 // * | alias.* | expr [[AS] alias], …; a column without an alias is headed by its name, or by
 // the expression's text as Oracle heads it.
 std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scope& scope) {
+    WindowsAllowed allowed(*this, true);
     std::string s;
     for (bool first = true;; first = false) {
         if (!first) s += ", ";
         if (sym("*")) {
             advance();
-            s += "*";
+            s += scope.hierarchy ? hierarchyStar(*scope.hierarchy) : "*";
             for (auto& src : scope.sources)
                 columns.insert(columns.end(), src.columns.begin(), src.columns.end());
         } else if (atIdentifier() && ahead(1).isSymbol(".") && ahead(2).isSymbol("*")) {
             const Source* src = sourceOf(cur().text);
             if (!src) invalidIdentifier("\"" + cur().text + "\"");
-            s += quote(cur().text) + ".*";
+            const Hierarchy* h = hierarchyOf(cur().text);
+            s += h ? hierarchyStar(*h) : quote(cur().text) + ".*";
             columns.insert(columns.end(), src->columns.begin(), src->columns.end());
             advance(3);
         } else {
@@ -321,6 +334,8 @@ std::string Translator::Impl::tableReference(Scope& scope) {
         expectSym(")");
         s = "(" + q + ")";
     } else {
+        // A FROM clause cut off by the end of the statement lacks its table.
+        if (atEnd()) throw OraError(903, "invalid table name");
         std::string owner, n = name();
         if (acceptSym(".")) {
             owner = n;
@@ -335,6 +350,7 @@ std::string Translator::Impl::tableReference(Scope& scope) {
             requireAccess(*r, "SELECT");
             for (auto& c : r->columns) src.columns.push_back(c.name);
             s = r->sqlite;
+            if (r->type == "TABLE") src.rowidTable = r->sqlite;
         }
         src.alias = n;
     }
