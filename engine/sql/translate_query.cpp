@@ -82,13 +82,17 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
         s = (recursive ? "WITH RECURSIVE " : "WITH ") + list + " ";
     }
     std::string limit;
+    const size_t blockStart = s.size();
     s += queryBlock(columns, scope, limit);
+    // Where the first block's select list ends in s, while it is the only block.
+    size_t listEnd = scope.selectListEnd ? blockStart + scope.selectListEnd : 0;
     for (;;) {
         std::string op;
         if (acceptWord("UNION")) op = acceptWord("ALL") ? " UNION ALL " : " UNION ";
         else if (acceptWord("INTERSECT")) op = " INTERSECT ";
         else if (acceptWord("MINUS") || acceptWord("EXCEPT")) op = " EXCEPT ";
         else break;
+        listEnd = 0;
         Scope other;
         scopes.back() = &other;
         std::vector<std::string> ignored;
@@ -96,14 +100,21 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
         s += op + queryBlock(ignored, other, otherLimit);
         scopes.back() = &scope;
     }
+    std::string order;
     if (word("ORDER") && ahead(1).isWord("BY")) {
         advance(2);
         scope.aliasesVisible = true;
         WindowsAllowed allowed(*this, true);
-        s += " ORDER BY " + orderItems();
+        order = orderItems();
+        s += " ORDER BY " + order;
         scope.aliasesVisible = false;
     }
-    if (word("OFFSET") || word("FETCH")) limit = fetchFirst();
+    if (word("OFFSET") || word("FETCH")) {
+        RowLimit rows = rowLimit();
+        if (!rows.percent && !rows.withTies)
+            limit = " LIMIT " + rows.count + (rows.offset == "0" ? "" : " OFFSET " + rows.offset);
+        else s = limitedByRank(s, listEnd, order, rows, columns);
+    }
     if (word("FOR") && ahead(1).isWord("UPDATE")) {
         advance(2);
         while (!atEnd() && !sym(")")) advance();
@@ -137,21 +148,48 @@ std::string Translator::Impl::orderItems() {
     return s;
 }
 
-// [OFFSET n ROW[S]] [FETCH FIRST|NEXT n ROW[S] ONLY]: SQLite's LIMIT, with -1 for no count.
-std::string Translator::Impl::fetchFirst() {
-    std::string offset;
+// [OFFSET n ROW[S]] [FETCH FIRST|NEXT n [PERCENT] ROW[S] ONLY|WITH TIES]; count -1 is no count.
+Translator::Impl::RowLimit Translator::Impl::rowLimit() {
+    RowLimit rows;
     if (acceptWord("OFFSET")) {
-        offset = additive();
+        rows.offset = additive();
         if (!acceptWord("ROWS")) acceptWord("ROW");
     }
-    std::string count = "-1";
     if (acceptWord("FETCH")) {
         if (!acceptWord("FIRST")) expectWord("NEXT");
-        count = additive();
+        rows.count = additive();
+        rows.percent = acceptWord("PERCENT");
         if (!acceptWord("ROWS")) acceptWord("ROW");
-        expectWord("ONLY");
+        if (acceptWord("WITH")) {
+            expectWord("TIES");
+            rows.withTies = true;
+        } else {
+            expectWord("ONLY");
+        }
     }
-    return " LIMIT " + count + (offset.empty() ? "" : " OFFSET " + offset);
+    return rows;
+}
+
+// FETCH … PERCENT and WITH TIES need the rows' count and ranks, which SQLite's LIMIT has not:
+// the block's select list gains them as window columns and an outer query keeps the rows asked
+// for, in the block's order.
+std::string Translator::Impl::limitedByRank(const std::string& query, size_t listEnd,
+                                            const std::string& order, const RowLimit& rows,
+                                            const std::vector<std::string>& columns) {
+    if (listEnd == 0) throw OraError(3001, "unimplemented feature");
+    const std::string window = order.empty() ? "()" : "(ORDER BY " + order + ")";
+    std::string block = query.substr(0, listEnd) + ", row_number() OVER " + window +
+                        " AS \"ora$rn\", rank() OVER " + window +
+                        " AS \"ora$rank\", count(*) OVER () AS \"ora$count\"" +
+                        query.substr(listEnd);
+    std::string count = rows.count == "-1" ? "\"ora$count\"" : "(" + rows.count + ")";
+    if (rows.percent) count = "CEIL(ora_div(ora_mul(" + count + ", \"ora$count\"), 100))";
+    std::string last = "(" + rows.offset + ") + " + count;
+    std::string list;
+    for (auto& c : columns) list += (list.empty() ? "" : ", ") + quote(c);
+    return "SELECT " + list + " FROM (" + block + ") WHERE \"ora$rn\" > (" + rows.offset +
+           ") AND " + (rows.withTies ? "\"ora$rank\"" : "\"ora$rn\"") + " <= " + last +
+           " ORDER BY \"ora$rn\"";
 }
 
 // ( query ) | SELECT [DISTINCT|UNIQUE|ALL] list FROM … [WHERE …] [GROUP BY …] [HAVING …]
@@ -161,6 +199,7 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
         advance();
         std::string q = queryExpression(columns, scope);
         expectSym(")");
+        scope.selectListEnd = 0;
         return q;
     }
     if (!acceptWord("SELECT")) throw OraError(928, "missing SELECT keyword");
@@ -182,6 +221,7 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
     size_t savedEnd = rangeEnd();
     setRangeEnd(listEnd);
     s += selectList(columns, scope);
+    scope.selectListEnd = s.size();
     if (!atEnd()) throw OraError(923, "FROM keyword not found where expected");
     setRangeEnd(savedEnd);
     seek(afterFrom);
@@ -320,8 +360,8 @@ std::string Translator::Impl::fromClause(Scope& scope) {
     return s;
 }
 
-// ( query ) | [schema.]table | WITH name, then an optional alias; a table is named by its own name
-// when it has no alias, as Oracle lets columns be qualified by it.
+// ( query ) | [schema.]table | WITH name, then PIVOT or UNPIVOT and an optional alias; a table is
+// named by its own name when it has no alias, as Oracle lets columns be qualified by it.
 std::string Translator::Impl::tableReference(Scope& scope) {
     Source src;
     std::string s;
@@ -354,6 +394,7 @@ std::string Translator::Impl::tableReference(Scope& scope) {
         }
         src.alias = n;
     }
+    pivotClauses(s, src);
     if (isName(cur()) && !word("PARTITION")) src.alias = name();
     if (!src.alias.empty()) s += " AS " + quote(src.alias);
     scope.sources.push_back(std::move(src));

@@ -51,6 +51,7 @@ struct Translator::Impl : TokenCursor {
     struct Scope {
         std::vector<Source> sources;
         Hierarchy* hierarchy = nullptr;
+        size_t selectListEnd = 0;          // in the block's SQLite text, once written
         std::vector<std::string> aliases;  // select-list aliases, for ORDER BY
         bool aliasesVisible = false;
     };
@@ -139,6 +140,11 @@ struct Translator::Impl : TokenCursor {
     std::string hierarchicalFrom(Hierarchy& h);
     std::string hierarchyStar(const Hierarchy& h) const;
 
+    // ---- PIVOT and UNPIVOT (translate_pivot.cpp)
+    void pivotClauses(std::string& item, Source& src);
+    std::string pivot(const std::string& item, Source& src);
+    std::string unpivot(const std::string& item, Source& src);
+
     // ---- analytic functions and LISTAGG (translate_analytic.cpp)
     static bool isAnalytic(const std::string& f);
     std::string analyticCall(const std::string& f);
@@ -150,7 +156,13 @@ struct Translator::Impl : TokenCursor {
     std::string subquery();
     std::string queryExpression(std::vector<std::string>& columns, Scope& scope);
     std::string orderItems();
-    std::string fetchFirst();
+    struct RowLimit {
+        std::string offset = "0", count = "-1";
+        bool percent = false, withTies = false;
+    };
+    RowLimit rowLimit();
+    std::string limitedByRank(const std::string& query, size_t listEnd, const std::string& order,
+                              const RowLimit& rows, const std::vector<std::string>& columns);
     std::string queryBlock(std::vector<std::string>& columns, Scope& scope, std::string& limit);
     std::string whereClause(std::string& limit);
     std::string selectList(std::vector<std::string>& columns, Scope& scope);

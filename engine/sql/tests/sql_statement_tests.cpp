@@ -130,7 +130,7 @@ const ErrorCase kErrors[] = {
      "ORA-00907: missing right parenthesis"},
     {"QueryTableNotAName", "select * from 5", "ORA-00903: invalid table name"},
     {"QueryTableMissing", "select * from", "ORA-00903: invalid table name"},
-    {"IsNotWithoutNull", "select * from emp where comm is not 5",
+    {"IsNotWithoutNull", "select * from emp where empno is not 5",
      "ORA-00908: missing NULL keyword"},
     {"UpdateNoEqualSign", "update emp set ename 'X'", "ORA-00927: missing equal sign"},
     {"UpdateListNoEqualSign", "update emp set (ename) (select 'X' from dual)",
