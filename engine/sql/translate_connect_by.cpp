@@ -36,6 +36,13 @@ Translator::Impl::Hierarchy* Translator::Impl::hierarchyOf(const std::string& al
     return nullptr;
 }
 
+// The hierarchy of the innermost hierarchical block around the names being read.
+Translator::Impl::Hierarchy* Translator::Impl::nearestHierarchy() const {
+    for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+        if ((*s)->hierarchy) return (*s)->hierarchy;
+    return nullptr;
+}
+
 // Whether the block being read, from here (after its FROM clause), has CONNECT BY.
 bool Translator::Impl::hierarchicalClauseAhead() const {
     const std::vector<Token>& tk = tokens();
@@ -84,8 +91,7 @@ std::string Translator::Impl::hierarchyStar(const Hierarchy& h) const {
 // LEVEL, CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE; empty for any other name.
 std::string Translator::Impl::hierarchyPseudoColumn(const std::string& n) {
     if (n != "LEVEL" && n != "CONNECT_BY_ISLEAF" && n != "CONNECT_BY_ISCYCLE") return {};
-    Hierarchy* h = nullptr;
-    for (auto s = scopes.rbegin(); s != scopes.rend() && !h; ++s) h = (*s)->hierarchy;
+    Hierarchy* h = nearestHierarchy();
     if (!h) throw notHierarchical();
     if (n == "LEVEL") {
         switch (hierarchyPart) {
@@ -131,8 +137,7 @@ std::string Translator::Impl::inPart(HierarchyPart part, const std::string& row,
 
 // CONNECT_BY_ROOT operand: the value of the row's root, carried down from parent to child.
 std::string Translator::Impl::connectByRoot() {
-    Hierarchy* h = nullptr;
-    for (auto s = scopes.rbegin(); s != scopes.rend() && !h; ++s) h = (*s)->hierarchy;
+    Hierarchy* h = nearestHierarchy();
     if (!h || hierarchyPart != HierarchyPart::Final) throw notHierarchical();
     advance();
     std::string root = inPart(HierarchyPart::Root, h->alias, "", &Impl::unary);
@@ -144,8 +149,7 @@ std::string Translator::Impl::connectByRoot() {
 // SYS_CONNECT_BY_PATH(value, separator), the opening parenthesis read: the separator and value
 // of each row from the root down, concatenated (ORA-01489 beyond 4000 bytes).
 std::string Translator::Impl::connectByPath() {
-    Hierarchy* h = nullptr;
-    for (auto s = scopes.rbegin(); s != scopes.rend() && !h; ++s) h = (*s)->hierarchy;
+    Hierarchy* h = nearestHierarchy();
     if (!h || hierarchyPart != HierarchyPart::Final) throw notHierarchical();
     std::string name = "ora$c" + std::to_string(h->carried.size() + 1);
     size_t start = position();

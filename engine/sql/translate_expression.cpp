@@ -50,12 +50,12 @@ const Translator::Impl::Source* Translator::Impl::sourceOf(const std::string& al
     return nullptr;
 }
 // A bare name is a column when any scope, the innermost first, has it.
-bool Translator::Impl::isColumn(const std::string& n) const {
+const Translator::Impl::Scope* Translator::Impl::scopeOfColumn(const std::string& n) const {
     for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
         for (auto& src : (*s)->sources)
             if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end())
-                return true;
-    return false;
+                return *s;
+    return nullptr;
 }
 // Select-list aliases are names only in the ORDER BY of their own query.
 bool Translator::Impl::isSelectAlias(const std::string& n) const {
@@ -81,12 +81,8 @@ std::string Translator::Impl::nameReference(const std::vector<std::string>& part
     for (auto& p : parts) joined += (joined.empty() ? "" : ".") + p;
     if (parts.size() == 1) {
         const std::string& n = parts[0];
-        if (isColumn(n)) {
-            for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
-                for (auto& src : (*s)->sources)
-                    if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end())
-                        return (*s)->hierarchy ? hierarchyColumn(*(*s)->hierarchy, n) : quote(n);
-        }
+        if (const Scope* owner = scopeOfColumn(n))
+            return owner->hierarchy ? hierarchyColumn(*owner->hierarchy, n) : quote(n);
         if (std::string pseudo = hierarchyPseudoColumn(n); !pseudo.empty()) return pseudo;
         if (n == "SYSDATE" || n == "SYSTIMESTAMP" || n == "CURRENT_DATE") return "ora_sysdate()";
         if (n == "USER") return "ora_session_user()";

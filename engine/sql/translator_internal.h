@@ -104,7 +104,7 @@ struct Translator::Impl : TokenCursor {
     // ---- names and expressions (translate_expression.cpp)
     std::string bindSlot(const std::string& key);
     const Source* sourceOf(const std::string& alias) const;
-    bool isColumn(const std::string& n) const;
+    const Scope* scopeOfColumn(const std::string& n) const;
     bool isSelectAlias(const std::string& n) const;
     std::string sequenceCall(const std::string& owner, const std::string& seq,
                              const std::string& what);
@@ -128,6 +128,7 @@ struct Translator::Impl : TokenCursor {
     std::string rowAlias, priorAlias;  // what a column and a PRIOR column read in a part
     bool inPrior = false;
     Hierarchy* hierarchyOf(const std::string& alias) const;
+    Hierarchy* nearestHierarchy() const;
     bool hierarchicalClauseAhead() const;
     void beginHierarchy(Scope& scope, Hierarchy& h, const std::string& from);
     std::string hierarchyColumn(const Hierarchy& h, const std::string& column) const;
