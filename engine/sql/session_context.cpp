@@ -91,12 +91,13 @@ void sysContext(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void registerSessionContext(Database& db) {
     static std::atomic<long long> sessions{0};
-    auto* context = new SessionContext{&db, std::to_string(++sessions)};
-    void (*destroy)(void*) = [](void* p) { delete static_cast<SessionContext*>(p); };
-    // The length argument only bounds what Oracle returns; these values are all short.
+    const std::string sid = std::to_string(++sessions);
+    // Each form owns its context, so SQLite may drop either alone. The length argument only
+    // bounds what Oracle returns; these values are all short.
     for (int n = 2; n <= 3; ++n)
-        sqlite3_create_function_v2(db.handle(), "SYS_CONTEXT", n, SQLITE_UTF8, context, sysContext,
-                                   nullptr, nullptr, n == 3 ? destroy : nullptr);
+        sqlite3_create_function_v2(db.handle(), "SYS_CONTEXT", n, SQLITE_UTF8,
+                                   new SessionContext{&db, sid}, sysContext, nullptr, nullptr,
+                                   [](void* p) { delete static_cast<SessionContext*>(p); });
 }
 
 }  // namespace ruvo::engine
