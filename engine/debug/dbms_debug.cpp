@@ -6,6 +6,7 @@
 #include "package_spec.h"
 
 #include "runtime/native_packages.h"
+#include "runtime/session_wait.h"
 
 #include <mutex>
 
@@ -24,10 +25,14 @@ void registerDbmsDebug() {
     });
 }
 
-void interruptDebugWaits(SessionState& session) { dbgpkg::Registry::instance().interrupt(session); }
+void interruptDebugWaits(SessionState& session) {
+    dbgpkg::Registry::instance().interrupt(session);
+    interruptSessionSleeps(session);
+}
 
 void clearDebugInterrupt(SessionState& session) {
     dbgpkg::Registry::instance().clearInterrupt(session);
+    clearSessionSleepInterrupt(session);
 }
 
 }  // namespace ruvo::engine

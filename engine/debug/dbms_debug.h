@@ -11,8 +11,8 @@ struct SessionState;
 void registerDbmsDebug();
 
 // The session's client went away or the server is stopping: a DBMS_DEBUG wait the session is
-// in (a paused target, a debugger in SYNCHRONIZE or CONTINUE) ends with ORA-01013. Safe from
-// any thread. clearDebugInterrupt re-arms the session for its next call.
+// in (a paused target, a debugger in SYNCHRONIZE or CONTINUE), or a sleep, ends with ORA-01013.
+// Safe from any thread. clearDebugInterrupt re-arms the session for its next call.
 void interruptDebugWaits(SessionState& session);
 void clearDebugInterrupt(SessionState& session);
 

@@ -11,9 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 namespace ruvo::engine {
 
@@ -282,6 +279,9 @@ template <Value (*F)(const Value*, int)> Value fRegexp(Frame&, const Value* a, i
 Value fGreatest(Frame&, const Value* a, int n) { return extreme(a, n, 1); }
 Value fLeast(Frame&, const Value* a, int n) { return extreme(a, n, -1); }
 
+// An empty LOB is NULL here, as an empty string is.
+Value fEmptyLob(Frame&, const Value*, int) { return Value(); }
+
 Value fSqlcode(Frame& f, const Value*, int) {
     auto& h = f.session->handling;
     return Value::ofInt(h.empty() ? 0 : h.back().sqlcode());
@@ -293,60 +293,6 @@ Value fSqlerrm(Frame& f, const Value* a, int n) {
     }
     auto& h = f.session->handling;
     return text(h.empty() ? sqlerrmFor(0) : h.back().sqlerrm());
-}
-
-Value fFormatErrorStack(Frame& f, const Value*, int) {
-    auto& h = f.session->handling;
-    if (h.empty()) return Value();
-    std::string s;
-    if (h.back().code == 0) s = "ORA-06510: PL/SQL: unhandled user-defined exception\n";
-    for (auto& l : h.back().lines) s += l + "\n";
-    return text(s);
-}
-Value fFormatErrorBacktrace(Frame& f, const Value*, int) {
-    auto& h = f.session->handling;
-    if (h.empty()) return Value();
-    std::string s;
-    for (auto& l : h.back().backtrace) s += l + "\n";
-    return text(s);
-}
-
-const char* unitKindName(const UnitInfo& u) {
-    if (u.anonymous) return "anonymous block";
-    switch (u.type) {
-    case UnitType::Procedure: return "procedure";
-    case UnitType::Function: return "function";
-    case UnitType::Package: return "package";
-    case UnitType::PackageBody: return "package body";
-    case UnitType::Type: return "type";
-    case UnitType::TypeBody: return "type body";
-    case UnitType::Trigger: return "trigger";
-    }
-    return "";
-}
-
-Value fFormatCallStack(Frame& f, const Value*, int) {
-    std::string s =
-        "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
-    for (Frame* fr = &f; fr; fr = fr->caller) {
-        const UnitInfo& u = *fr->routine->unit;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "0x%llx%10d  ",
-                      (unsigned long long)(uintptr_t(&u) & 0xffffffffffULL), fr->line);
-        s += buf;
-        s += unitKindName(u);
-        if (!u.anonymous) s += " " + u.owner + "." + u.name;
-        s += "\n";
-    }
-    return text(s);
-}
-
-Value fGetTime(Frame&, const Value*, int) {
-    auto cs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
-                  .count() /
-              10;
-    return Value::ofInt(int32_t(cs % 2147483647));
 }
 
 constexpr std::array kFunctions{
@@ -376,6 +322,8 @@ constexpr std::array kFunctions{
     BuiltinFunction{"REGEXP_SUBSTR", 2, 6, fRegexp<regexpSubstr>, TKind::Str},
     BuiltinFunction{"REGEXP_REPLACE", 2, 6, fRegexp<regexpReplace>, TKind::Str},
     BuiltinFunction{"TO_CHAR", 1, 3, fToChar, TKind::Str},
+    BuiltinFunction{"TO_CLOB", 1, 1, fToChar, TKind::Str},
+    BuiltinFunction{"EMPTY_CLOB", 0, 0, fEmptyLob, TKind::Str},
     BuiltinFunction{"TO_NUMBER", 1, 3, fToNumber, TKind::Num},
     BuiltinFunction{"TO_DATE", 1, 3, fToDate, TKind::Date},
     BuiltinFunction{"ROUND", 1, 2, fRound, TKind::Num},
@@ -407,10 +355,6 @@ constexpr std::array kFunctions{
     BuiltinFunction{"DECODE", 3, 255, fDecode, TKind::Str},
     BuiltinFunction{"SQLCODE", 0, 0, fSqlcode, TKind::Int},
     BuiltinFunction{"SQLERRM", 0, 1, fSqlerrm, TKind::Str},
-    BuiltinFunction{"DBMS_UTILITY.FORMAT_ERROR_STACK", 0, 0, fFormatErrorStack, TKind::Str},
-    BuiltinFunction{"DBMS_UTILITY.FORMAT_ERROR_BACKTRACE", 0, 0, fFormatErrorBacktrace, TKind::Str},
-    BuiltinFunction{"DBMS_UTILITY.FORMAT_CALL_STACK", 0, 0, fFormatCallStack, TKind::Str},
-    BuiltinFunction{"DBMS_UTILITY.GET_TIME", 0, 0, fGetTime, TKind::Int},
 };
 
 // ---- procedures
@@ -466,12 +410,6 @@ void pRaiseApplicationError(Frame& f, std::vector<Value>& a) {
     throw OraError(int(-code), msg);
 }
 
-void pSleep(Frame&, std::vector<Value>& a) {
-    if (a[0].isNull()) throw valueError();
-    double secs = numOf(a[0]).toDouble();
-    if (secs > 0) std::this_thread::sleep_for(std::chrono::duration<double>(secs));
-}
-
 const std::vector<BuiltinProcedure>& procedures() {
     static const std::vector<BuiltinProcedure> list{
         {"DBMS_OUTPUT.PUT_LINE", 1, 1, pPutLine, {}},
@@ -483,8 +421,6 @@ const std::vector<BuiltinProcedure>& procedures() {
         {"DBMS_OUTPUT.GET_LINES", 2, 2, pGetLines, {0, 1}},
         {"RAISE_APPLICATION_ERROR", 2, 3, pRaiseApplicationError, {}},
         {"DBMS_STANDARD.RAISE_APPLICATION_ERROR", 2, 3, pRaiseApplicationError, {}},
-        {"DBMS_LOCK.SLEEP", 1, 1, pSleep, {}},
-        {"DBMS_SESSION.SLEEP", 1, 1, pSleep, {}},
     };
     return list;
 }
@@ -511,8 +447,7 @@ const BuiltinProcedure* findBuiltinProcedure(std::string_view name) {
 }
 
 bool isBuiltinPackage(std::string_view name) {
-    return name == "DBMS_OUTPUT" || name == "DBMS_UTILITY" || name == "DBMS_LOCK" ||
-           name == "DBMS_SESSION" || name == "DBMS_STANDARD";
+    return name == "DBMS_OUTPUT" || name == "DBMS_STANDARD";
 }
 
 }  // namespace ruvo::engine

@@ -49,11 +49,23 @@ void Compiler::declarations(const ast::DeclList& decls, Scope& scope, BlockStmt&
     }
 }
 
-// The overload a heading declares again (a forward declaration, or the specification's).
+// The overload a heading declares again (a forward declaration, or the specification's): the
+// same parameter names and types of the same kind, so p(x NUMBER) and p(x VARCHAR2) are two.
 RoutinePtr* Compiler::findRoutine(std::vector<RoutinePtr>& overloads,
                                   const ast::SubprogramDecl& d) {
-    for (auto& r : overloads)
-        if (sameParameterNames(*r, d)) return &r;
+    auto sameKind = [](const TypePtr& a, const TypePtr& b) {
+        if (!a || !b || a->kind != b->kind) return a == b;
+        if (a->kind == TKind::Rec || a->kind == TKind::Coll)
+            return a.get() == b.get() || a->name == b->name;
+        return true;
+    };
+    for (auto& r : overloads) {
+        if (!sameParameterNames(*r, d)) continue;
+        bool same = true;
+        for (size_t i = 0; i < r->params.size() && same; ++i)
+            same = sameKind(r->params[i].type, resolveType(d.heading.params[i].type));
+        if (same) return &r;
+    }
     return nullptr;
 }
 
@@ -217,8 +229,10 @@ void Compiler::subprogramDeclaration(const ast::SubprogramDecl& sd, Scope& scope
     RoutinePtr r;
     if (RoutinePtr* existing = findRoutine(sym.overloads, sd)) r = *existing;
     if (!r && inSpec) {
-        for (auto& [sd2, r2] : *inSpec)
-            if (sd2->heading.name == sd.heading.name && sameParameterNames(*r2, sd)) r = r2;
+        for (auto& [sd2, r2] : *inSpec) {
+            std::vector<RoutinePtr> declared{r2};
+            if (sd2->heading.name == sd.heading.name && findRoutine(declared, sd)) r = r2;
+        }
     }
     if (!r) {
         r = declareSubprogram(sd, scope, scope.level + 1);

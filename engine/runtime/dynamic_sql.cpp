@@ -2,6 +2,7 @@
 // arguments by position, one per occurrence; a block's take them by name, one per distinct name
 // (as Oracle binds them). A block runs as a call of its own, so the debugger steps into it.
 #include "runtime/compiler.h"
+#include "runtime/dynamic_block.h"
 #include "runtime/sql_nodes.h"
 #include "syntax/lexer.h"
 #include "syntax/parser.h"
@@ -84,6 +85,29 @@ std::shared_ptr<ExecuteImmediateStmt::Parsed> parseDynamicSql(const std::string&
     return parsed;
 }
 
+Ctl runDynamicBlock(Frame& f, std::vector<Bind>& binds, const std::vector<TypePtr>& bindTypes,
+                    const std::shared_ptr<ast::Unit>& unit, const std::string& text,
+                    std::shared_ptr<CompiledUnit>& compiled) {
+    SessionState& s = *f.session;
+    struct SwapBinds {
+        SessionState& s;
+        std::vector<Bind>* saved;
+        ~SwapBinds() { s.binds = saved; }
+    } swap{s, s.binds};
+    s.binds = &binds;
+    if (!compiled) {
+        s.bindTypes = bindTypes;
+        struct ClearTypes {
+            std::vector<TypePtr>& types;
+            ~ClearTypes() { types.clear(); }
+        } clear{s.bindTypes};
+        CompiledUnitPtr cu = compileAnonymousBlock(s, unit, text);
+        if (!cu->valid()) throw OraError(6550, formatDiagnostics(cu->errors).substr(11));
+        compiled = cu;
+    }
+    return callRoutine(f, *compiled->routine, nullptr, nullptr, 0);
+}
+
 Ctl ExecuteImmediateStmt::exec(Frame& f) const {
     Value t = text->eval(f);
     std::string sqlText = t.isNull() ? std::string() : strOf(t);
@@ -102,7 +126,6 @@ Ctl ExecuteImmediateStmt::exec(Frame& f) const {
 // The block's binds are the session's binds while it compiles and runs; OUT values go back to
 // the USING arguments after a normal end.
 Ctl ExecuteImmediateStmt::runBlock(Frame& f, Parsed& parsed) const {
-    SessionState& s = *f.session;
     const std::vector<std::string>& names = parsed.binds.names;
     if (usingArgs.size() < names.size()) throw oraError(1008);
     if (usingArgs.size() > names.size()) throw oraError(1006);
@@ -111,24 +134,11 @@ Ctl ExecuteImmediateStmt::runBlock(Frame& f, Parsed& parsed) const {
         binds[k].name = names[k];
         if (usingArgs[k].in) binds[k].value = usingArgs[k].value->eval(f);
     }
-    struct SwapBinds {
-        SessionState& s;
-        std::vector<Bind>* saved;
-        ~SwapBinds() { s.binds = saved; }
-    } swap{s, s.binds};
-    s.binds = &binds;
-    if (!parsed.compiled) {
-        for (auto& u : usingArgs) s.bindTypes.push_back(u.value->type);
-        struct ClearTypes {
-            std::vector<TypePtr>& types;
-            ~ClearTypes() { types.clear(); }
-        } clear{s.bindTypes};
-        CompiledUnitPtr cu = compileAnonymousBlock(s, parsed.unit, parsed.text);
-        if (!cu->valid()) throw OraError(6550, formatDiagnostics(cu->errors).substr(11));
-        parsed.compiled = cu;
-    }
-    const CompiledUnit& cu = *parsed.compiled;
-    if (callRoutine(f, *cu.routine, nullptr, nullptr, 0) == Ctl::Raise) return Ctl::Raise;
+    std::vector<TypePtr> types;
+    if (!parsed.compiled)
+        for (auto& u : usingArgs) types.push_back(u.value->type);
+    if (runDynamicBlock(f, binds, types, parsed.unit, parsed.text, parsed.compiled) == Ctl::Raise)
+        return Ctl::Raise;
     for (size_t k = 0; k < names.size(); ++k) {
         const UsingArg& a = usingArgs[k];
         if (!a.out) continue;

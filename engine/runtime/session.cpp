@@ -5,6 +5,7 @@
 
 #include "runtime/compiler.h"
 #include "runtime/native_packages.h"
+#include "runtime/supplied_packages.h"
 #include "runtime/nodes.h"
 #include "runtime/session_state.h"
 #include "runtime/triggers.h"
@@ -259,6 +260,7 @@ ActingAs::~ActingAs() {
 
 Session::Session(std::string user, Catalog& catalog, SqlExecutor* sql)
     : state_(std::make_unique<SessionState>()) {
+    registerSuppliedPackages();
     state_->user = std::move(user);
     state_->currentUser = state_->user;
     state_->catalog = &catalog;

@@ -152,7 +152,7 @@ Ctl SqlExecStmt::exec(Frame& f) const {
         throw;
     }
     if (!query && sql->kind != ast::SqlKind::Insert && sql->kind != ast::SqlKind::Update &&
-        sql->kind != ast::SqlKind::Delete)
+        sql->kind != ast::SqlKind::Delete && sql->kind != ast::SqlKind::Merge)
         return Ctl::Normal;
     setImplicitCursor(s, r.rowsAffected > 0 ? 1 : 0, r.rowsAffected);
     if (into.empty()) return Ctl::Normal;

@@ -87,7 +87,9 @@ Database::Database(const std::string& path, std::string user)
     generation_->compare_exchange_strong(unset, 1);
     writers_ = sharedPerFile<WriterBoard>(path);
     try {
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
+        exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
+            "PRAGMA recursive_triggers=ON;");
         registerOracleFunctions(*this);
         createStorageLayout(*this);
     } catch (...) {

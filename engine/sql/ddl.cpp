@@ -37,8 +37,8 @@ DdlParser::DdlParser(Database& db, Schema& schema, Catalog& catalog, const DdlHo
       catalog_(catalog),
       hooks_(hooks) {}
 
-// CREATE … | DROP … | ALTER … | TRUNCATE … | GRANT … | REVOKE …; COMMENT and ANALYZE are
-// accepted and change nothing here.
+// CREATE … | DROP … | ALTER … | TRUNCATE … | GRANT … | REVOKE … | COMMENT …; ANALYZE is
+// accepted and changes nothing here.
 void DdlParser::run() {
     if (acceptWord("CREATE")) return create();
     if (acceptWord("DROP")) return drop();
@@ -46,7 +46,8 @@ void DdlParser::run() {
     if (acceptWord("TRUNCATE")) return truncate();
     if (word("GRANT") || word("REVOKE"))
         return transaction([&] { runGrantStatement(db_, tokens()); });
-    if (word("COMMENT") || word("ANALYZE")) return;  // nothing to keep
+    if (acceptWord("COMMENT")) return comment();
+    if (word("ANALYZE")) return;  // nothing to keep
     throw OraError(900, "invalid SQL statement");
 }
 
@@ -112,15 +113,10 @@ const Relation& DdlParser::changeableRelation(const std::string& owner, const st
     return *r;
 }
 
-// Records a key for the dictionary; an unnamed one gets a system name, SYS_Cnnnnnnn, as in Oracle.
-void DdlParser::addConstraint(const std::string& owner, std::string cname, const std::string& table,
-                              const char* type, const std::string& columns) {
-    if (cname.empty()) {
-        auto st = db_.prepare("SELECT COALESCE(MAX(rowid), 0) + 1 FROM ruvo_constraints");
-        sqlite3_step(st.get());
-        std::string n = std::to_string(sqlite3_column_int64(st.get(), 0));
-        cname = "SYS_C" + std::string(n.size() < 7 ? 7 - n.size() : 0, '0') + n;
-    }
+// Records a unique index's key, so that ORA-00001 can name it.
+void DdlParser::addConstraint(const std::string& owner, const std::string& cname,
+                              const std::string& table, const char* type,
+                              const std::string& columns) {
     auto st = db_.prepare("INSERT INTO ruvo_constraints VALUES (?1, ?2, ?3, ?4, ?5)");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, cname);

@@ -83,8 +83,9 @@ void DdlParser::alterSession() {
     }
 }
 
-// ALTER TABLE ADD / DROP COLUMN / MODIFY (the column's type) / RENAME COLUMN. The units that
-// use the table turn INVALID, as they do when it is dropped.
+// ALTER TABLE ADD (columns and constraints) / DROP COLUMN / MODIFY (type, NULL, NOT NULL) / RENAME
+// COLUMN, or a constraint's DROP, ENABLE, DISABLE. The units that use the table turn INVALID,
+// as they do when it is dropped.
 void DdlParser::alterTable() {
     auto [owner, table] = objectName();
     const Relation& r = changeableRelation(owner, table, "TABLE", "ALTER ANY TABLE");
@@ -108,12 +109,21 @@ void DdlParser::alterTable() {
         }
     };
     Translator translator(schema_, db_.user(), [](const std::string&) { return false; });
+    if (alterConstraint(owner, table)) return;
     if (acceptWord("ADD")) {
+        std::vector<Constraint> constraints;
         list([&] {
-            std::vector<Constraint> constraints;
-            std::string tableConstraints;
-            Column c = columnDefinition(translator, constraints, tableConstraints);
-            if (!constraints.empty()) throw OraError(3001, "unimplemented feature");
+            if (atConstraint()) {
+                constraints.push_back(constraintClause(""));
+                return;
+            }
+            Column c = columnDefinition(translator, constraints);
+            if (!c.identity.empty()) throw OraError(3001, "unimplemented feature");
+            if (c.virtualEnd > c.virtualBegin) {
+                std::vector<Column> one{c};
+                translateVirtualColumns(one, existing);
+                c = one.front();
+            }
             if (std::find(existing.begin(), existing.end(), c.name) != existing.end())
                 throw OraError(1430, "column being added already exists in table");
             existing.push_back(c.name);
@@ -128,13 +138,18 @@ void DdlParser::alterTable() {
                     throw;
                 }
                 recordColumn(owner, table, id, c);
+                recordColumnRule(owner, table, 0, c);
             });
+        });
+        actions.push_back([=, this, owner = owner, table = table] {
+            applyConstraints(owner, table, existing, constraints);
         });
     } else if (acceptWord("DROP")) {
         auto dropOne = [&] {
             std::string c = name();
             const int id = columnId(c);
             actions.push_back([=, this, owner = owner, table = table] {
+                dropColumnConstraints(owner, table, c);
                 db_.exec("ALTER TABLE " + sqlite + " DROP COLUMN " + quoteIdentifier(c));
                 // Columns after it move up one place.
                 for (
@@ -157,9 +172,21 @@ void DdlParser::alterTable() {
             Column c;
             c.name = name();
             const int id = columnId(c.name);
-            columnType(c);  // SQLite keeps any value in any column: only the declared type changes
-            if (word("NOT") || word("NULL") || word("DEFAULT"))
+            const bool typed =
+                !word("NOT") && !word("NULL") && !word("DEFAULT") && !word("CONSTRAINT");
+            if (typed) columnType(c);  // SQLite keeps any value in any column
+            std::string constraintName;
+            if (acceptWord("CONSTRAINT")) constraintName = name();
+            if (word("NOT") || word("NULL")) {
+                const bool notNull = acceptWord("NOT");
+                expectWord("NULL");
+                actions.push_back([=, this, owner = owner, table = table] {
+                    modifyNullability(owner, table, existing, c.name, notNull, constraintName);
+                });
+            } else if (!constraintName.empty() || word("DEFAULT")) {
                 throw OraError(3001, "unimplemented feature");
+            }
+            if (!typed) return;
             actions.push_back([=, this, owner = owner, table = table] {
                 auto st = db_.prepare(
                     "UPDATE ruvo_columns SET data_type = ?4, data_length = ?5, data_precision = ?6, data_scale = ?7, "
@@ -189,6 +216,11 @@ void DdlParser::alterTable() {
             for (
                 const char* sql :
                 {"UPDATE ruvo_columns SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_comments SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_column_rules SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                 "UPDATE ruvo_constraint_rules SET check_sql = replace(check_sql, '\"' || ?3 || '\"', "
+                 "'\"' || ?4 || '\"') WHERE owner = ?1 AND constraint_name IN "
+                 "(SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2)",
                  "UPDATE ruvo_constraints SET columns = trim(replace(',' || columns || ',', ',' || ?3 || ',', "
                  "',' || ?4 || ','), ',') WHERE owner = ?1 AND table_name = ?2"}) {
                 auto st = db_.prepare(sql);

@@ -1,6 +1,6 @@
 // CREATE TABLE, INDEX, SEQUENCE, VIEW and USER. Oracle's column types are recorded beside the
-// SQLite table, which keeps any value in any column; keys become SQLite's own constraints so
-// that it enforces them. See ddl_internal.h.
+// SQLite table, which keeps any value in any column; constraints are kept and enforced as
+// constraints.h says. See ddl_internal.h.
 #include "sql/ddl_internal.h"
 
 #include "sql/privileges.h"
@@ -9,6 +9,7 @@
 #include "sql/translator.h"
 #include "values/ora_error.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -105,15 +106,26 @@ void DdlParser::columnType(Column& c) {
 
 // A column of CREATE TABLE or ALTER TABLE ADD: name, type, DEFAULT and column constraints.
 DdlParser::Column DdlParser::columnDefinition(Translator& translator,
-                                              std::vector<Constraint>& constraints,
-                                              std::string& tableConstraints) {
+                                              std::vector<Constraint>& constraints) {
     Column c;
     c.name = name();
-    columnType(c);
+    if (word("GENERATED") || word("AS")) {
+        c.type = "NUMBER";  // a virtual column's type is its expression's; kept as NUMBER
+        c.length = 22;
+    } else {
+        columnType(c);
+    }
     while (!atEnd() && !cur().isSymbol(",") && !cur().isSymbol(")")) {
-        std::string ccname;
-        if (acceptWord("CONSTRAINT")) ccname = name();
-        if (acceptWord("DEFAULT")) {
+        if (acceptWord("GENERATED")) {
+            generatedClause(c);
+        } else if (acceptWord("AS")) {
+            virtualExpression(c);
+        } else if (acceptWord("VIRTUAL")) {
+        } else if (acceptWord("DEFAULT")) {
+            if (acceptWord("ON")) {
+                expectWord("NULL");
+                c.defaultOnNull = c.notNull = true;
+            }
             size_t start = position();
             static const std::set<std::string> stops = {"CONSTRAINT", "NOT",    "NULL",
                                                         "PRIMARY",    "UNIQUE", "CHECK",
@@ -122,35 +134,13 @@ DdlParser::Column DdlParser::columnDefinition(Translator& translator,
                 return x.isSymbol(",") || (x.kind == TokenKind::Identifier && stops.count(x.text));
             });
             c.defaultSql = translator.expression(tokens(), start, position());
-        } else if (acceptWord("NOT")) {
-            expectWord("NULL");
-            c.notNull = true;
         } else if (acceptWord("NULL")) {
-        } else if (acceptWord("PRIMARY")) {
-            expectWord("KEY");
-            c.notNull = true;
-            tableConstraints += ", PRIMARY KEY (" + quoteIdentifier(c.name) + ")";
-            constraints.push_back({ccname, "P", c.name});
-        } else if (acceptWord("UNIQUE")) {
-            tableConstraints += ", UNIQUE (" + quoteIdentifier(c.name) + ")";
-            constraints.push_back({ccname, "U", c.name});
-        } else if (acceptWord("CHECK")) {
-            expectSym("(");
-            skipBalanced();
-            expectSym(")");
-        } else if (acceptWord("REFERENCES")) {
-            objectName();
-            if (acceptSym("(")) {
-                skipBalanced();
-                expectSym(")");
-            }
-            if (acceptWord("ON")) {
-                expectWord("DELETE");
-                if (!acceptWord("CASCADE")) {
-                    expectWord("SET");
-                    expectWord("NULL");
-                }
-            }
+        } else if (word("CONSTRAINT") || word("NOT") || word("PRIMARY") || word("UNIQUE") ||
+                   word("CHECK") || word("REFERENCES")) {
+            Constraint k = constraintClause(c.name);
+            // SQLite keeps NOT NULL and a primary key's columns are NOT NULL
+            if ((k.type == "C" && k.checkEnd == k.checkBegin) || k.type == "P") c.notNull = true;
+            constraints.push_back(std::move(k));
         } else if (acceptWord("ENABLE") || acceptWord("DISABLE")) {
         } else {
             throw OraError(907, "missing right parenthesis");
@@ -164,11 +154,12 @@ std::string DdlParser::columnSql(const Column& c) {
     std::string sql = quoteIdentifier(c.name);
     if (c.notNull) sql += " NOT NULL";
     if (!c.defaultSql.empty()) sql += " DEFAULT (" + c.defaultSql + ")";
+    if (!c.virtualSql.empty()) sql += " GENERATED ALWAYS AS (" + c.virtualSql + ") VIRTUAL";
     return sql;
 }
 
-// CREATE TABLE name { AS query | ( column | table constraint, … ) [storage clauses] }. CHECK
-// and FOREIGN KEY are read and not enforced; a PRIMARY KEY's columns are NOT NULL, as in Oracle.
+// CREATE TABLE name { AS query | ( column | table constraint, … ) [storage clauses] }; a
+// PRIMARY KEY's columns are NOT NULL, as in Oracle.
 void DdlParser::createTable() {
     auto [owner, table] = objectName();
     mayCreate(owner, "CREATE TABLE", "CREATE ANY TABLE");
@@ -183,46 +174,35 @@ void DdlParser::createTable() {
             db_.exec("INSERT INTO " + sqliteName(owner, table) + " SELECT * FROM (" + q.sql + ")");
             schema_.addObject(owner, table, "TABLE");
             int id = 0;
-            for (auto& c : q.columns)
-                recordColumn(owner, table, ++id, Column{c, "", "", 0, -1, -1, false, false});
+            for (auto& c : q.columns) {
+                Column column;
+                column.name = c;
+                recordColumn(owner, table, ++id, column);
+            }
         });
         return;
     }
     expectSym("(");
     std::vector<Column> columns;
     std::vector<Constraint> constraints;
-    std::string tableConstraints;
     do {
-        std::string cname;
-        if (acceptWord("CONSTRAINT")) cname = name();
-        if (word("PRIMARY") || word("UNIQUE") || word("CHECK") || word("FOREIGN")) {
-            if (acceptWord("PRIMARY")) {
-                expectWord("KEY");
-                std::string plain;
-                tableConstraints += ", PRIMARY KEY (" + columnList(plain) + ")";
-                constraints.push_back({cname, "P", plain});
-            } else if (acceptWord("UNIQUE")) {
-                std::string plain;
-                tableConstraints += ", UNIQUE (" + columnList(plain) + ")";
-                constraints.push_back({cname, "U", plain});
-            } else {
-                // CHECK and FOREIGN KEY are accepted and not enforced.
-                skipBalancedUntil([](const Token& x) { return x.isSymbol(","); });
-            }
-            continue;
-        }
-        columns.push_back(columnDefinition(translator, constraints, tableConstraints));
+        if (atConstraint()) constraints.push_back(constraintClause(""));
+        else columns.push_back(columnDefinition(translator, constraints));
     } while (acceptSym(","));
     expectSym(")");
     skipToEnd();  // storage clauses (TABLESPACE …) mean nothing here
     if (columns.empty()) throw OraError(904, "\"\": invalid identifier");
     std::set<std::string> seen;
-    for (auto& c : columns)
+    std::vector<std::string> names;
+    for (auto& c : columns) {
         if (!seen.insert(c.name).second) throw OraError(957, "duplicate column name");
+        names.push_back(c.name);
+    }
+    translateVirtualColumns(columns, names);
     for (auto& k : constraints)
         if (k.type == "P")
             for (auto& c : columns)
-                if (("," + k.columns + ",").find("," + c.name + ",") != std::string::npos)
+                if (std::find(k.columns.begin(), k.columns.end(), c.name) != k.columns.end())
                     c.notNull = true;
 
     std::string sql = "CREATE TABLE " + sqliteName(owner, table) + " (";
@@ -230,17 +210,17 @@ void DdlParser::createTable() {
         auto& c = columns[i];
         sql += (i ? ", " : "") + columnSql(c);
     }
-    sql += tableConstraints + ")";
+    sql += ")";
     transaction([&] {
         nameFree(owner, table, false);
         db_.exec(sql);
-        schema_.addObject(owner, table, "TABLE");
+        const int64_t tableId = schema_.addObject(owner, table, "TABLE");
         int id = 0;
-        for (auto& c : columns) recordColumn(owner, table, ++id, c);
-        for (auto& k : constraints) {
-            addConstraint(owner, k.name, table, k.type.c_str(), k.columns);
-            if (k.type == "P" && !k.name.empty()) schema_.addObject(owner, k.name, "INDEX");
+        for (auto& c : columns) {
+            recordColumn(owner, table, ++id, c);
+            recordColumnRule(owner, table, tableId, c);
         }
+        applyConstraints(owner, table, names, constraints);
     });
 }
 
@@ -299,16 +279,7 @@ void DdlParser::createSequence() {
     if (start == LLONG_MIN) start = increment > 0 ? minValue : maxValue;
     transaction([&] {
         nameFree(owner, seq, false);
-        auto st = db_.prepare("INSERT INTO ruvo_sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        bindText(st.get(), 1, owner);
-        bindText(st.get(), 2, seq);
-        sqlite3_bind_int64(st.get(), 3, start - increment);
-        sqlite3_bind_int64(st.get(), 4, increment);
-        sqlite3_bind_int64(st.get(), 5, minValue);
-        sqlite3_bind_int64(st.get(), 6, maxValue);
-        bindText(st.get(), 7, cycle ? "Y" : "N");
-        db_.run(st.get());
-        schema_.addObject(owner, seq, "SEQUENCE");
+        insertSequence(owner, seq, start, increment, minValue, maxValue, cycle);
     });
 }
 

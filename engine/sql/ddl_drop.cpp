@@ -14,12 +14,22 @@ namespace ruvo::engine {
 void DdlParser::drop() {
     if (acceptWord("TABLE")) {
         auto [owner, table] = objectName();
-        acceptWord("CASCADE");
-        acceptWord("CONSTRAINTS");
+        const bool cascade = acceptWord("CASCADE");
+        if (cascade) expectWord("CONSTRAINTS");
         acceptWord("PURGE");
         finish();
         const Relation& r = changeableRelation(owner, table, "TABLE", "DROP ANY TABLE");
         transaction([&] {
+            // Other tables' foreign keys onto this one's keys stop it, or go with CASCADE.
+            for (auto& key : tableConstraints(db_, owner, table))
+                for (auto& child : referencingKeys(db_, key.owner, key.name)) {
+                    if (child.owner == owner && child.table == table) continue;
+                    if (!cascade)
+                        throw OraError(2449,
+                                       "unique/primary keys in table referenced by foreign keys");
+                    dropConstraintRule(db_, child);
+                }
+            forgetTableConstraints(db_, owner, table);
             db_.exec("DROP TABLE " + r.sqlite);
             dropTableMetadata(owner, table);
         });
@@ -57,6 +67,8 @@ void DdlParser::drop() {
         if (!schema_.objectType(owner, index) && !indexExists(owner, index))
             throw OraError(1418, "specified index does not exist");
         mayChange(owner, index, "DROP ANY INDEX", 1418, "specified index does not exist");
+        if (findConstraint(db_, owner, index))
+            throw OraError(2429, "cannot drop index used for enforcement of unique/primary key");
         transaction([&] {
             db_.exec("DROP INDEX IF EXISTS " + sqliteName(owner, index));
             schema_.removeObject(owner, index, "INDEX");
@@ -92,6 +104,12 @@ void DdlParser::dropTableMetadata(const std::string& owner, const std::string& t
         const char* sql :
         {"DELETE FROM ruvo_columns WHERE owner = ?1 AND table_name = ?2",
          "DELETE FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2",
+         "DELETE FROM ruvo_comments WHERE owner = ?1 AND table_name = ?2",
+         "DELETE FROM ruvo_sequences WHERE owner = ?1 AND name IN "
+         "(SELECT sequence_name FROM ruvo_column_rules WHERE owner = ?1 AND table_name = ?2)",
+         "DELETE FROM ruvo_objects WHERE owner = ?1 AND type = 'SEQUENCE' AND name IN "
+         "(SELECT sequence_name FROM ruvo_column_rules WHERE owner = ?1 AND table_name = ?2)",
+         "DELETE FROM ruvo_column_rules WHERE owner = ?1 AND table_name = ?2",
          "DELETE FROM ruvo_objects WHERE owner = ?1 AND type = 'INDEX' AND name IN "
          "(SELECT name FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2)",
          "DELETE FROM ruvo_dependencies WHERE owner = ?1 AND type = 'INDEX' AND referenced = ?2"}) {

@@ -334,6 +334,7 @@ const FunctionDef kFunctions[] = {
     {"GREATEST", 1, -1, fGreatest},
     {"LEAST", 1, -1, fLeast},
     {"TO_CHAR", 1, 3, fToChar},
+    {"TO_CLOB", 1, 1, fToChar},
     {"TO_DATE", 1, 3, fToDate},
     {"TO_NUMBER", 1, 3, fToNumber},
     {"SUBSTR", 2, 3, fSubstr},

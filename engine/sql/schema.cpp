@@ -78,6 +78,58 @@ CREATE VIEW "SYS$USER_TRIGGERS" AS SELECT "TRIGGER_NAME", "TRIGGER_TYPE", "TRIGG
   "TABLE_OWNER", "BASE_OBJECT_TYPE", "TABLE_NAME", "COLUMN_NAME", "REFERENCING_NAMES", "WHEN_CLAUSE",
   "STATUS", "DESCRIPTION", "ACTION_TYPE", "TRIGGER_BODY", "BEFORE_STATEMENT", "BEFORE_ROW",
   "AFTER_ROW", "AFTER_STATEMENT", "INSTEAD_OF_ROW" FROM "SYS$ALL_TRIGGERS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_CONSTRAINTS" AS SELECT c.owner AS "OWNER",
+  c.constraint_name AS "CONSTRAINT_NAME", c.constraint_type AS "CONSTRAINT_TYPE",
+  c.table_name AS "TABLE_NAME", r.search_condition AS "SEARCH_CONDITION", r.r_owner AS "R_OWNER",
+  r.r_constraint_name AS "R_CONSTRAINT_NAME", r.delete_rule AS "DELETE_RULE", r.status AS "STATUS",
+  'NOT DEFERRABLE' AS "DEFERRABLE", 'IMMEDIATE' AS "DEFERRED",
+  CASE WHEN r.status = 'ENABLED' THEN 'VALIDATED' ELSE 'NOT VALIDATED' END AS "VALIDATED",
+  CASE WHEN r.generated THEN 'GENERATED NAME' ELSE 'USER NAME' END AS "GENERATED",
+  CASE WHEN c.constraint_type IN ('P', 'U') THEN c.owner END AS "INDEX_OWNER",
+  CASE WHEN c.constraint_type IN ('P', 'U') THEN c.constraint_name END AS "INDEX_NAME"
+  FROM ruvo_constraints c JOIN ruvo_constraint_rules r
+  ON r.owner = c.owner AND r.constraint_name = c.constraint_name
+  WHERE c.owner = ora_user() OR ora_sees(c.owner, c.table_name);
+CREATE VIEW "SYS$USER_CONSTRAINTS" AS SELECT * FROM "SYS$ALL_CONSTRAINTS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_CONS_COLUMNS" AS WITH RECURSIVE split(owner, name, table_name, type, rest,
+  col, pos) AS (SELECT c.owner, c.constraint_name, c.table_name, c.constraint_type,
+  c.columns || ',', NULL, 0 FROM ruvo_constraints c JOIN ruvo_constraint_rules r
+  ON r.owner = c.owner AND r.constraint_name = c.constraint_name
+  WHERE c.owner = ora_user() OR ora_sees(c.owner, c.table_name)
+  UNION ALL SELECT owner, name, table_name, type, substr(rest, instr(rest, ',') + 1),
+  substr(rest, 1, instr(rest, ',') - 1), pos + 1 FROM split WHERE rest <> '')
+  SELECT owner AS "OWNER", name AS "CONSTRAINT_NAME", table_name AS "TABLE_NAME",
+  col AS "COLUMN_NAME", CASE WHEN type <> 'C' THEN pos END AS "POSITION" FROM split WHERE pos > 0;
+CREATE VIEW "SYS$USER_CONS_COLUMNS" AS SELECT * FROM "SYS$ALL_CONS_COLUMNS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_INDEXES" AS SELECT owner AS "OWNER", index_name AS "INDEX_NAME",
+  'NORMAL' AS "INDEX_TYPE", table_owner AS "TABLE_OWNER", table_name AS "TABLE_NAME",
+  'TABLE' AS "TABLE_TYPE", uniqueness AS "UNIQUENESS", 'VALID' AS "STATUS" FROM (
+  SELECT substr(name, 1, instr(name, '$') - 1) AS owner, substr(name, instr(name, '$') + 1) AS index_name,
+  substr(tbl_name, 1, instr(tbl_name, '$') - 1) AS table_owner,
+  substr(tbl_name, instr(tbl_name, '$') + 1) AS table_name,
+  CASE WHEN sql LIKE 'CREATE UNIQUE%' THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS uniqueness
+  FROM sqlite_master WHERE type = 'index' AND instr(name, '$') > 1 AND name NOT LIKE 'sqlite%')
+  WHERE table_owner = ora_user() OR ora_sees(table_owner, table_name);
+CREATE VIEW "SYS$USER_INDEXES" AS SELECT "INDEX_NAME", "INDEX_TYPE", "TABLE_OWNER", "TABLE_NAME",
+  "TABLE_TYPE", "UNIQUENESS", "STATUS" FROM "SYS$ALL_INDEXES" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_IND_COLUMNS" AS SELECT i."OWNER" AS "INDEX_OWNER", i."INDEX_NAME" AS "INDEX_NAME",
+  i."TABLE_OWNER" AS "TABLE_OWNER", i."TABLE_NAME" AS "TABLE_NAME", p.name AS "COLUMN_NAME",
+  p.seqno + 1 AS "COLUMN_POSITION", 'ASC' AS "DESCEND"
+  FROM "SYS$ALL_INDEXES" i JOIN pragma_index_info(i."OWNER" || '$' || i."INDEX_NAME") p;
+CREATE VIEW "SYS$USER_IND_COLUMNS" AS SELECT "INDEX_NAME", "TABLE_NAME", "COLUMN_NAME",
+  "COLUMN_POSITION", "DESCEND" FROM "SYS$ALL_IND_COLUMNS" WHERE "INDEX_OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_TAB_COMMENTS" AS SELECT o.owner AS "OWNER", o.name AS "TABLE_NAME",
+  o.type AS "TABLE_TYPE", m.comments AS "COMMENTS" FROM ruvo_objects o LEFT JOIN ruvo_comments m
+  ON m.owner = o.owner AND m.table_name = o.name AND m.column_name = ''
+  WHERE o.type IN ('TABLE', 'VIEW') AND o.owner <> 'SYS' AND (o.owner = ora_user() OR ora_sees(o.owner, o.name));
+CREATE VIEW "SYS$USER_TAB_COMMENTS" AS SELECT "TABLE_NAME", "TABLE_TYPE", "COMMENTS"
+  FROM "SYS$ALL_TAB_COMMENTS" WHERE "OWNER" = ora_user();
+CREATE VIEW "SYS$ALL_COL_COMMENTS" AS SELECT c.owner AS "OWNER", c.table_name AS "TABLE_NAME",
+  c.column_name AS "COLUMN_NAME", m.comments AS "COMMENTS" FROM ruvo_columns c
+  LEFT JOIN ruvo_comments m ON m.owner = c.owner AND m.table_name = c.table_name
+  AND m.column_name = c.column_name WHERE c.owner = ora_user() OR ora_sees(c.owner, c.table_name);
+CREATE VIEW "SYS$USER_COL_COMMENTS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "COMMENTS"
+  FROM "SYS$ALL_COL_COMMENTS" WHERE "OWNER" = ora_user();
 CREATE VIEW "SYS$ALL_USERS" AS SELECT username AS "USERNAME", user_id AS "USER_ID",
   created AS "CREATED", 'NO' AS "COMMON",
   CASE WHEN username IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END AS "ORACLE_MAINTAINED"
@@ -120,12 +172,59 @@ CREATE VIEW "SYS$SESSION_PRIVS" AS WITH RECURSIVE holders(name) AS (SELECT ora_u
   SELECT DISTINCT privilege AS "PRIVILEGE" FROM ruvo_sys_privs WHERE grantee IN (SELECT name FROM holders);
 )SQL";
 
-const char* kDictionary[] = {
-    "DUAL",           "ALL_SOURCE",     "USER_SOURCE",   "ALL_OBJECTS",     "USER_OBJECTS",
-    "ALL_ERRORS",     "USER_ERRORS",    "ALL_USERS",     "ALL_TAB_COLUMNS", "USER_TAB_COLUMNS",
-    "ALL_TABLES",     "USER_TABLES",    "ALL_SEQUENCES", "USER_SEQUENCES",  "DBA_OBJECTS",
-    "DBA_SYS_PRIVS",  "DBA_ROLE_PRIVS", "DBA_TAB_PRIVS", "USER_SYS_PRIVS",  "USER_ROLE_PRIVS",
-    "USER_TAB_PRIVS", "SESSION_PRIVS",  "ALL_TRIGGERS",  "USER_TRIGGERS"};
+const char* kDictionary[] = {"DUAL",
+                             "ALL_SOURCE",
+                             "USER_SOURCE",
+                             "ALL_OBJECTS",
+                             "USER_OBJECTS",
+                             "ALL_ERRORS",
+                             "USER_ERRORS",
+                             "ALL_USERS",
+                             "ALL_TAB_COLUMNS",
+                             "USER_TAB_COLUMNS",
+                             "ALL_TABLES",
+                             "USER_TABLES",
+                             "ALL_SEQUENCES",
+                             "USER_SEQUENCES",
+                             "DBA_OBJECTS",
+                             "DBA_SYS_PRIVS",
+                             "DBA_ROLE_PRIVS",
+                             "DBA_TAB_PRIVS",
+                             "USER_SYS_PRIVS",
+                             "USER_ROLE_PRIVS",
+                             "USER_TAB_PRIVS",
+                             "SESSION_PRIVS",
+                             "ALL_TRIGGERS",
+                             "USER_TRIGGERS",
+                             "ALL_CONSTRAINTS",
+                             "USER_CONSTRAINTS",
+                             "ALL_CONS_COLUMNS",
+                             "USER_CONS_COLUMNS",
+                             "ALL_TAB_COMMENTS",
+                             "USER_TAB_COMMENTS",
+                             "ALL_COL_COMMENTS",
+                             "USER_COL_COMMENTS",
+                             "ALL_INDEXES",
+                             "USER_INDEXES",
+                             "ALL_IND_COLUMNS",
+                             "USER_IND_COLUMNS"};
+
+// What constraints keep beside their name and columns, the comments of tables and columns
+// (column_name '' for the table's own), and identity, virtual and DEFAULT ON NULL columns. The
+// keys of a database made before are enabled constraints; a unique index's entry is none.
+const char* kIntegrityLayout = R"SQL(
+CREATE TABLE ruvo_constraint_rules (owner TEXT, constraint_name TEXT, search_condition TEXT,
+  check_sql TEXT, r_owner TEXT, r_constraint_name TEXT, delete_rule TEXT, status TEXT,
+  generated INTEGER, PRIMARY KEY (owner, constraint_name)) WITHOUT ROWID;
+CREATE TABLE ruvo_comments (owner TEXT, table_name TEXT, column_name TEXT, comments TEXT,
+  PRIMARY KEY (owner, table_name, column_name)) WITHOUT ROWID;
+CREATE TABLE ruvo_column_rules (owner TEXT, table_name TEXT, column_name TEXT, kind TEXT,
+  value_sql TEXT, sequence_name TEXT, PRIMARY KEY (owner, table_name, column_name)) WITHOUT ROWID;
+INSERT INTO ruvo_constraint_rules SELECT owner, constraint_name, NULL, NULL, NULL, NULL, NULL,
+  'ENABLED', constraint_name GLOB 'SYS_C[0-9]*' FROM ruvo_constraints c WHERE NOT EXISTS
+  (SELECT 1 FROM ruvo_dependencies d WHERE d.owner = c.owner AND d.name = c.constraint_name
+  AND d.type = 'INDEX');
+)SQL";
 
 bool tableExists(Database& db, const std::string& name) {
     auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
@@ -189,6 +288,12 @@ std::string quoteIdentifier(const std::string& name) {
     return out + "\"";
 }
 
+std::string sqlLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string sqliteName(const std::string& owner, const std::string& name) {
     return quoteIdentifier(owner + "$" + name);
 }
@@ -220,11 +325,14 @@ void createStorageLayout(Database& db) {
             throw;
         }
     }
-    // Databases made before triggers were recorded get their table and views now.
-    if (!tableExists(db, "ruvo_triggers")) {
+    // Databases made before triggers, constraint rules and comments were recorded get their
+    // tables and views now.
+    for (auto [table, layout] : {std::pair{"ruvo_triggers", kTriggerLayout},
+                                 std::pair{"ruvo_constraint_rules", kIntegrityLayout}}) {
+        if (tableExists(db, table)) continue;
         db.exec("BEGIN IMMEDIATE");
         try {
-            db.exec(kTriggerLayout);
+            db.exec(layout);
             createDictionaryViews(db);
             db.exec("COMMIT");
         } catch (...) {
@@ -260,7 +368,8 @@ std::string constraintNameFor(Database& db, const std::string& failedColumns) {
     if (dollar == std::string::npos) return failedColumns;
     std::string owner = table.substr(0, dollar), name = table.substr(dollar + 1);
     auto st = db.prepare(
-        "SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2 AND columns = ?3");
+        "SELECT constraint_name FROM ruvo_constraints WHERE owner = ?1 AND table_name = ?2 AND columns = ?3 "
+        "AND constraint_type IN ('P', 'U')");
     bindText(st.get(), 1, owner);
     bindText(st.get(), 2, name);
     bindText(st.get(), 3, columns);
@@ -300,7 +409,7 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
     r.type = textColumn(st.get(), 1);
     r.name = name;
     r.sqlite = sqliteName(r.owner, r.name);
-    auto info = db_.prepare("PRAGMA table_info(" + r.sqlite + ")");
+    auto info = db_.prepare("PRAGMA table_xinfo(" + r.sqlite + ")");  // with virtual columns
     while (db_.step(info.get())) {
         ColumnInfo c;
         c.name = textColumn(info.get(), 1);
@@ -326,6 +435,16 @@ std::optional<Relation> Schema::load(const std::string& owner, const std::string
             c.charSemantics = textColumn(types.get(), 6) == "C";
         }
     }
+    auto rules = db_.prepare(
+        "SELECT column_name, kind, value_sql FROM ruvo_column_rules WHERE owner = ?1 AND table_name = ?2");
+    bindText(rules.get(), 1, r.owner);
+    bindText(rules.get(), 2, r.name);
+    while (db_.step(rules.get()))
+        for (auto& c : r.columns)
+            if (c.name == textColumn(rules.get(), 0)) {
+                c.generated = textColumn(rules.get(), 1);
+                c.generatedValue = textColumn(rules.get(), 2);
+            }
     return r;
 }
 

@@ -27,6 +27,8 @@ void registerSchemaUser(Database& db, const std::string& user);
 // "OWNER$NAME" in double quotes, as SQLite sees the object.
 std::string sqliteName(const std::string& owner, const std::string& name);
 std::string quoteIdentifier(const std::string& name);
+// A string literal of SQLite (and Oracle): quotes doubled.
+std::string sqlLiteral(const std::string& text);
 // Oracle's name of the constraint behind SQLite's "UNIQUE constraint failed: S$T.C, S$T.D".
 std::string constraintNameFor(Database& db, const std::string& failedColumns);
 
@@ -37,6 +39,10 @@ struct ColumnInfo {
     int64_t precision = -1, scale = -1;  // NUMBER(p,s); -1 when not given
     bool nullable = true;
     bool charSemantics = false;
+    // Identity columns (ALWAYS, BY DEFAULT, BY DEFAULT ON NULL), VIRTUAL columns, and ON NULL for
+    // DEFAULT ON NULL; empty for any other column.
+    std::string generated;
+    std::string generatedValue;  // the SQLite expression an insert writes for it (NEXTVAL, DEFAULT)
 };
 
 struct Relation {

@@ -71,7 +71,7 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
     case K::Savepoint: transactionControl(statement); return {};
     case K::SetTransaction: return {};
     case K::LockTable: lockForWriting(lockWaitAfter(t, topLevelWord(t, "MODE"))); return {};
-    case K::Merge: throw OraError(3001, "unimplemented feature");
+    case K::Merge: return runMerge(statement, binds);
     case K::Select:
     case K::Insert:
     case K::Update:
@@ -85,7 +85,7 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
             transactionControl(statement);
             return {};
         }
-        if (!t.empty() && t[0].isWord("MERGE")) throw OraError(3001, "unimplemented feature");
+        if (!t.empty() && t[0].isWord("MERGE")) return runMerge(statement, binds);
         runDdl(db_, schema_, catalog_, hooks, t);
         savepoints_.clear();
         return {};
@@ -94,8 +94,16 @@ SqlResult SqliteExecutor::execute(const ast::SqlStatement& statement, const SqlB
     if (!mutating_.empty()) checkNotMutating(p);
     if (p.statement) bindValues(p, binds);
     bool dml = !(t[0].isWord("SELECT") || t[0].isWord("WITH") || t[0].isSymbol("("));
-    if (dml && !p.triggers.empty() && fireTrigger) return runWithTriggers(statement, p, binds);
-    return runPrepared(statement, p, dml);
+    try {
+        if (!p.translation.pieces.empty()) return runPieces(p, binds);
+        if (dml && !p.triggers.empty() && fireTrigger) return runWithTriggers(statement, p, binds);
+        return runPrepared(statement, p, dml);
+    } catch (const OraError& e) {
+        // SQLite reports a NULL that UPDATE writes into a NOT NULL column as one INSERT writes.
+        const std::string insertText = "cannot insert NULL into ";
+        if (e.code != 1400 || !t[0].isWord("UPDATE") || e.message.rfind(insertText, 0) != 0) throw;
+        throw OraError(1407, "cannot update " + e.message.substr(insertText.size()) + " to NULL");
+    }
 }
 
 bool SqliteExecutor::isQueryOrDml(const ast::SqlStatement& statement) {
@@ -177,11 +185,7 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
     p.generation = db_.generation();
     p.user = db_.user();
     for (auto& tok : statement.tokens) p.signature.emplace_back(tok.kind, tok.text);
-    Translator translator(schema_, db_.user(), [&](const std::string& name) {
-        return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() ||
-               findBind(clientBinds_, name);
-    });
-    p.translation = translator.statement(statement.tokens, 0, statement.tokens.size());
+    p.translation = translator(binds).statement(statement.tokens, 0, statement.tokens.size());
     if (!p.translation.dml.table.empty())
         p.triggers = enabledTriggers(db_, p.translation.dml.owner, p.translation.dml.table);
     // DML on a view is its INSTEAD OF triggers' alone: SQLite would refuse the statement.
@@ -192,6 +196,13 @@ SqliteExecutor::Prepared& SqliteExecutor::prepared(const ast::SqlStatement& stat
     auto& slot = cache_[&statement];
     slot = std::move(p);
     return slot;
+}
+
+Translator SqliteExecutor::translator(const SqlBindValues& binds) {
+    return Translator(schema_, db_.user(), [this, &binds](const std::string& name) {
+        return std::find(binds.names.begin(), binds.names.end(), name) != binds.names.end() ||
+               findBind(clientBinds_, name);
+    });
 }
 
 void SqliteExecutor::bindValues(Prepared& p, const SqlBindValues& binds) {

@@ -85,6 +85,8 @@ private:
     size_t callSavepoints_ = 0;
 
     Prepared& prepared(const ast::SqlStatement& statement, const SqlBindValues& binds);
+    // A translator for the session's user, to whom the names in `binds` are variables.
+    Translator translator(const SqlBindValues& binds);
     static bool isQueryOrDml(const ast::SqlStatement& statement);
     SqlColumn columnOf(const ColumnInfo& c);
     void bindValues(Prepared& p, const SqlBindValues& binds);
@@ -102,6 +104,10 @@ private:
     SqlResult runWithTriggers(const ast::SqlStatement& statement, Prepared& p,
                               const SqlBindValues& binds);
     class TriggeredDml;
+
+    // ---- MERGE and INSERT ALL | FIRST (merge_dml.cpp)
+    SqlResult runMerge(const ast::SqlStatement& statement, const SqlBindValues& binds);
+    SqlResult runPieces(Prepared& p, const SqlBindValues& binds);
 };
 
 }  // namespace ruvo::engine

@@ -6,6 +6,8 @@
 #include "sql/schema.h"
 #include "values/ora_error.h"
 
+#include <algorithm>
+
 namespace ruvo::engine {
 
 // [schema.]table [alias] of INSERT/UPDATE/DELETE, in scope for the statement's expressions. The
@@ -51,6 +53,38 @@ std::string Translator::Impl::stored(const std::string& value, const Relation& r
            sqlString("\"" + r.owner + "\".\"" + r.name + "\".\"" + c.name + "\"") + ")";
 }
 
+// A value an INSERT writes into the column: identity ALWAYS and virtual columns take none
+// (ORA-32795, ORA-54013); ON NULL columns take their default or next value in place of NULL.
+std::string Translator::Impl::insertedValue(const std::string& value, const Relation& r,
+                                            const ColumnInfo& c) {
+    if (c.generated == "ALWAYS")
+        throw OraError(32795, "cannot insert into a generated always identity column");
+    if (c.generated == "VIRTUAL")
+        throw OraError(54013, "INSERT operation disallowed on virtual columns");
+    if (c.generated == "ON NULL" || c.generated == "BY DEFAULT ON NULL")
+        return "COALESCE(" + stored(value, r, c) + ", " + stored(c.generatedValue, r, c) + ")";
+    return stored(value, r, c);
+}
+
+// Identity columns an INSERT leaves out: they take their sequence's next value.
+std::vector<const ColumnInfo*> Translator::Impl::omittedIdentities(
+    const Relation& r, const std::vector<const ColumnInfo*>& given) {
+    std::vector<const ColumnInfo*> out;
+    for (auto& c : r.columns)
+        if (!c.generated.empty() && c.generated != "VIRTUAL" && c.generated != "ON NULL" &&
+            std::find(given.begin(), given.end(), &c) == given.end())
+            out.push_back(&c);
+    return out;
+}
+
+// An UPDATE may not set an identity ALWAYS or a virtual column (ORA-32796, ORA-54017).
+void Translator::Impl::requireUpdatable(const ColumnInfo& c) {
+    if (c.generated == "ALWAYS")
+        throw OraError(32796, "cannot update a generated always identity column");
+    if (c.generated == "VIRTUAL")
+        throw OraError(54017, "UPDATE operation disallowed on virtual columns");
+}
+
 // RETURNING|RETURN expr, …: the values go back to the caller's INTO variables.
 std::string Translator::Impl::returning() {
     if (!acceptWord("RETURNING") && !acceptWord("RETURN")) return {};
@@ -64,13 +98,8 @@ std::string Translator::Impl::returning() {
     return s;
 }
 
-// INSERT INTO target [(columns)] { VALUES (values) | query } [RETURNING …]; the values must
-// match the columns in number (ORA-00947 / ORA-00913).
-std::string Translator::Impl::insert(Scope& scope) {
-    expectWord("INTO");
-    std::string s = "INSERT INTO ";
-    Target target = dmlTarget(scope, s, "INSERT");
-    const Relation& r = *target.relation;
+// [(column, …)] of an INSERT, or every column of the table.
+std::vector<const ColumnInfo*> Translator::Impl::insertColumns(const Relation& r) {
     std::vector<const ColumnInfo*> cols;
     if (sym("(") && !(ahead(1).isWord("SELECT") || ahead(1).isWord("WITH"))) {
         advance();
@@ -85,22 +114,51 @@ std::string Translator::Impl::insert(Scope& scope) {
     } else {
         for (auto& c : r.columns) cols.push_back(&c);
     }
+    return cols;
+}
+
+// As many values as columns (ORA-00947 / ORA-00913).
+void Translator::Impl::matchCount(size_t values, size_t columns) {
+    if (values < columns) throw OraError(947, "not enough values");
+    if (values > columns) throw OraError(913, "too many values");
+}
+
+// ( expression, … ) of VALUES, one for each of `columns`.
+std::vector<std::string> Translator::Impl::valueList(size_t columns) {
+    expectSym("(");
+    std::vector<std::string> values;
+    do values.push_back(condition());
+    while (acceptSym(","));
+    expectSym(")");
+    matchCount(values.size(), columns);
+    return values;
+}
+
+// INSERT INTO target [(columns)] { VALUES (values) | query } [RETURNING …]; the values must
+// match the columns in number (ORA-00947 / ORA-00913).
+std::string Translator::Impl::insert(Scope& scope) {
+    if (word("ALL") || word("FIRST")) return multiTableInsert();
+    expectWord("INTO");
+    std::string s = "INSERT INTO ";
+    Target target = dmlTarget(scope, s, "INSERT");
+    const Relation& r = *target.relation;
+    std::vector<const ColumnInfo*> cols = insertColumns(r);
+    const std::vector<const ColumnInfo*> identities = omittedIdentities(r, cols);
     s += " (";
     for (size_t i = 0; i < cols.size(); ++i) s += (i ? ", " : "") + quote(cols[i]->name);
+    for (auto* c : identities) s += ", " + quote(c->name);
     s += ")";
     for (auto* c : cols) out.dml.columns.push_back(c->name);
+    for (auto* c : identities) out.dml.columns.push_back(c->name);
+    std::string generated;
+    for (auto* c : identities) generated += ", " + stored(c->generatedValue, r, *c);
     scope.sources.clear();  // VALUES cannot see the target's columns
     if (acceptWord("VALUES")) {
-        expectSym("(");
-        std::vector<std::string> values;
-        do values.push_back(condition());
-        while (acceptSym(","));
-        expectSym(")");
-        if (values.size() < cols.size()) throw OraError(947, "not enough values");
-        if (values.size() > cols.size()) throw OraError(913, "too many values");
+        const std::vector<std::string> values = valueList(cols.size());
         std::string row;
         for (size_t i = 0; i < values.size(); ++i)
-            row += (i ? ", " : "") + stored(values[i], r, *cols[i]);
+            row += (i ? ", " : "") + insertedValue(values[i], r, *cols[i]);
+        row += generated;
         s += " VALUES (" + row + ")";
         out.dml.rows = "SELECT " + row;
         out.dml.singleRow = true;
@@ -112,12 +170,11 @@ std::string Translator::Impl::insert(Scope& scope) {
         std::string q = queryExpression(qcols, inner);
         scopes.pop_back();
         if (paren) expectSym(")");
-        if (qcols.size() < cols.size()) throw OraError(947, "not enough values");
-        if (qcols.size() > cols.size()) throw OraError(913, "too many values");
+        matchCount(qcols.size(), cols.size());
         std::string rows = "SELECT ";
         for (size_t i = 0; i < qcols.size(); ++i)
-            rows += (i ? ", " : "") + stored(quote(qcols[i]), r, *cols[i]);
-        rows += " FROM (" + q + ") WHERE true";
+            rows += (i ? ", " : "") + insertedValue(quote(qcols[i]), r, *cols[i]);
+        rows += generated + " FROM (" + q + ") WHERE true";
         s += " " + rows;
         out.dml.rows = rows;
     }
@@ -147,7 +204,9 @@ std::string Translator::Impl::update(Scope& scope) {
             do {
                 std::string c = name();
                 if (acceptSym(".")) c = name();
-                if (!target.relation->column(c)) invalidIdentifier("\"" + c + "\"");
+                const ColumnInfo* ci = target.relation->column(c);
+                if (!ci) invalidIdentifier("\"" + c + "\"");
+                requireUpdatable(*ci);
                 list += (list.size() > 1 ? ", " : "") + quote(c);
                 out.dml.setColumns.push_back(c);
             } while (acceptSym(","));
@@ -160,6 +219,7 @@ std::string Translator::Impl::update(Scope& scope) {
             if (acceptSym(".")) c = name();
             const ColumnInfo* ci = target.relation->column(c);
             if (!ci) invalidIdentifier("\"" + c + "\"");
+            requireUpdatable(*ci);
             out.dml.setColumns.push_back(c);
             expectEqualSign();
             out.dml.setValues.push_back(stored(condition(), *target.relation, *ci));

@@ -27,7 +27,7 @@ const std::set<std::string> kFunctions = {
     "CONCAT",        "ROUND",          "TRUNC",       "MOD",         "ABS",          "SIGN",
     "CEIL",          "FLOOR",          "POWER",       "SQRT",        "REMAINDER",    "ADD_MONTHS",
     "LAST_DAY",      "MONTHS_BETWEEN", "NEXT_DAY",    "REGEXP_LIKE", "REGEXP_COUNT", "REGEXP_INSTR",
-    "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONTEXT", "HEXTORAW",    "RAWTOHEX"};
+    "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONTEXT", "HEXTORAW",    "RAWTOHEX",     "TO_CLOB"};
 
 }  // namespace
 
@@ -203,6 +203,11 @@ std::string Translator::Impl::predicate() {
         if (word("IS")) {
             advance();
             bool neg = acceptWord("NOT");
+            if (acceptWord("JSON")) {
+                if (!acceptWord("STRICT")) acceptWord("LAX");
+                left = (neg ? "NOT " : "") + isJson(left);
+                continue;
+            }
             if (!acceptWord("NULL")) throw OraError(908, "missing NULL keyword");
             left += neg ? " IS NOT NULL" : " IS NULL";
             continue;
@@ -417,6 +422,12 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
         if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT")
             return "TO_NUMBER(" + v + ")";
         return "TO_CHAR(" + v + ")";
+    }
+    if (isJsonFunction(f)) return jsonFunction(f);
+    // An empty LOB is NULL here, as an empty string is.
+    if (f == "EMPTY_CLOB" || f == "EMPTY_BLOB") {
+        expectSym(")");
+        return "NULL";
     }
     if (!kFunctions.count(f)) invalidIdentifier("\"" + f + "\"");
     std::string s = f + "(";

@@ -58,11 +58,7 @@ Translator::Impl::Nesting Translator::Impl::deeperQuery() {
 std::string Translator::Impl::quote(const std::string& name) { return quoteIdentifier(name); }
 
 // A string literal, quotes doubled as both dialects write them.
-std::string Translator::Impl::sqlString(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
+std::string Translator::Impl::sqlString(const std::string& text) { return sqlLiteral(text); }
 
 // ORA-00904 shows the name as the statement spelled it, each part in double quotes.
 void Translator::Impl::invalidIdentifier(const std::string& shown) {
@@ -94,7 +90,7 @@ Translator::Translator(Schema& schema, std::string user,
                        std::function<bool(const std::string&)> isVariable)
     : schema_(schema), user_(std::move(user)), isVariable_(std::move(isVariable)) {}
 
-// SELECT / WITH / ( query ) | INSERT | UPDATE | DELETE, and nothing after it.
+// SELECT / WITH / ( query ) | INSERT | UPDATE | DELETE | MERGE, and nothing after it.
 Translation Translator::statement(const std::vector<Token>& tokens, size_t begin, size_t end) {
     Impl p(*this, tokens, begin, end);
     Impl::Scope scope;
@@ -107,6 +103,8 @@ Translation Translator::statement(const std::vector<Token>& tokens, size_t begin
         p.out.sql = p.update(scope);
     } else if (p.acceptWord("DELETE")) {
         p.out.sql = p.remove(scope);
+    } else if (p.acceptWord("MERGE")) {
+        p.merge(scope);
     } else {
         throw OraError(900, "invalid SQL statement");
     }
@@ -126,7 +124,15 @@ Translation Translator::query(const std::vector<Token>& tokens, size_t begin, si
 
 // A column's DEFAULT: evaluated by SQLite at each insert, so it may name no variable.
 std::string Translator::expression(const std::vector<Token>& tokens, size_t begin, size_t end) {
+    return rowCondition(tokens, begin, end, {});
+}
+
+std::string Translator::rowCondition(const std::vector<Token>& tokens, size_t begin, size_t end,
+                                     const std::vector<std::string>& columns) {
     Impl p(*this, tokens, begin, end);
+    Impl::Scope scope;
+    scope.sources.push_back({"", columns, {}});
+    p.scopes.push_back(&scope);
     std::string s = p.condition();
     p.finish();
     if (!p.out.binds.empty()) throw OraError(1008, "not all variables bound");

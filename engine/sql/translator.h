@@ -32,11 +32,28 @@ struct DmlShape {
     std::string returning;                // " RETURNING …", or empty
 };
 
+// A MERGE taken apart: SQLite has none, so it runs as an INSERT, an UPDATE … FROM and a DELETE
+// over the same target and source. The pieces share the statement's bind slots.
+struct MergeShape {
+    std::string table;   // the target's SQLite name
+    std::string target;  // "table AS alias"
+    std::string alias;   // the target's alias, quoted
+    std::string source;  // the USING table or query with its alias
+    std::string on;
+    bool matched = false, notMatched = false;  // which WHEN clauses it has
+    std::string set;                           // " SET …" of WHEN MATCHED
+    std::string updateWhere, deleteWhere;      // or empty
+    std::string insertColumns, insertValues;   // "(…)" of WHEN NOT MATCHED
+    std::string insertWhere;                   // or empty
+};
+
 struct Translation {
     std::string sql;
     std::vector<std::string> binds;  // slot ?N+1 is binds[N]: "X", "A.B", or ":X" for a bind token
     std::vector<std::string> columns;  // result columns of a query (or of RETURNING)
     DmlShape dml;                      // INSERT, UPDATE, DELETE
+    MergeShape merge;                  // MERGE
+    std::vector<std::string> pieces;   // INSERT ALL | FIRST: one INSERT per INTO clause, in order
 };
 
 class Translator {
@@ -46,12 +63,15 @@ public:
     Translator(Schema& schema, std::string user,
                std::function<bool(const std::string&)> isVariable);
 
-    // SELECT / WITH, INSERT, UPDATE, DELETE over tokens [begin, end).
+    // SELECT / WITH, INSERT, UPDATE, DELETE, MERGE over tokens [begin, end).
     Translation statement(const std::vector<Token>& tokens, size_t begin, size_t end);
     // A query alone (CREATE VIEW … AS, CREATE TABLE … AS).
     Translation query(const std::vector<Token>& tokens, size_t begin, size_t end);
     // A constant expression (DEFAULT of a column).
     std::string expression(const std::vector<Token>& tokens, size_t begin, size_t end);
+    // A condition over one row of a table with these columns (a CHECK constraint).
+    std::string rowCondition(const std::vector<Token>& tokens, size_t begin, size_t end,
+                             const std::vector<std::string>& columns);
 
 private:
     struct Impl;

@@ -122,6 +122,11 @@ struct Translator::Impl : TokenCursor {
     std::string primary();
     std::string caseExpression();
     std::string functionCall(const std::vector<std::string>& parts);
+    // SQL/JSON (translate_json.cpp): the functions after their "(", and IS JSON of `doc`.
+    static bool isJsonFunction(const std::string& f);
+    std::string jsonFunction(const std::string& f);
+    void jsonOnClauses(std::string& onError, std::string& onEmpty);
+    static std::string isJson(const std::string& doc);
 
     // ---- hierarchical queries (translate_connect_by.cpp)
     HierarchyPart hierarchyPart = HierarchyPart::Final;
@@ -177,11 +182,27 @@ struct Translator::Impl : TokenCursor {
     };
     Target dmlTarget(Scope& scope, std::string& s, const char* privilege);
     static std::string stored(const std::string& value, const Relation& r, const ColumnInfo& c);
+    std::string insertedValue(const std::string& value, const Relation& r, const ColumnInfo& c);
+    static void requireUpdatable(const ColumnInfo& c);
+    static std::vector<const ColumnInfo*> omittedIdentities(
+        const Relation& r, const std::vector<const ColumnInfo*>& given);
     std::string returning();
+    std::vector<const ColumnInfo*> insertColumns(const Relation& r);
+    static void matchCount(size_t values, size_t columns);
+    std::vector<std::string> valueList(size_t columns);
     std::string insert(Scope& scope);
     void expectEqualSign();
+    // INSERT ALL | FIRST … subquery (translate_multi_insert.cpp)
+    std::string multiTableInsert();
+    std::string intoClause(const std::string& query, const std::vector<std::string>& queryColumns,
+                           const std::string& picked);
     std::string update(Scope& scope);
     std::string remove(Scope& scope);
+
+    // ---- MERGE (translate_merge.cpp)
+    void merge(Scope& scope);
+    void mergeUpdate(const Relation& r);
+    void mergeInsert(const Relation& r, Scope& scope);
 };
 
 }  // namespace ruvo::engine

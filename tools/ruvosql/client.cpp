@@ -59,8 +59,9 @@ int Client::run() {
 
 int Client::logOn(Logon logon) {
     if (!logon.password) {
-        logon.password = promptPassword("Enter password: ");
-        if (!logon.password) logon.password = std::string();
+        PasswordAnswer answer = promptPassword("Enter password: ");
+        if (answer.interrupted) return kLogonAbandoned;
+        logon.password = std::move(answer.password).value_or(std::string());
     }
     try {
         connection_.open(logon);
@@ -79,7 +80,9 @@ void Client::connect(std::string_view logonText) {
             "SP2-0306: Invalid option.\nUsage: CONN[ECT] username[/password][@connect_identifier]");
         return;
     }
-    if (const int error = logOn(std::move(*logon))) {
+    const int error = logOn(std::move(*logon));
+    if (error == kLogonAbandoned) return;  // the session in use stays as it was
+    if (error) {
         out_ << "Warning: You are no longer connected to ORACLE.\n";
         statementFailed(error);
         return;

@@ -69,7 +69,9 @@ private:
     bool compiledWithErrors(const UnitName& unit);
     void printServerOutput();
     void statementFailed(int errorNumber);
-    // 0, or the number of the error that refused the logon (already reported).
+    // 0, the number of the error that refused the logon (already reported), or kLogonAbandoned
+    // when Ctrl+C ended the password prompt before anything was tried.
+    static constexpr int kLogonAbandoned = -1;
     int logOn(Logon logon);
 
     std::istream& in_;

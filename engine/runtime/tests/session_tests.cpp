@@ -4,8 +4,11 @@
 #include "runtime/convert.h"
 #include "runtime/native_packages.h"
 #include "runtime/session.h"
+#include "runtime/session_wait.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace ruvo::engine {
 namespace {
@@ -235,6 +238,22 @@ TEST_F(SessionFixture, NativePackageSpecResolvesAndBodiesRunInCpp) {
         "END;");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(output(), "42 probed\n");
+}
+
+// An interrupt from another thread ends a sleep with ORA-01013 whether it comes before the sleep
+// starts or during it (it stays raised until cleared); once cleared, sleeps run again.
+TEST_F(SessionFixture, InterruptEndsASleep) {
+    RunResult r;
+    std::thread runner([&] { r = session.run("BEGIN DBMS_LOCK.SLEEP(3600); END;"); });
+    interruptSessionSleeps(session.state());
+    runner.join();
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.substr(0, r.error.find('\n')),
+              "ORA-01013: user requested cancel of current operation");
+    clearSessionSleepInterrupt(session.state());
+    r = session.run("BEGIN DBMS_SESSION.SLEEP(0.01); DBMS_OUTPUT.PUT_LINE('awake'); END;");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(output(), "awake\n");
 }
 
 }  // namespace

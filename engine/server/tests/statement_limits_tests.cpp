@@ -47,6 +47,23 @@ protected:
             db_->ExecuteSQL(QStringLiteral("create table %1 (n number)").arg(table));
         db_->ExecuteSQL(QString::fromLatin1(kFillTables));
     }
+    // `statement` ends with ORA-01013 when a Cancel follows it at once or after a while.
+    void expectCancelledEarlyOrLate(const std::string& statement) {
+        for (bool late : {false, true}) {
+            SCOPED_TRACE(statement + (late ? ": late cancel" : ": early cancel"));
+            const int fd = rawLogon();
+            ASSERT_GE(fd, 0);
+            dbwire::writeMessage(fd, dbwire::Execute{statement, {}});
+            if (late) {
+                EXPECT_FALSE(replyWithin(fd, 300ms));  // running, and long since watched
+            }
+            dbwire::writeMessage(fd, dbwire::Cancel{});
+            std::optional<dbwire::Message> reply = replyWithin(fd, 60s);
+            ASSERT_TRUE(reply && std::holds_alternative<dbwire::ErrorReply>(*reply));
+            EXPECT_EQ(std::get<dbwire::ErrorReply>(*reply).code, 1013);
+            ::close(fd);
+        }
+    }
     // The session still answers, and so does a new one.
     void expectServing() {
         db_->parameters().Add(QStringLiteral("r"), QVariant(), ruvo::oracle::kIoOutput,
@@ -152,20 +169,13 @@ TEST_F(StatementLimits, CancelStopsALongJoin) {
 // A PL/SQL loop that never ends is cancelled whether the Cancel frame comes at once (before the
 // server watches the statement's socket) or once the statement has been running for a while.
 TEST_F(StatementLimits, CancelStopsAnEndlessLoopEarlyOrLate) {
-    for (bool late : {false, true}) {
-        SCOPED_TRACE(late ? "late cancel" : "early cancel");
-        const int fd = rawLogon();
-        ASSERT_GE(fd, 0);
-        dbwire::writeMessage(fd, dbwire::Execute{"begin loop null; end loop; end;", {}});
-        if (late) {
-            EXPECT_FALSE(replyWithin(fd, 300ms));  // running, and long since watched
-        }
-        dbwire::writeMessage(fd, dbwire::Cancel{});
-        std::optional<dbwire::Message> reply = replyWithin(fd, 60s);
-        ASSERT_TRUE(reply && std::holds_alternative<dbwire::ErrorReply>(*reply));
-        EXPECT_EQ(std::get<dbwire::ErrorReply>(*reply).code, 1013);
-        ::close(fd);
-    }
+    expectCancelledEarlyOrLate("begin loop null; end loop; end;");
+}
+
+// A sleep does not hold its server thread past a cancel either.
+TEST_F(StatementLimits, CancelEndsASleepEarlyOrLate) {
+    expectCancelledEarlyOrLate("begin dbms_lock.sleep(3600); end;");
+    expectCancelledEarlyOrLate("begin dbms_session.sleep(3600); end;");
 }
 
 // A Cancel that comes after its statement has ended is read and dropped; the statement after it

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,6 +68,12 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     bool started() const { return pid_ > 0 && terminal_ >= 0; }
+
+    // Whether the terminal echoes what is typed (read from this side of the pair).
+    bool echoes() const {
+        termios settings{};
+        return ::tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+    }
 
     void type(std::string_view keys) {
         while (!keys.empty()) {
@@ -232,6 +239,28 @@ TEST_F(RuvosqlTerminal, EditsRecallsAndCancelsAtTheTerminal) {
     ASSERT_TRUE(next.expect("\nafter interrupt\nSQL> ")) << next.shown();
     next.type("exit\r");
     EXPECT_EQ(next.exitCode(), 0) << next.shown();
+}
+
+// Ctrl+C at the password prompt abandons the logon: at start ruvosql ends with the terminal's echo
+// back on; at CONNECT the session in use stays.
+TEST_F(RuvosqlTerminal, CtrlCAtThePasswordPromptAbandonsTheLogon) {
+    TerminalSession first({"system@ORCL"}, stateHome_);
+    ASSERT_TRUE(first.expect("Enter password: ")) << first.shown();
+    first.type("man\x03");
+    EXPECT_EQ(first.exitCode(), 1) << first.shown();
+    EXPECT_TRUE(first.echoes());
+    EXPECT_EQ(first.shown().find("Connected."), std::string::npos) << first.shown();
+
+    TerminalSession session({kLogon}, stateHome_);
+    ASSERT_TRUE(session.expect("Connected.\nSQL> ")) << session.shown();
+    session.type("connect scott@ORCL\r");
+    ASSERT_TRUE(session.expect("Enter password: ")) << session.shown();
+    session.type("\x03");
+    ASSERT_TRUE(session.expect("\nSQL> ")) << session.shown();
+    session.type("show user\r");
+    ASSERT_TRUE(session.expect("USER is \"SYSTEM\"\nSQL> ")) << session.shown();
+    session.type("exit\r");
+    EXPECT_EQ(session.exitCode(), 0) << session.shown();
 }
 
 // Faults met in real scripts, each reported as the classic tool reports it: blank lines kept in a
