@@ -105,15 +105,9 @@ std::string Translator::Impl::listagg() {
     std::string directions, keys;
     for (;;) {
         keys += ", " + condition();
-        bool desc = acceptWord("DESC");
-        if (!desc) acceptWord("ASC");
-        bool nullsFirst = desc;
-        if (acceptWord("NULLS")) {
-            nullsFirst = acceptWord("FIRST");
-            if (!nullsFirst) expectWord("LAST");
-        }
-        directions += desc ? 'D' : 'A';
-        directions += nullsFirst ? 'F' : 'L';
+        SortOrder order = sortOrder();
+        directions += order.desc ? 'D' : 'A';
+        directions += order.nullsFirst ? 'F' : 'L';
         if (!acceptSym(",")) break;
     }
     expectSym(")");

@@ -201,15 +201,7 @@ std::string Translator::Impl::hierarchicalFrom(Hierarchy& h) {
             seek(key);
             std::string child = inPart(HierarchyPart::Child, h.alias, kParent, &Impl::condition);
             h.carried.push_back({name, root, child});
-            bool desc = acceptWord("DESC");
-            if (!desc) acceptWord("ASC");
-            bool nullsFirst = desc;
-            if (acceptWord("NULLS")) {
-                nullsFirst = acceptWord("FIRST");
-                if (!nullsFirst) expectWord("LAST");
-            }
-            queueOrder += ", " + quote(name) + (desc ? " DESC" : " ASC") +
-                          (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+            queueOrder += ", " + quote(name) + sortOrder().sql();
             if (!acceptSym(",")) break;
         }
     }

@@ -129,23 +129,23 @@ std::string Translator::Impl::orderItems() {
     for (bool first = true;; first = false) {
         if (!first) s += ", ";
         s += condition();
-        bool desc = false;
-        if (acceptWord("DESC")) {
-            desc = true;
-            s += " DESC";
-        } else if (acceptWord("ASC")) s += " ASC";
-        if (acceptWord("NULLS")) {
-            if (acceptWord("FIRST")) s += " NULLS FIRST";
-            else {
-                expectWord("LAST");
-                s += " NULLS LAST";
-            }
-        } else {
-            s += desc ? " NULLS FIRST" : " NULLS LAST";
-        }
+        s += sortOrder().sql();
         if (!acceptSym(",")) break;
     }
     return s;
+}
+
+// [ASC|DESC] [NULLS FIRST|LAST] after a sort key; NULLs go where Oracle puts them unless told.
+Translator::Impl::SortOrder Translator::Impl::sortOrder() {
+    SortOrder order;
+    order.desc = acceptWord("DESC");
+    if (!order.desc) acceptWord("ASC");
+    order.nullsFirst = order.desc;
+    if (acceptWord("NULLS")) {
+        order.nullsFirst = acceptWord("FIRST");
+        if (!order.nullsFirst) expectWord("LAST");
+    }
+    return order;
 }
 
 // [OFFSET n ROW[S]] [FETCH FIRST|NEXT n [PERCENT] ROW[S] ONLY|WITH TIES]; count -1 is no count.

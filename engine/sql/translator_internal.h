@@ -162,6 +162,15 @@ struct Translator::Impl : TokenCursor {
     std::string subquery();
     std::string queryExpression(std::vector<std::string>& columns, Scope& scope);
     std::string orderItems();
+    // A sort key's direction and the place of its NULLs.
+    struct SortOrder {
+        bool desc = false, nullsFirst = false;
+        std::string sql() const {
+            return std::string(desc ? " DESC" : " ASC") +
+                   (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+    };
+    SortOrder sortOrder();
     struct RowLimit {
         std::string offset = "0", count = "-1";
         bool percent = false, withTies = false;
