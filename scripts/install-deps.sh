@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libsodium-dev
   libedit-dev
+  libpcre2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-bin
   dpkg-dev file desktop-file-utils appstream

@@ -3,7 +3,10 @@
 // and the procedural error conventions (ORA-06502 for conversions) are applied here.
 #include "runtime/builtins.h"
 
+#include "runtime/raw_text.h"
+#include "runtime/regexp_functions.h"
 #include "runtime/types.h"
+#include "syntax/lexer.h"
 #include "values/functions.h"
 
 #include <algorithm>
@@ -251,6 +254,28 @@ Value fDecode(Frame&, const Value* a, int n) {
     }
     return n % 2 == 0 ? a[n - 1] : Value();
 }
+Value fRawFromHex(Frame&, const Value* a, int n) {
+    NULL_IN_NULL_OUT;
+    return text(rawFromHex(strOf(a[0])));
+}
+// SYS_CONTEXT asks SQL, as STANDARD's own does: the session's context lives with its SQL
+// connection. Without a SQL layer there is no context to read.
+Value fSysContext(Frame& f, const Value* a, int) {
+    if (!f.session->sql) return Value();
+    static const ast::SqlStatement query = [] {
+        ast::SqlStatement q;
+        q.kind = ast::SqlKind::Select;
+        q.tokens = tokenize("SELECT SYS_CONTEXT(:NS, :PARAMETER) FROM dual");
+        if (!q.tokens.empty() && q.tokens.back().kind == TokenKind::EndOfInput) q.tokens.pop_back();
+        return q;
+    }();
+    SqlResult r =
+        f.session->sql->execute(query, SqlBindValues{{":NS", ":PARAMETER"}, {a[0], a[1]}});
+    return r.rows.empty() || r.rows[0].empty() ? Value() : r.rows[0][0];
+}
+template <Value (*F)(const Value*, int)> Value fRegexp(Frame&, const Value* a, int n) {
+    return F(a, n);
+}
 Value fGreatest(Frame&, const Value* a, int n) { return extreme(a, n, 1); }
 Value fLeast(Frame&, const Value* a, int n) { return extreme(a, n, -1); }
 
@@ -288,6 +313,14 @@ constexpr std::array kFunctions{
     BuiltinFunction{"ASCII", 1, 1, fAscii, TKind::Num},
     BuiltinFunction{"CONCAT", 2, 2, fConcat, TKind::Str},
     BuiltinFunction{"REVERSE", 1, 1, fReverse, TKind::Str},
+    BuiltinFunction{"SYS_CONTEXT", 2, 3, fSysContext, TKind::Str},
+    BuiltinFunction{"HEXTORAW", 1, 1, fRawFromHex, TKind::Str},
+    BuiltinFunction{"RAWTOHEX", 1, 1, fRawFromHex, TKind::Str},
+    BuiltinFunction{"REGEXP_LIKE", 2, 3, fRegexp<regexpLike>, TKind::Bool},
+    BuiltinFunction{"REGEXP_COUNT", 2, 4, fRegexp<regexpCount>, TKind::Num},
+    BuiltinFunction{"REGEXP_INSTR", 2, 7, fRegexp<regexpInstr>, TKind::Num},
+    BuiltinFunction{"REGEXP_SUBSTR", 2, 6, fRegexp<regexpSubstr>, TKind::Str},
+    BuiltinFunction{"REGEXP_REPLACE", 2, 6, fRegexp<regexpReplace>, TKind::Str},
     BuiltinFunction{"TO_CHAR", 1, 3, fToChar, TKind::Str},
     BuiltinFunction{"TO_CLOB", 1, 1, fToChar, TKind::Str},
     BuiltinFunction{"EMPTY_CLOB", 0, 0, fEmptyLob, TKind::Str},

@@ -90,9 +90,13 @@ TypePtr Compiler::builtinType(const ast::TypeRef& t, bool sized) {
             fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
         if (ty->maxLen < 1 || ty->maxLen > 32767)
             fail(t, pls(215, "String length constraints must be in range (1 .. 32767)"));
+        // A RAW is held as its hexadecimal text, two digits a byte.
+        if (n == "RAW") ty->maxLen *= 2;
         return ty;
     }
     if (n == "CLOB" || n == "NCLOB" || n == "LONG" || n == "BLOB") return makeType(TKind::Str, n);
+    // A ROWID is held as the text SQL gives for it.
+    if (n == "ROWID" || n == "UROWID") return makeType(TKind::Str, "VARCHAR2");
     if (n == "DATE" || n.rfind("TIMESTAMP", 0) == 0) return types::date();
     if (n == "BOOLEAN") return types::boolean();
     if (n == "SYS_REFCURSOR") return types::refCursor();

@@ -45,4 +45,10 @@ std::string bytesOfRaw(std::string_view hex) {
     return bytes;
 }
 
+std::string rawFromHex(std::string_view hex) {
+    for (char c : hex)
+        if (digitValue(c) < 0) throw OraError(1465, "invalid hex number");
+    return rawFromBytes(bytesOfRaw(hex));
+}
+
 }  // namespace ruvo::engine

@@ -4,6 +4,10 @@
 #include "sql/codec.h"
 #include "sql/database.h"
 #include "sql/privileges.h"
+#include "runtime/raw_text.h"
+#include "runtime/regexp_functions.h"
+#include "sql/listagg.h"
+#include "sql/session_context.h"
 #include "values/functions.h"
 
 #include <sqlite3.h>
@@ -164,6 +168,37 @@ Value fLike(Database&, const Value* a, int n) {
     return Value::ofNum(Number(r ? 1 : 0));
 }
 
+// ora_rowid(table, rowid): the 18 characters of an Oracle ROWID, its object part from the
+// table's name and its block and row parts from SQLite's rowid, so equal rows give equal text.
+Value fRowid(Database&, const Value* a, int) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    uint64_t object = 1469598103934665603ull;  // FNV-1a of the table's name
+    for (unsigned char c : text(a[0])) object = (object ^ c) * 1099511628211ull;
+    auto encode = [&](uint64_t v, int width) {
+        std::string out(size_t(width), 'A');
+        for (int i = width - 1; i >= 0; --i, v >>= 6) out[size_t(i)] = digits[v & 63];
+        return out;
+    };
+    return strV(encode(object, 6) + "AAB" + encode(uint64_t(integer(a[1])), 9));
+}
+
+// A hierarchical query's child row that is its own ancestor (NOCYCLE leaves such rows out).
+Value fConnectByLoop(Database&, const Value*, int) {
+    throw OraError(1436, "CONNECT BY loop in user data");
+}
+
+// RAW is kept as its hexadecimal text, so both conversions check and normalise the digits.
+Value fRawFromHex(Database&, const Value* a, int) { return strV(rawFromHex(text(a[0]))); }
+
+// ---- regular expressions: REGEXP_LIKE is a condition, 1 or 0 to SQLite ----
+Value fRegexpLike(Database&, const Value* a, int n) {
+    Value r = regexpLike(a, n);
+    return r.isNull() ? r : Value::ofInt(r.asBool() ? 1 : 0);
+}
+template <Value (*F)(const Value*, int)> Value fRegexp(Database&, const Value* a, int n) {
+    return F(a, n);
+}
+
 // ---- numbers and dates ----
 Value fRound(Database&, const Value* a, int n) {
     if (a[0].kind() == VKind::Date)
@@ -320,6 +355,15 @@ const FunctionDef kFunctions[] = {
     {"ASCII", 1, 1, fAscii},
     {"CONCAT", 2, 2, fConcat, false},
     {"ora_like", 2, 3, fLike},
+    {"ora_rowid", 2, 2, fRowid},
+    {"ora_connect_by_loop", 1, 1, fConnectByLoop, false, false},
+    {"HEXTORAW", 1, 1, fRawFromHex},
+    {"RAWTOHEX", 1, 1, fRawFromHex},
+    {"REGEXP_LIKE", 2, 3, fRegexpLike, false},
+    {"REGEXP_COUNT", 2, 4, fRegexp<regexpCount>, false},
+    {"REGEXP_INSTR", 2, 7, fRegexp<regexpInstr>, false},
+    {"REGEXP_SUBSTR", 2, 6, fRegexp<regexpSubstr>, false},
+    {"REGEXP_REPLACE", 2, 6, fRegexp<regexpReplace>, false},
     {"ROUND", 1, 2, fRound},
     {"TRUNC", 1, 2, fTrunc},
     {"MOD", 2, 2, fMod},
@@ -357,7 +401,7 @@ struct Binding {
 void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* binding = static_cast<const Binding*>(sqlite3_user_data(ctx));
     const FunctionDef* def = binding->def;
-    try {
+    guardedCallback(ctx, [&] {
         Value args[kMaxArgs];
         int n = argc < kMaxArgs ? argc : kMaxArgs;
         for (int i = 0; i < n; ++i) {
@@ -368,13 +412,7 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             args[i] = sqlcodec::fromSqlite(argv[i]);
         }
         sqlcodec::result(ctx, def->fn(*binding->db, args, n));
-    } catch (const OraError& e) {
-        std::string m = e.formatted();
-        sqlite3_result_error(ctx, m.data(), int(m.size()));
-    } catch (const std::bad_alloc&) {
-        // Nothing may unwind through SQLite; it reports this as out of memory.
-        sqlite3_result_error_nomem(ctx);
-    }
+    });
 }
 
 }  // namespace
@@ -404,6 +442,8 @@ void registerOracleFunctions(Database& db) {
         else
             for (int n = f.minArgs; n <= f.maxArgs; ++n) reg(n);
     }
+    registerListagg(db);
+    registerSessionContext(db);
 }
 
 }  // namespace ruvo::engine

@@ -25,7 +25,7 @@ Translator::Impl::Target Translator::Impl::dmlTarget(Scope& scope, std::string& 
     requireAccess(*r, privilege);
     Target target{r, n};
     if (isName(cur())) target.alias = name();
-    Source src{target.alias, {}};
+    Source src{target.alias, {}, r->type == "TABLE" ? r->sqlite : std::string()};
     for (auto& c : r->columns) src.columns.push_back(c.name);
     scope.sources.push_back(src);
     out.dml.owner = r->owner;
@@ -178,10 +178,15 @@ std::string Translator::Impl::insert(Scope& scope) {
         s += " " + rows;
         out.dml.rows = rows;
     }
-    Source src{target.alias, {}};
+    Source src{target.alias, {}, r.type == "TABLE" ? r.sqlite : std::string()};
     for (auto& c : r.columns) src.columns.push_back(c.name);
     scope.sources.push_back(src);
     return s + returning();
+}
+
+// The = of a SET item (ORA-00927 when it is missing, as Oracle reports it).
+void Translator::Impl::expectEqualSign() {
+    if (!acceptSym("=")) throw OraError(927, "missing equal sign");
 }
 
 // UPDATE target SET { column = expr | (columns) = (query) }, … [WHERE …] [RETURNING …]
@@ -206,7 +211,7 @@ std::string Translator::Impl::update(Scope& scope) {
                 out.dml.setColumns.push_back(c);
             } while (acceptSym(","));
             expectSym(")");
-            expectSym("=");
+            expectEqualSign();
             s += list + ") = " + primary();
             out.dml.setValues.resize(out.dml.setColumns.size());
         } else {
@@ -216,7 +221,7 @@ std::string Translator::Impl::update(Scope& scope) {
             if (!ci) invalidIdentifier("\"" + c + "\"");
             requireUpdatable(*ci);
             out.dml.setColumns.push_back(c);
-            expectSym("=");
+            expectEqualSign();
             out.dml.setValues.push_back(stored(condition(), *target.relation, *ci));
             s += quote(c) + " = " + out.dml.setValues.back();
         }

@@ -20,12 +20,14 @@ namespace {
 // Functions SQLite knows under the Oracle name (aggregates), and ours (functions.cpp).
 const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
 const std::set<std::string> kFunctions = {
-    "NVL",        "NVL2",     "DECODE",         "COALESCE", "NULLIF", "GREATEST", "LEAST",
-    "TO_CHAR",    "TO_DATE",  "TO_NUMBER",      "SUBSTR",   "INSTR",  "LENGTH",   "UPPER",
-    "LOWER",      "INITCAP",  "LTRIM",          "RTRIM",    "LPAD",   "RPAD",     "REPLACE",
-    "TRANSLATE",  "CHR",      "ASCII",          "CONCAT",   "ROUND",  "TRUNC",    "MOD",
-    "ABS",        "SIGN",     "CEIL",           "FLOOR",    "POWER",  "SQRT",     "REMAINDER",
-    "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY", "TO_CLOB"};
+    "NVL",           "NVL2",           "DECODE",      "COALESCE",    "NULLIF",       "GREATEST",
+    "LEAST",         "TO_CHAR",        "TO_DATE",     "TO_NUMBER",   "SUBSTR",       "INSTR",
+    "LENGTH",        "UPPER",          "LOWER",       "INITCAP",     "LTRIM",        "RTRIM",
+    "LPAD",          "RPAD",           "REPLACE",     "TRANSLATE",   "CHR",          "ASCII",
+    "CONCAT",        "ROUND",          "TRUNC",       "MOD",         "ABS",          "SIGN",
+    "CEIL",          "FLOOR",          "POWER",       "SQRT",        "REMAINDER",    "ADD_MONTHS",
+    "LAST_DAY",      "MONTHS_BETWEEN", "NEXT_DAY",    "REGEXP_LIKE", "REGEXP_COUNT", "REGEXP_INSTR",
+    "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONTEXT", "HEXTORAW",    "RAWTOHEX",     "TO_CLOB"};
 
 }  // namespace
 
@@ -48,12 +50,12 @@ const Translator::Impl::Source* Translator::Impl::sourceOf(const std::string& al
     return nullptr;
 }
 // A bare name is a column when any scope, the innermost first, has it.
-bool Translator::Impl::isColumn(const std::string& n) const {
+const Translator::Impl::Scope* Translator::Impl::scopeOfColumn(const std::string& n) const {
     for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
         for (auto& src : (*s)->sources)
             if (std::find(src.columns.begin(), src.columns.end(), n) != src.columns.end())
-                return true;
-    return false;
+                return *s;
+    return nullptr;
 }
 // Select-list aliases are names only in the ORDER BY of their own query.
 bool Translator::Impl::isSelectAlias(const std::string& n) const {
@@ -79,16 +81,23 @@ std::string Translator::Impl::nameReference(const std::vector<std::string>& part
     for (auto& p : parts) joined += (joined.empty() ? "" : ".") + p;
     if (parts.size() == 1) {
         const std::string& n = parts[0];
-        if (isColumn(n)) return quote(n);
+        if (const Scope* owner = scopeOfColumn(n))
+            return owner->hierarchy ? hierarchyColumn(*owner->hierarchy, n) : quote(n);
+        if (std::string pseudo = hierarchyPseudoColumn(n); !pseudo.empty()) return pseudo;
         if (n == "SYSDATE" || n == "SYSTIMESTAMP" || n == "CURRENT_DATE") return "ora_sysdate()";
         if (n == "USER") return "ora_session_user()";
         if (n == "ROWNUM") return "row_number() OVER ()";
+        if (n == "ROWID") return rowidReference();
         if (isSelectAlias(n)) return quote(n);
         if (t.isVariable_(n)) return bindSlot(n);
         invalidIdentifier("\"" + n + "\"");
     }
     if (parts.size() == 2) {
         if (const Source* s = sourceOf(parts[0])) {
+            if (parts[1] == "ROWID" && !s->rowidTable.empty()) return rowidOf(*s);
+            if (const Hierarchy* h = hierarchyOf(parts[0]);
+                h && std::find(s->columns.begin(), s->columns.end(), parts[1]) != s->columns.end())
+                return hierarchyColumn(*h, parts[1]);
             if (std::find(s->columns.begin(), s->columns.end(), parts[1]) == s->columns.end())
                 invalidIdentifier("\"" + parts[0] + "\".\"" + parts[1] + "\"");
             return quote(parts[0]) + "." + quote(parts[1]);
@@ -106,6 +115,24 @@ std::string Translator::Impl::nameReference(const std::vector<std::string>& part
     std::string shown;
     for (auto& p : parts) shown += (shown.empty() ? "\"" : ".\"") + p + "\"";
     invalidIdentifier(shown);
+}
+
+// A row's ROWID: our text for the table and SQLite's rowid of the row.
+std::string Translator::Impl::rowidOf(const Source& src) {
+    return "ora_rowid(" + sqlString(src.rowidTable) + ", " + quote(src.alias) + ".rowid)";
+}
+// ROWID unqualified: the row of the one table of the innermost query block naming one.
+std::string Translator::Impl::rowidReference() {
+    for (auto s = scopes.rbegin(); s != scopes.rend(); ++s) {
+        const Source* found = nullptr;
+        for (auto& src : (*s)->sources) {
+            if (src.rowidTable.empty()) continue;
+            if (found) throw OraError(918, "column ambiguously defined");
+            found = &src;
+        }
+        if (found) return rowidOf(*found);
+    }
+    invalidIdentifier("\"ROWID\"");
 }
 
 // condition OR condition …
@@ -181,7 +208,7 @@ std::string Translator::Impl::predicate() {
                 left = (neg ? "NOT " : "") + isJson(left);
                 continue;
             }
-            expectWord("NULL");
+            if (!acceptWord("NULL")) throw OraError(908, "missing NULL keyword");
             left += neg ? " IS NOT NULL" : " IS NULL";
             continue;
         }
@@ -235,8 +262,8 @@ std::string Translator::Impl::multiplicative() {
         else return s;
     }
 }
-// [+ | -] factor; a minus before a literal stays a negative literal. CONNECT BY's PRIOR is not
-// kept.
+// [+ | -] factor; a minus before a literal stays a negative literal. PRIOR and CONNECT_BY_ROOT
+// bind as tightly as a sign.
 std::string Translator::Impl::unary() {
     if (sym("+") || sym("-")) {
         Nesting nesting = deeperExpression();
@@ -245,7 +272,8 @@ std::string Translator::Impl::unary() {
         if (cur().kind == TokenKind::Number) return "-" + primary();
         return "ora_neg(" + unary() + ")";
     }
-    if (word("PRIOR")) throw OraError(3001, "unimplemented feature");
+    if (word("PRIOR")) return prior();
+    if (word("CONNECT_BY_ROOT")) return connectByRoot();
     return primary();
 }
 // A numeric literal SQLite's double keeps exactly stays plain text; one it would round goes as
@@ -342,7 +370,8 @@ std::string Translator::Impl::caseExpression() {
     expectWord("END");
     return s + " END";
 }
-// name ( args ): aggregates, TRIM's and CAST's own syntax, and the functions of kFunctions;
+// name ( args ): aggregates (analytic with OVER), the analytic functions, LISTAGG, TRIM's and
+// CAST's own syntax, and the functions of kFunctions;
 // any other name is not a function SQL can call here (ORA-00904).
 std::string Translator::Impl::functionCall(const std::vector<std::string>& parts) {
     if (parts.size() != 1) invalidIdentifier("\"" + parts.back() + "\"");
@@ -357,8 +386,11 @@ std::string Translator::Impl::functionCall(const std::vector<std::string>& parts
             s += condition();
         }
         expectSym(")");
-        return s + ")";
+        return s + ")" + overClause(false);
     }
+    if (isAnalytic(f)) return analyticCall(f);
+    if (f == "LISTAGG") return listagg();
+    if (f == "SYS_CONNECT_BY_PATH") return connectByPath();
     if (f == "TRIM") {
         std::string side = "BOTH";
         if (word("LEADING") || word("TRAILING") || word("BOTH")) {

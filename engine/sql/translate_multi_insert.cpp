@@ -36,7 +36,7 @@ std::string Translator::Impl::multiTableInsert() {
     seek(clausesStart);
     setRangeEnd(queryStart);
     Scope rows;
-    rows.sources.push_back({"", queryColumns});
+    rows.sources.push_back({"", queryColumns, {}});
     scopes.push_back(&rows);
     const bool conditional = word("WHEN");
     std::string taken;  // " AND (c1) IS NOT TRUE AND …": rows no earlier WHEN took

@@ -41,8 +41,7 @@ std::string Translator::Impl::subquery() {
 }
 
 // [WITH name AS (query), …] block { UNION [ALL] | INTERSECT | MINUS block } [ORDER BY …]
-// [OFFSET … | FETCH …] [FOR UPDATE …]. Oracle sorts NULLs last ascending and first descending;
-// SQLite the other way, so the order is always written out. MINUS is SQLite's EXCEPT.
+// [OFFSET … | FETCH …] [FOR UPDATE …]. MINUS is SQLite's EXCEPT.
 std::string Translator::Impl::queryExpression(std::vector<std::string>& columns, Scope& scope) {
     Nesting nesting = deeperQuery();
     std::string s;
@@ -83,13 +82,17 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
         s = (recursive ? "WITH RECURSIVE " : "WITH ") + list + " ";
     }
     std::string limit;
+    const size_t blockStart = s.size();
     s += queryBlock(columns, scope, limit);
+    // Where the first block's select list ends in s, while it is the only block.
+    size_t listEnd = scope.selectListEnd ? blockStart + scope.selectListEnd : 0;
     for (;;) {
         std::string op;
         if (acceptWord("UNION")) op = acceptWord("ALL") ? " UNION ALL " : " UNION ";
         else if (acceptWord("INTERSECT")) op = " INTERSECT ";
         else if (acceptWord("MINUS") || acceptWord("EXCEPT")) op = " EXCEPT ";
         else break;
+        listEnd = 0;
         Scope other;
         scopes.back() = &other;
         std::vector<std::string> ignored;
@@ -97,32 +100,21 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
         s += op + queryBlock(ignored, other, otherLimit);
         scopes.back() = &scope;
     }
+    std::string order;
     if (word("ORDER") && ahead(1).isWord("BY")) {
         advance(2);
         scope.aliasesVisible = true;
-        s += " ORDER BY ";
-        for (bool first = true;; first = false) {
-            if (!first) s += ", ";
-            s += condition();
-            bool desc = false;
-            if (acceptWord("DESC")) {
-                desc = true;
-                s += " DESC";
-            } else if (acceptWord("ASC")) s += " ASC";
-            if (acceptWord("NULLS")) {
-                if (acceptWord("FIRST")) s += " NULLS FIRST";
-                else {
-                    expectWord("LAST");
-                    s += " NULLS LAST";
-                }
-            } else {
-                s += desc ? " NULLS FIRST" : " NULLS LAST";
-            }
-            if (!acceptSym(",")) break;
-        }
+        WindowsAllowed allowed(*this, true);
+        order = orderItems();
+        s += " ORDER BY " + order;
         scope.aliasesVisible = false;
     }
-    if (word("OFFSET") || word("FETCH")) limit = fetchFirst();
+    if (word("OFFSET") || word("FETCH")) {
+        RowLimit rows = rowLimit();
+        if (!rows.percent && !rows.withTies)
+            limit = " LIMIT " + rows.count + (rows.offset == "0" ? "" : " OFFSET " + rows.offset);
+        else s = limitedByRank(s, listEnd, order, rows, columns);
+    }
     if (word("FOR") && ahead(1).isWord("UPDATE")) {
         advance(2);
         while (!atEnd() && !sym(")")) advance();
@@ -130,21 +122,74 @@ std::string Translator::Impl::queryExpression(std::vector<std::string>& columns,
     return s + limit;
 }
 
-// [OFFSET n ROW[S]] [FETCH FIRST|NEXT n ROW[S] ONLY]: SQLite's LIMIT, with -1 for no count.
-std::string Translator::Impl::fetchFirst() {
-    std::string offset;
+// expr [ASC|DESC] [NULLS FIRST|LAST], …: Oracle sorts NULLs last ascending and first descending,
+// SQLite the other way, so the NULLs' place is always written out.
+std::string Translator::Impl::orderItems() {
+    std::string s;
+    for (bool first = true;; first = false) {
+        if (!first) s += ", ";
+        s += condition();
+        s += sortOrder().sql();
+        if (!acceptSym(",")) break;
+    }
+    return s;
+}
+
+// [ASC|DESC] [NULLS FIRST|LAST] after a sort key; NULLs go where Oracle puts them unless told.
+Translator::Impl::SortOrder Translator::Impl::sortOrder() {
+    SortOrder order;
+    order.desc = acceptWord("DESC");
+    if (!order.desc) acceptWord("ASC");
+    order.nullsFirst = order.desc;
+    if (acceptWord("NULLS")) {
+        order.nullsFirst = acceptWord("FIRST");
+        if (!order.nullsFirst) expectWord("LAST");
+    }
+    return order;
+}
+
+// [OFFSET n ROW[S]] [FETCH FIRST|NEXT n [PERCENT] ROW[S] ONLY|WITH TIES]; count -1 is no count.
+Translator::Impl::RowLimit Translator::Impl::rowLimit() {
+    RowLimit rows;
     if (acceptWord("OFFSET")) {
-        offset = additive();
+        rows.offset = additive();
         if (!acceptWord("ROWS")) acceptWord("ROW");
     }
-    std::string count = "-1";
     if (acceptWord("FETCH")) {
         if (!acceptWord("FIRST")) expectWord("NEXT");
-        count = additive();
+        rows.count = additive();
+        rows.percent = acceptWord("PERCENT");
         if (!acceptWord("ROWS")) acceptWord("ROW");
-        expectWord("ONLY");
+        if (acceptWord("WITH")) {
+            expectWord("TIES");
+            rows.withTies = true;
+        } else {
+            expectWord("ONLY");
+        }
     }
-    return " LIMIT " + count + (offset.empty() ? "" : " OFFSET " + offset);
+    return rows;
+}
+
+// FETCH … PERCENT and WITH TIES need the rows' count and ranks, which SQLite's LIMIT has not:
+// the block's select list gains them as window columns and an outer query keeps the rows asked
+// for, in the block's order.
+std::string Translator::Impl::limitedByRank(const std::string& query, size_t listEnd,
+                                            const std::string& order, const RowLimit& rows,
+                                            const std::vector<std::string>& columns) {
+    if (listEnd == 0) throw OraError(3001, "unimplemented feature");
+    const std::string window = order.empty() ? "()" : "(ORDER BY " + order + ")";
+    std::string block = query.substr(0, listEnd) + ", row_number() OVER " + window +
+                        " AS \"ora$rn\", rank() OVER " + window +
+                        " AS \"ora$rank\", count(*) OVER () AS \"ora$count\"" +
+                        query.substr(listEnd);
+    std::string count = rows.count == "-1" ? "\"ora$count\"" : "(" + rows.count + ")";
+    if (rows.percent) count = "CEIL(ora_div(ora_mul(" + count + ", \"ora$count\"), 100))";
+    std::string last = "(" + rows.offset + ") + " + count;
+    std::string list;
+    for (auto& c : columns) list += (list.empty() ? "" : ", ") + quote(c);
+    return "SELECT " + list + " FROM (" + block + ") WHERE \"ora$rn\" > (" + rows.offset +
+           ") AND " + (rows.withTies ? "\"ora$rank\"" : "\"ora$rn\"") + " <= " + last +
+           " ORDER BY \"ora$rn\"";
 }
 
 // ( query ) | SELECT [DISTINCT|UNIQUE|ALL] list FROM … [WHERE …] [GROUP BY …] [HAVING …]
@@ -154,9 +199,11 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
         advance();
         std::string q = queryExpression(columns, scope);
         expectSym(")");
+        scope.selectListEnd = 0;
         return q;
     }
     if (!acceptWord("SELECT")) throw OraError(928, "missing SELECT keyword");
+    WindowsAllowed notHere(*this, false);
     std::string s = "SELECT ";
     if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) s += "DISTINCT ";
     else acceptWord("ALL");
@@ -167,19 +214,23 @@ std::string Translator::Impl::queryBlock(std::vector<std::string>& columns, Scop
     if (!acceptWord("FROM")) throw OraError(923, "FROM keyword not found where expected");
     std::string from = fromClause(scope);
     size_t afterFrom = position();
+    Hierarchy hierarchy;
+    const bool hierarchical = hierarchicalClauseAhead();
+    if (hierarchical) beginHierarchy(scope, hierarchy, from);
     seek(listStart);
     size_t savedEnd = rangeEnd();
     setRangeEnd(listEnd);
     s += selectList(columns, scope);
+    scope.selectListEnd = s.size();
     if (!atEnd()) throw OraError(923, "FROM keyword not found where expected");
     setRangeEnd(savedEnd);
     seek(afterFrom);
+    std::string where;
+    if (acceptWord("WHERE")) where = whereClause(limit);
+    if (hierarchical) from = hierarchicalFrom(hierarchy);
+    else if (word("START")) throw OraError(1788, "CONNECT BY clause required in this query block");
     s += " FROM " + from;
-    if (acceptWord("WHERE")) {
-        std::string where = whereClause(limit);
-        if (!where.empty()) s += " WHERE " + where;
-    }
-    if (word("START") || word("CONNECT")) throw OraError(3001, "unimplemented feature");
+    if (!where.empty()) s += " WHERE " + where;
     if (word("GROUP") && ahead(1).isWord("BY")) {
         advance(2);
         s += " GROUP BY " + condition();
@@ -221,18 +272,20 @@ std::string Translator::Impl::whereClause(std::string& limit) {
 // * | alias.* | expr [[AS] alias], …; a column without an alias is headed by its name, or by
 // the expression's text as Oracle heads it.
 std::string Translator::Impl::selectList(std::vector<std::string>& columns, Scope& scope) {
+    WindowsAllowed allowed(*this, true);
     std::string s;
     for (bool first = true;; first = false) {
         if (!first) s += ", ";
         if (sym("*")) {
             advance();
-            s += "*";
+            s += scope.hierarchy ? hierarchyStar(*scope.hierarchy) : "*";
             for (auto& src : scope.sources)
                 columns.insert(columns.end(), src.columns.begin(), src.columns.end());
         } else if (atIdentifier() && ahead(1).isSymbol(".") && ahead(2).isSymbol("*")) {
             const Source* src = sourceOf(cur().text);
             if (!src) invalidIdentifier("\"" + cur().text + "\"");
-            s += quote(cur().text) + ".*";
+            const Hierarchy* h = hierarchyOf(cur().text);
+            s += h ? hierarchyStar(*h) : quote(cur().text) + ".*";
             columns.insert(columns.end(), src->columns.begin(), src->columns.end());
             advance(3);
         } else {
@@ -307,8 +360,8 @@ std::string Translator::Impl::fromClause(Scope& scope) {
     return s;
 }
 
-// ( query ) | [schema.]table | WITH name, then an optional alias; a table is named by its own name
-// when it has no alias, as Oracle lets columns be qualified by it.
+// ( query ) | [schema.]table | WITH name, then PIVOT or UNPIVOT and an optional alias; a table is
+// named by its own name when it has no alias, as Oracle lets columns be qualified by it.
 std::string Translator::Impl::tableReference(Scope& scope) {
     Source src;
     std::string s;
@@ -321,6 +374,8 @@ std::string Translator::Impl::tableReference(Scope& scope) {
         expectSym(")");
         s = "(" + q + ")";
     } else {
+        // A FROM clause cut off by the end of the statement lacks its table.
+        if (atEnd()) throw OraError(903, "invalid table name");
         std::string owner, n = name();
         if (acceptSym(".")) {
             owner = n;
@@ -335,9 +390,11 @@ std::string Translator::Impl::tableReference(Scope& scope) {
             requireAccess(*r, "SELECT");
             for (auto& c : r->columns) src.columns.push_back(c.name);
             s = r->sqlite;
+            if (r->type == "TABLE") src.rowidTable = r->sqlite;
         }
         src.alias = n;
     }
+    pivotClauses(s, src);
     if (isName(cur()) && !word("PARTITION")) src.alias = name();
     if (!src.alias.empty()) s += " AS " + quote(src.alias);
     scope.sources.push_back(std::move(src));

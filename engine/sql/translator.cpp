@@ -131,7 +131,7 @@ std::string Translator::rowCondition(const std::vector<Token>& tokens, size_t be
                                      const std::vector<std::string>& columns) {
     Impl p(*this, tokens, begin, end);
     Impl::Scope scope;
-    scope.sources.push_back({"", columns});
+    scope.sources.push_back({"", columns, {}});
     p.scopes.push_back(&scope);
     std::string s = p.condition();
     p.finish();
