@@ -251,6 +251,12 @@ XExprPtr Compiler::member(const ast::Node& at, XExprPtr base, const std::string&
     const TypePtr& t = base->type;
     if (t && t->kind == TKind::Rec) {
         int i = t->fieldIndex(m);
+        if (i < 0 && t->isObject)
+            if (const CompiledUnit* u = objectUnit(t)) {
+                Callable c;
+                if (methodsOf(*u, m, ast::MethodTraits::Kind::Member, c))
+                    return methodCall(at, std::move(base), m, noArgs_, true);
+            }
         if (i < 0) fail(at, pls(302, "component '" + m + "' must be declared"));
         auto x = node<FieldExpr>(at, t->fields[size_t(i)].type);
         x->base = std::move(base);

@@ -164,7 +164,10 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     auto& inst = packages[size_t(code.id)];
     if (inst && inst->initialised) return &inst->frame;
     if (!code.brokenBody.empty())
-        throw OraError(4063, "package body \"" + code.brokenBody +
+        throw OraError(4063, std::string(code.bodyUnit && code.bodyUnit->type == UnitType::TypeBody
+                                             ? "type body \""
+                                             : "package body \"") +
+                                 code.brokenBody +
                                  "\" has errors\nORA-06508: " + std::string(oraMessageText(6508)) +
                                  ": \"" + code.brokenBody + "\"");
     if (!inst) {

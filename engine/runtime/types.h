@@ -57,6 +57,11 @@ struct TypeInfo {
     // Records and objects.
     std::vector<FieldInfo> fields;
     bool isObject = false;
+    // Object types: the schema that owns the type (where its methods are found), the type it
+    // was created UNDER (its attributes come first), and NOT INSTANTIABLE.
+    std::string owner;
+    TypePtr supertype;
+    bool notInstantiable = false;
 
     // Collections.
     CollKind collKind = CollKind::Assoc;

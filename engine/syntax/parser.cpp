@@ -390,7 +390,8 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     else if (object.isWord("FUNCTION")) kind = ast::UnitKind::Function;
     else if (object.isWord("PACKAGE"))
         kind = ahead(1).isWord("BODY") ? ast::UnitKind::PackageBody : ast::UnitKind::Package;
-    else if (object.isWord("TYPE") && !ahead(1).isWord("BODY")) kind = ast::UnitKind::Type;
+    else if (object.isWord("TYPE"))
+        kind = ahead(1).isWord("BODY") ? ast::UnitKind::TypeBody : ast::UnitKind::Type;
     else if (object.isWord("TRIGGER")) kind = ast::UnitKind::Trigger;
     else return nullptr;
     header_.kind = kind;
@@ -399,7 +400,7 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     header_.sourceLine = object.line;
     header_.sourceColumn = object.column;
     advance();
-    if (kind == ast::UnitKind::PackageBody) advance();
+    if (kind == ast::UnitKind::PackageBody || kind == ast::UnitKind::TypeBody) advance();
 
     ast::UnitPtr unit;
     switch (kind) {
@@ -408,6 +409,7 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     case ast::UnitKind::Package: unit = parsePackageUnit(); break;
     case ast::UnitKind::PackageBody: unit = parsePackageBodyUnit(); break;
     case ast::UnitKind::Type: unit = parseTypeUnit(); break;
+    case ast::UnitKind::TypeBody: unit = parseTypeBodyUnit(); break;
     default: unit = parseTriggerUnit(); break;
     }
     unit->line = tokens_[start].line;
@@ -505,26 +507,6 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
         checkEndName(endName, header_.name, nameToken);
     }
     unit->block = std::move(block);
-    return unit;
-}
-
-// TYPE name [FORCE] [AUTHID …] IS|AS TABLE OF … | VARRAY(n) OF … | OBJECT (…) [NOT FINAL];
-ast::UnitPtr Parser::parseTypeUnit() {
-    parseUnitName();
-    auto unit = std::make_unique<ast::TypeUnit>();
-    unit->force = acceptWord("FORCE");
-    ast::SubprogramHeading options;
-    parseSubprogramOptions(options);
-    if (!acceptWord("IS")) expectWord("AS");
-    unit->def = parseTypeDef(true);
-    for (;;) {
-        if (acceptWord("NOT")) {
-            if (!acceptWord("FINAL")) expectWord("INSTANTIABLE");
-        } else if (!acceptWord("FINAL") && !acceptWord("INSTANTIABLE")) {
-            break;
-        }
-    }
-    if (!atEnd() && !cur().isSymbol("/")) expectSym(";");
     return unit;
 }
 
