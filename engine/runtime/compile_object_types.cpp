@@ -127,8 +127,8 @@ XExprPtr Compiler::methodCall(const ast::Node& at, XExprPtr object, const std::s
 // The object type a plain name stands for, or null.
 TypePtr Compiler::objectTypeNamed(const std::string& name) {
     Found f = lookup(name);
-    if (f.sym) return f.sym->kind == Symbol::Kind::Type && f.sym->type->isObject ? f.sym->type
-                                                                                 : nullptr;
+    if (f.sym)
+        return f.sym->kind == Symbol::Kind::Type && f.sym->type->isObject ? f.sym->type : nullptr;
     CompiledUnitPtr u = storedUnit(name);
     return u && u->definedType && u->definedType->isObject ? u->definedType : nullptr;
 }

@@ -25,11 +25,11 @@ UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType 
     u->name = name;
     u->type = type;
     u->source = std::move(source);
-    u->ns = anonymous                       ? CodeNamespace::AnonymousBlock
+    u->ns = anonymous ? CodeNamespace::AnonymousBlock
             : type == UnitType::PackageBody || type == UnitType::TypeBody
                 ? CodeNamespace::PackageBody
-            : type == UnitType::Trigger     ? CodeNamespace::Trigger
-                                            : CodeNamespace::PackageSpecOrTopLevel;
+            : type == UnitType::Trigger ? CodeNamespace::Trigger
+                                        : CodeNamespace::PackageSpecOrTopLevel;
     return u;
 }
 
@@ -71,8 +71,7 @@ void compileWithBody(SessionState& s, CompiledUnit& out, const ast::Unit& spec,
                     false, body.source, invokerRights);
     Compiler cb(s, out, binfo);
     try {
-        if (isType)
-            cb.objectType(spec.as<ast::TypeUnit>(), &bodyTree->as<ast::TypeBodyUnit>());
+        if (isType) cb.objectType(spec.as<ast::TypeUnit>(), &bodyTree->as<ast::TypeBodyUnit>());
         else cb.package(spec.as<ast::PackageUnit>(), &bodyTree->as<ast::PackageBodyUnit>());
     } catch (const compile::CompileFail& f) {
         cb.errors().push_back(CompileError{f.line, f.column, f.error});

@@ -37,9 +37,9 @@ struct CompiledUnit {
     std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
     RoutinePtr routine;                             // block / standalone subprogram
     std::shared_ptr<PackageCode> package;
-    std::shared_ptr<Scope> publicScope;          // package specification's declarations
-    std::vector<RoutinePtr> routines;            // every routine, so the tree stays alive
-    TypePtr definedType;                         // CREATE TYPE
+    std::shared_ptr<Scope> publicScope;  // package specification's declarations
+    std::vector<RoutinePtr> routines;    // every routine, so the tree stays alive
+    TypePtr definedType;                 // CREATE TYPE
     // Object types: what kind of method each routine of `publicScope` is, and the
     // user-defined constructors (named as the type, so kept out of the scope).
     std::map<const Routine*, ast::MethodTraits> methodTraits;

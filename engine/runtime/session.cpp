@@ -186,10 +186,9 @@ bool sameErrors(const std::vector<StoredError>& a, const std::vector<StoredError
 // INVALID turns VALID, or keeps its new errors. A package's specification and body are told apart.
 void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit* body,
                        const CompiledUnit& u) {
-    const size_t specErrors =
-        u.type == UnitType::Package || u.type == UnitType::Type
-            ? std::min(u.specErrorCount, u.errors.size())
-            : u.errors.size();
+    const size_t specErrors = u.type == UnitType::Package || u.type == UnitType::Type
+                                  ? std::min(u.specErrorCount, u.errors.size())
+                                  : u.errors.size();
     auto record = [&](const StoredUnit& unit, size_t from, size_t to) {
         StoredUnit outcome = unit;
         outcome.errors = storedErrors(
@@ -372,9 +371,9 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         // Validate now: compile it (a package body is compiled with its specification).
         std::vector<CompileError> errors;
         if (u.type == UnitType::PackageBody || u.type == UnitType::TypeBody) {
-            auto spec = s.catalog->find(
-                u.owner, u.name,
-                u.type == UnitType::PackageBody ? UnitType::Package : UnitType::Type);
+            auto spec = s.catalog->find(u.owner, u.name,
+                                        u.type == UnitType::PackageBody ? UnitType::Package
+                                                                        : UnitType::Type);
             if (!spec) {
                 errors.push_back(CompileError{1, 1,
                                               OraError(304,
@@ -386,8 +385,8 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
                 errors = cu->errors;
                 // A type body answers for its own errors; its specification's are kept apart.
                 if (u.type == UnitType::TypeBody)
-                    errors.erase(errors.begin(),
-                                 errors.begin() + long(std::min(cu->specErrorCount, errors.size())));
+                    errors.erase(errors.begin(), errors.begin() + long(std::min(cu->specErrorCount,
+                                                                                errors.size())));
             }
         } else {
             auto cu = compileStoredUnit(s, u, nullptr);

@@ -30,7 +30,7 @@ void addSelf(ast::SubprogramDecl& d, const std::string& typeName) {
     self.column = d.column;
     self.name = "SELF";
     self.mode = d.heading.isFunction && d.method.kind == K::Member ? ast::ParamMode::In
-                                                                    : ast::ParamMode::InOut;
+                                                                   : ast::ParamMode::InOut;
     self.type.name = {typeName};
     d.heading.params.insert(d.heading.params.begin(), std::move(self));
 }
