@@ -647,12 +647,12 @@ TEST_F(AgentsOnDatabase, StepIntoAMethodStopsInTheTypeBody) {
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_sum\t0")),
               QStringLiteral("RE_GET_VALUE\t\t0\t7"));
 
-    // The call stack names the type body above the block that called the method.
+    // The call stack names the type body and the method above the block that called it.
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
               QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
     const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
     EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) &&
-                trace.contains(QStringLiteral("\t6\t\t%1\tE2E_POINT\t2\t").arg(Owner())))
+                trace.contains(QStringLiteral("\t6\tSCALED\t%1\tE2E_POINT\t2\t").arg(Owner())))
         << trace.toStdString();
 
     // A breakpoint in the method stops its second call there.

@@ -347,6 +347,8 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
         if (lk == TKind::Coll && rk == TKind::Coll && (op == CmpOp::Eq || op == CmpOp::Ne))
             return multiset(b, MultisetOp::Equal, op == CmpOp::Ne, std::move(l), std::move(r),
                             names[int(op)]);
+        if (lk == TKind::Rec && rk == TKind::Rec)
+            if (XExprPtr x = objectComparison(b, op, l, r)) return x;
         if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll)
             wrongArgs(b, names[int(op)]);
         if (lk == TKind::Int && rk == TKind::Int)

@@ -160,7 +160,20 @@ XExprPtr Compiler::tryMethodCall(const ast::Node& at, const ast::Expr& callee,
             }
         Found f = lookup(q[0]);
         const bool attribute = !f.sym && selfAttribute(at, q[0]);
-        if (!attribute && (!f.sym || f.sym->kind != Symbol::Kind::Var)) return nullptr;
+        const bool variable = attribute || (f.sym && f.sym->kind == Symbol::Kind::Var);
+        const bool packaged = !f.sym || f.sym->kind == Symbol::Kind::Package;
+        if (!variable && !(packaged && q.size() >= 2)) return nullptr;
+        if (!variable) {
+            // pkg.variable.method(…): anything else the dotted name is resolves elsewhere.
+            XExprPtr object;
+            try {
+                object = expr(*me.object);
+            } catch (const CompileFail&) {
+                return nullptr;
+            }
+            if (!object->type || !object->type->isObject) return nullptr;
+            return methodCall(at, std::move(object), me.member, args, wantFunction);
+        }
     }
     XExprPtr object = expr(*me.object);
     if (!object->type || !object->type->isObject) return nullptr;
@@ -193,6 +206,45 @@ XExprPtr Compiler::constructorResult(const ast::Node& at) {
     if (kindOf(out_, routine_) != MethodKind::Constructor) return nullptr;
     Found self = lookup("SELF");
     return self.sym ? varExpr(at, *self.sym) : nullptr;
+}
+
+// a op b on two objects of one type: by the values of its MAP method, or by the sign of its
+// ORDER method's answer (a.order(b) op 0). Null when the type has neither.
+XExprPtr Compiler::objectComparison(const ast::Node& at, CmpOp op, XExprPtr& a, XExprPtr& b) {
+    const CompiledUnit* u = objectUnit(a->type);
+    if (!u || !b->type || b->type->name != a->type->name) return nullptr;
+    const Routine* ordering = nullptr;
+    bool map = false;
+    for (auto& [r, traits] : u->methodTraits)
+        if (traits.map || traits.order) {
+            ordering = r;
+            map = traits.map;
+        }
+    if (!ordering || ordering->params.size() != (map ? 1u : 2u)) return nullptr;
+    RoutinePtr keep;
+    for (auto& r : u->routines)
+        if (r.get() == ordering) keep = r;
+    auto call = [&](XExprPtr self, XExprPtr other) {
+        auto x = node<CallExpr>(at, ordering->returnType);
+        x->call.routine = ordering;
+        x->call.keep = keep;
+        x->call.package = u->package.get();
+        auto s = node<SelfArgExpr>(at, self->type);
+        s->object = std::move(self);
+        x->call.args.push_back(ArgBinding{std::move(s), false, nullptr});
+        if (other) x->call.args.push_back(ArgBinding{std::move(other), false, nullptr});
+        return x;
+    };
+    auto x = node<CompareExpr>(at, types::boolean());
+    x->op = op;
+    if (map) {
+        x->a = call(std::move(a), nullptr);
+        x->b = call(std::move(b), nullptr);
+    } else {
+        x->a = call(std::move(a), std::move(b));
+        x->b = constant(at, Value::ofInt(0), types::plsInteger());
+    }
+    return x;
 }
 
 }  // namespace ruvo::engine::compile

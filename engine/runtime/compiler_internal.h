@@ -193,6 +193,7 @@ private:
     XExprPtr userConstructor(const ast::CallExpr& c, const TypePtr& t);
     XExprPtr selfAttribute(const ast::Node& at, const std::string& name);
     XExprPtr constructorResult(const ast::Node& at);
+    XExprPtr objectComparison(const ast::Node& at, CmpOp op, XExprPtr& a, XExprPtr& b);
 
     // ---- blocks and statements (compile_statements.cpp)
     XStmtPtr compileBlock(const ast::Block& b, Scope& outer, std::string label = {});
