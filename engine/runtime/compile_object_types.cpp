@@ -34,6 +34,16 @@ void Compiler::objectType(const ast::TypeUnit& spec, const ast::TypeBodyUnit* bo
     }
     t->owner = unit_->owner;
     t->notInstantiable = !spec.instantiable;
+    t->notFinal = !spec.final;
+    if (!spec.supertype.empty()) {
+        try {
+            inheritFrom(spec, *t);
+        } catch (const CompileFail& f) {
+            errors_.push_back(CompileError{f.line, f.column, f.error});
+            out_.specErrorCount = errors_.size();
+            return;
+        }
+    }
     Symbol self;
     self.kind = Symbol::Kind::Type;
     self.type = t;
@@ -42,6 +52,12 @@ void Compiler::objectType(const ast::TypeUnit& spec, const ast::TypeBodyUnit* bo
     SubList specSubs;
     for (auto& m : spec.methods) {
         try {
+            if (m->method.overriding)
+                if (Symbol* s = pub.find(m->heading.name);
+                    s && s->kind == Symbol::Kind::Subprograms)
+                    if (RoutinePtr* inherited = findRoutine(s->overloads, *m))
+                        s->overloads.erase(s->overloads.begin() +
+                                           (inherited - s->overloads.data()));
             if (m->method.kind == MethodKind::Constructor) {
                 auto r = declareSubprogram(*m, pub, 1);
                 out_.constructors.push_back(r);
@@ -55,6 +71,10 @@ void Compiler::objectType(const ast::TypeUnit& spec, const ast::TypeBodyUnit* bo
         }
     }
     out_.specErrorCount = errors_.size();
+    for (auto& [name, sym] : pub.syms)
+        if (sym.kind == Symbol::Kind::Subprograms)
+            for (auto& r : sym.overloads)
+                if (kindOf(out_, r.get()) == MethodKind::Member) t->methods[methodKey(*r)] = r;
     if (!body) return;
     code->hasBody = true;
     bodyMode_ = true;
@@ -91,6 +111,32 @@ void Compiler::objectType(const ast::TypeUnit& spec, const ast::TypeBodyUnit* bo
     scope_ = &pub;
 }
 
+// CREATE TYPE t UNDER s: s's attributes come first, and its methods are t's until t overrides
+// them. s must be NOT FINAL.
+void Compiler::inheritFrom(const ast::TypeUnit& spec, TypeInfo& t) {
+    const ast::QualifiedName& q = spec.supertype;
+    CompiledUnitPtr u = q.size() == 2 ? storedUnitOf(q[0], q[1]) : storedUnit(q[0]);
+    if (!u || !u->definedType || !u->definedType->isObject || !u->publicScope)
+        notDeclared(spec.def, joinName(q));
+    checkValid(spec.def, u);
+    const TypePtr& super = u->definedType;
+    if (!super->notFinal)
+        fail(spec.def, pls(590, "attempting to create a subtype UNDER a FINAL type"));
+    t.supertype = super;
+    t.fields.insert(t.fields.begin(), super->fields.begin(), super->fields.end());
+    Scope& pub = *out_.publicScope;
+    for (auto& [name, sym] : u->publicScope->syms) {
+        if (sym.kind != Symbol::Kind::Subprograms) continue;
+        Symbol& mine = pub.syms[name];
+        mine.kind = Symbol::Kind::Subprograms;
+        for (auto& r : sym.overloads) {
+            mine.overloads.push_back(r);
+            if (auto it = u->methodTraits.find(r.get()); it != u->methodTraits.end())
+                out_.methodTraits[r.get()] = it->second;
+        }
+    }
+}
+
 // The compiled unit holding an object type's methods: the one being compiled, or the stored one.
 const CompiledUnit* Compiler::objectUnit(const TypePtr& t) {
     if (!t || t->kind != TKind::Rec || !t->isObject) return nullptr;
@@ -119,9 +165,13 @@ XExprPtr Compiler::methodCall(const ast::Node& at, XExprPtr object, const std::s
     const CompiledUnit* u = objectUnit(object->type);
     Callable c;
     if (!u || !methodsOf(*u, m, MethodKind::Member, c)) return nullptr;
+    const bool dispatch = object->type->notFinal;
     auto self = node<SelfArgExpr>(at, object->type);
     self->object = std::move(object);
-    return resolveCall(at, m, c, args, wantFunction, std::move(self), true);
+    XExprPtr x = resolveCall(at, m, c, args, wantFunction, std::move(self), true);
+    auto& call = static_cast<CallExpr&>(*x).call;
+    if (dispatch) call.dispatchKey = methodKey(*call.routine);
+    return x;
 }
 
 // The object type a plain name stands for, or null.

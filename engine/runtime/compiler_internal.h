@@ -182,6 +182,7 @@ private:
     std::shared_ptr<PackageCode> newPackageCode(int line);
 
     // ---- object types (compile_object_types.cpp)
+    void inheritFrom(const ast::TypeUnit& spec, TypeInfo& t);
     const CompiledUnit* objectUnit(const TypePtr& t);
     bool methodsOf(const CompiledUnit& u, const std::string& m, ast::MethodTraits::Kind kind,
                    Callable& out);

@@ -14,4 +14,21 @@ Value SelfArgExpr::eval(Frame& f) const {
     return v;
 }
 
+std::string methodKey(const Routine& r) {
+    std::string key = r.name + "(";
+    for (auto& p : r.params) key += p.name + ",";
+    return key + ")";
+}
+
+const Routine& dispatchedMethod(Frame& f, const CallSpec& call) {
+    const Routine& fallback = *call.routine;
+    const Value* self = call.args[0].value->locate(f, false);
+    if (!self || self->kind() != VKind::Rec) return fallback;
+    const auto& table = self->rec().type->methods;
+    auto it = table.find(call.dispatchKey);
+    if (it == table.end()) return fallback;
+    std::shared_ptr<const Routine> target = it->second.lock();
+    return target ? *target : fallback;
+}
+
 }  // namespace ruvo::engine

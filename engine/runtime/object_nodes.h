@@ -2,7 +2,7 @@
 // and the object a member method is called on, which may not be atomically NULL.
 #pragma once
 
-#include "runtime/program.h"
+#include "runtime/nodes.h"
 
 namespace ruvo::engine {
 
@@ -20,5 +20,12 @@ struct SelfArgExpr : XExpr {
     bool assignable() const override { return object->assignable(); }
     void store(Frame& f, Value v) const override { object->store(f, std::move(v)); }
 };
+
+// The signature a type's method table keys a member method by.
+std::string methodKey(const Routine& r);
+
+// The routine a dispatching call runs: the override of the method for SELF's actual type, or
+// the one the call was compiled to.
+const Routine& dispatchedMethod(Frame& f, const CallSpec& call);
 
 }  // namespace ruvo::engine
