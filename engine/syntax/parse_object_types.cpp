@@ -168,18 +168,12 @@ ast::UnitPtr Parser::parseTypeBodyUnit() {
     auto unit = std::make_unique<ast::TypeBodyUnit>();
     if (!acceptWord("IS")) expectWord("AS");
     auto block = node<ast::Block>(cur());
-    block->hasBegin = false;
     while (!atEnd() && !atWord("END")) {
         auto m = parseMethod(true);
         addSelf(*m, header_.name);
         block->decls.push_back(std::move(m));
     }
-    const Token& end = cur();
-    expectWord("END");
-    block->endLine = end.line;
-    block->endColumn = end.column;
-    if (atName()) block->endLabel = advance().text;
-    expectSym(";");
+    parseBodyEnd(*block);
     if (!block->endLabel.empty()) checkEndName(tokens_[pos_ - 2], header_.name, nameToken);
     unit->block = std::move(block);
     return unit;

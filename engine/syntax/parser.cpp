@@ -494,13 +494,7 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
     if (cur().isWord("BEGIN")) {
         parseBlockTail(*block);
     } else {
-        block->hasBegin = false;
-        const Token& end = cur();
-        expectWord("END");
-        block->endLine = end.line;
-        block->endColumn = end.column;
-        if (atName()) block->endLabel = advance().text;
-        expectSym(";");
+        parseBodyEnd(*block);
     }
     if (!block->endLabel.empty()) {
         const Token& endName = tokens_[pos_ - 2];
@@ -508,6 +502,17 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
     }
     unit->block = std::move(block);
     return unit;
+}
+
+// END [name]; of a body without an initialisation section (a package or type body).
+void Parser::parseBodyEnd(ast::Block& block) {
+    block.hasBegin = false;
+    const Token& end = cur();
+    expectWord("END");
+    block.endLine = end.line;
+    block.endColumn = end.column;
+    if (atName()) block.endLabel = advance().text;
+    expectSym(";");
 }
 
 // TRIGGER name BEFORE|AFTER|INSTEAD OF event [OR event…] ON table [REFERENCING …]

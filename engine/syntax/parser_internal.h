@@ -120,6 +120,7 @@ private:
     void parseObjectItems(ast::TypeUnit& unit);
     std::unique_ptr<ast::SubprogramDecl> parseMethod(bool withBody);
     ast::UnitPtr parseTypeBodyUnit();
+    void parseBodyEnd(ast::Block& block);
     ast::UnitPtr parseTriggerUnit();
     void parseUnitName();
     void expectEndOfUnit();
