@@ -81,6 +81,20 @@ const char* const kSchema[] = {
     "  v_twice := :new.n * 2;\n"
     "  :new.note := 'twice ' || v_twice;\n"
     "end;",
+    "create or replace type e2e_point as object (\n"
+    "  x number,\n"
+    "  y number,\n"
+    "  member function scaled(p_k in number) return number\n"
+    ")",
+    // Its lines as ALL_SOURCE numbers them: 1 = "type body e2e_point as".
+    "create or replace type body e2e_point as\n"
+    "  member function scaled(p_k in number) return number is\n"
+    "    v_sum number;\n"
+    "  begin\n"
+    "    v_sum := x + self.y;\n"
+    "    return v_sum * p_k;\n"
+    "  end;\n"
+    "end;",
     "create or replace function e2e_bare(p_n in number) return number is\n"
     "  v_init number := p_n;\n"
     "  v_bare number;\n"
@@ -586,6 +600,71 @@ TEST_F(AgentsOnDatabase, StepIntoAnInsertStopsInItsTrigger) {
     EXPECT_EQ(stop[6], breakpoint.value(3));
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_twice\t0")),
               QStringLiteral("RE_GET_VALUE\t\t0\t10"));
+
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13);
+    EXPECT_EQ(stop[5], QStringLiteral("1"));
+    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+    target_->Send(QStringLiteral("STOP"));
+    debug_->Send(QStringLiteral("STOP"));
+    EXPECT_TRUE(Ended(mirel_));
+    EXPECT_TRUE(Ended(nubis_));
+}
+
+// A step into a method call stops in the type body, a frame of the package-body namespace where
+// SELF's attributes, parameters and locals are read; a breakpoint in the method stops there too.
+TEST_F(AgentsOnDatabase, StepIntoAMethodStopsInTheTypeBody) {
+    StartAgents();
+    const QStringList script{QStringLiteral("declare"),
+                             QStringLiteral("  p e2e_point;"),
+                             QStringLiteral("  v number;"),
+                             QStringLiteral("begin"),
+                             QStringLiteral("  p := e2e_point(3, 4);"),
+                             QStringLiteral("  v := p.scaled(10);"),
+                             QStringLiteral("  v := v + p.scaled(1);"),
+                             QStringLiteral("end;")};
+    ASSERT_EQ(Fields(StartDebugRun(script, QStringLiteral("1"))).mid(0, 4),
+              (QStringList{"RE_RESULT", "DBG_SYNC", "", "0"}));
+    QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("5"));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("6"));
+
+    // Step in: the method's first line of code, counted as ALL_SOURCE counts the type body.
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9] + u'/' + stop[10] + u'/' + stop[11],
+              QStringLiteral("5/E2E_POINT/%1/2").arg(Owner()));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tself.x\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t3"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_k\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t10"));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t34"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4], QStringLiteral("6"));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_sum\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t7"));
+
+    // The call stack names the type body and the method above the block that called it.
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
+              QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
+    const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
+    EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) &&
+                trace.contains(QStringLiteral("\t6\tSCALED\t%1\tE2E_POINT\t2\t").arg(Owner())))
+        << trace.toStdString();
+
+    // A breakpoint in the method stops its second call there.
+    const QStringList breakpoint =
+        Fields(debug_->Call(Join({"DBG_SET_BRKP", 6, Owner(), "E2E_POINT", "2"})));
+    ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
+    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("6/E2E_POINT"));
+    EXPECT_EQ(stop[6], breakpoint.value(3));
+    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_k\t0")),
+              QStringLiteral("RE_GET_VALUE\t\t0\t1"));
 
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
     ASSERT_EQ(stop.size(), 13);

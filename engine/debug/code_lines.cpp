@@ -57,6 +57,7 @@ std::set<int> codeLines(const std::string& text, bool stored) {
         break;
     case K::Package: declarations(u.as<ast::PackageUnit>().decls, out); break;
     case K::PackageBody: block(*u.as<ast::PackageBodyUnit>().block, out); break;
+    case K::TypeBody: block(*u.as<ast::TypeBodyUnit>().block, out); break;
     case K::Trigger: block(*u.as<ast::TriggerUnit>().block, out); break;
     default: break;
     }

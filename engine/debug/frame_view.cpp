@@ -19,7 +19,8 @@ Place placeOf(const Frame& frame) {
     p.type = info.type;
     p.line = info.line;
     // A stored procedure's own body is its top level: no entry point beyond the unit.
-    bool packaged = info.type == UnitType::Package || info.type == UnitType::PackageBody;
+    bool packaged = info.type == UnitType::Package || info.type == UnitType::PackageBody ||
+                    info.type == UnitType::Type || info.type == UnitType::TypeBody;
     if (!(info.entry == info.name && !packaged && !info.anonymous)) p.entry = info.entry;
     return p;
 }

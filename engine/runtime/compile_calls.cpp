@@ -16,6 +16,11 @@ XStmtPtr Compiler::callStatement(const ast::CallStmt& s) {
         callee = c.as<ast::CallExpr>().callee.get();
         args = &c.as<ast::CallExpr>().args;
     }
+    if (XExprPtr x = tryMethodCall(c, *callee, *args, false)) {
+        auto st = std::make_unique<CallStmt>();
+        st->call = std::move(static_cast<CallExpr&>(*x).call);
+        return st;
+    }
     ast::QualifiedName q;
     if (!qualified(*callee, q))
         fail(c, pls(221, "'" + describe(*callee) + "' is not a procedure or is undefined"));
@@ -179,9 +184,18 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
                             const std::vector<ast::Argument>& args, bool wantFunction) {
     Callable c;
     if (!findCallable(at, q, c)) return nullptr;
-    noIndexChoices(args, q.back());
+    return resolveCall(at, q.back(), c, args, wantFunction, nullptr, true);
+}
+
+// The overload of `c` a call takes; `self`, when given, is the object a method is called on and
+// binds to the first parameter. Without a match: null, or the error when `required`.
+XExprPtr Compiler::resolveCall(const ast::Node& at, const std::string& shown, const Callable& c,
+                               const std::vector<ast::Argument>& args, bool wantFunction,
+                               XExprPtr self, bool required) {
+    noIndexChoices(args, shown);
     std::vector<XExprPtr> actual;
     for (auto& a : args) actual.push_back(expr(*a.value));
+    const size_t first = self ? 1 : 0;
     // Overload resolution: by count, named parameters, then best type fit.
     const Routine* best = nullptr;
     RoutinePtr bestPtr;
@@ -189,23 +203,27 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
     bool tie = false;
     std::vector<int> bestMap;
     for (auto& r : c.overloads) {
-        if (r->isFunction != wantFunction) continue;
+        if (r->isFunction != wantFunction || r->params.size() < first) continue;
         std::vector<int> map(r->params.size(), -1);
         bool ok = true;
-        size_t pos = 0;
+        size_t pos = first;
         for (size_t i = 0; i < args.size() && ok; ++i) {
             if (args[i].name.empty()) {
                 if (pos >= map.size()) ok = false;
                 else map[pos++] = int(i);
             } else {
-                size_t j = 0;
+                size_t j = first;
                 while (j < r->params.size() && r->params[j].name != args[i].name) ++j;
                 if (j == r->params.size() || map[j] != -1) ok = false;
                 else map[j] = int(i);
             }
         }
         int score = 0;
-        for (size_t j = 0; j < map.size() && ok; ++j) {
+        if (self && ok) {
+            score = fitScore(self->type, r->params[0].type);
+            ok = score > 0;
+        }
+        for (size_t j = first; j < map.size() && ok; ++j) {
             if (map[j] < 0) {
                 if (!r->params[j].defaultValue) ok = false;
                 continue;
@@ -228,16 +246,17 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
         }
     }
     if (!best) {
+        if (!required) return nullptr;
         bool anyOther = false;
         for (auto& r : c.overloads) anyOther |= r->isFunction != wantFunction;
         if (anyOther && c.overloads.size() == 1) {
             if (wantFunction)
-                fail(at, pls(222, "no function with name '" + q.back() + "' exists in this scope"));
-            fail(at, pls(221, "'" + q.back() + "' is not a procedure or is undefined"));
+                fail(at, pls(222, "no function with name '" + shown + "' exists in this scope"));
+            fail(at, pls(221, "'" + shown + "' is not a procedure or is undefined"));
         }
-        wrongArgs(at, q.back());
+        wrongArgs(at, shown);
     }
-    if (tie) fail(at, pls(307, "too many declarations of '" + q.back() + "' match this call"));
+    if (tie) fail(at, pls(307, "too many declarations of '" + shown + "' match this call"));
     auto x = std::make_unique<CallExpr>();
     x->type = best->returnType;
     x->line = at.line;
@@ -249,7 +268,11 @@ XExprPtr Compiler::userCall(const ast::Node& at, const ast::QualifiedName& q,
     if (!c.package && !c.external) cs.hops = level_ - (best->level - 1);
     for (size_t j = 0; j < bestMap.size(); ++j) {
         ArgBinding b;
-        if (bestMap[j] >= 0) {
+        if (j == 0 && self) {
+            b.copyBack = best->params[0].mode != ast::ParamMode::In && self->assignable();
+            b.targetType = self->type;
+            b.value = std::move(self);
+        } else if (bestMap[j] >= 0) {
             b.value = std::move(actual[size_t(bestMap[j])]);
             b.copyBack = best->params[j].mode != ast::ParamMode::In;
             b.targetType = b.value->type;
@@ -277,6 +300,7 @@ XExprPtr Compiler::call(const ast::CallExpr& c) {
     }
     if (trigger_)
         if (XExprPtr x = updatingColumn(c)) return x;
+    if (XExprPtr x = tryMethodCall(c, *c.callee, c.args, true)) return x;
     ast::QualifiedName q;
     bool named = qualified(*c.callee, q);
     if (named) {
@@ -397,6 +421,11 @@ XExprPtr Compiler::construct(const ast::CallExpr& c, const TypePtr& t, const std
         return assocQualified(c, t);
     }
     if (t->kind == TKind::Rec && !t->isObject) return recordQualified(c, t, name);
+    if (t->isObject) {
+        if (t->notInstantiable)
+            fail(c, pls(713, "attempting to instantiate a type that is NOT INSTANTIABLE"));
+        if (XExprPtr x = userConstructor(c, t)) return x;
+    }
     if (t->kind == TKind::Rec && c.args.size() != t->fields.size()) wrongArgs(c, name);
     // Constructors of nested tables, varrays and objects take their values in order.
     noIndexChoices(c.args, name);

@@ -307,13 +307,12 @@ RoutinePtr Compiler::topSubprogram(const ast::SubprogramDecl& d) {
     return r;
 }
 
-// CREATE PACKAGE [BODY]: the specification's declarations are the public scope; the body's are
-// private; its statements form the initialiser run once per session.
-void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit* body) {
+// The instance and public scope of a package, or of an object type's methods.
+std::shared_ptr<PackageCode> Compiler::newPackageCode(int line) {
     auto code = std::make_shared<PackageCode>();
     code->id = nextPackageId++;
     code->specUnit = unit_;
-    code->instanceRoutine = newRoutine("", 0, spec.line);
+    code->instanceRoutine = newRoutine("", 0, line);
     out_.package = code;
     auto pub = std::make_shared<Scope>();
     pub->level = 0;
@@ -322,6 +321,14 @@ void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit*
     routine_ = code->instanceRoutine.get();
     level_ = 0;
     scope_ = pub.get();
+    return code;
+}
+
+// CREATE PACKAGE [BODY]: the specification's declarations are the public scope; the body's are
+// private; its statements form the initialiser run once per session.
+void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit* body) {
+    auto code = newPackageCode(spec.line);
+    Scope* pub = out_.publicScope.get();
     auto init = std::make_unique<BlockStmt>();
     std::vector<std::pair<const ast::SubprogramDecl*, RoutinePtr>> specSubs;
     declarations(spec.decls, *pub, *init, &specSubs);
@@ -329,7 +336,7 @@ void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit*
     if (body) {
         bodyMode_ = true;
         Scope bodyScope;
-        bodyScope.parent = pub.get();
+        bodyScope.parent = pub;
         bodyScope.level = 0;
         scope_ = &bodyScope;
         std::vector<std::pair<const ast::SubprogramDecl*, RoutinePtr>> bodySubs;
@@ -353,7 +360,7 @@ void Compiler::package(const ast::PackageUnit& spec, const ast::PackageBodyUnit*
         code->hasBody = true;
         if (errors_.size() > out_.specErrorCount)
             code->brokenBody = unit_->owner + "." + unit_->name;
-        scope_ = pub.get();
+        scope_ = pub;
     }
     code->initialiser = std::move(init);
 }

@@ -253,6 +253,12 @@ XExprPtr Compiler::member(const ast::Node& at, XExprPtr base, const std::string&
     const TypePtr& t = base->type;
     if (t && t->kind == TKind::Rec) {
         int i = t->fieldIndex(m);
+        if (i < 0 && t->isObject)
+            if (const CompiledUnit* u = objectUnit(t)) {
+                Callable c;
+                if (methodsOf(*u, m, ast::MethodTraits::Kind::Member, c))
+                    return methodCall(at, std::move(base), m, noArgs_, true);
+            }
         if (i < 0) fail(at, pls(302, "component '" + m + "' must be declared"));
         auto x = node<FieldExpr>(at, t->fields[size_t(i)].type);
         x->base = std::move(base);
@@ -343,6 +349,8 @@ XExprPtr Compiler::binary(const ast::BinaryExpr& b) {
         if (lk == TKind::Coll && rk == TKind::Coll && (op == CmpOp::Eq || op == CmpOp::Ne))
             return multiset(b, MultisetOp::Equal, op == CmpOp::Ne, std::move(l), std::move(r),
                             names[int(op)]);
+        if (lk == TKind::Rec && rk == TKind::Rec)
+            if (XExprPtr x = objectComparison(b, op, l, r)) return x;
         if (lk == TKind::Rec || lk == TKind::Coll || rk == TKind::Rec || rk == TKind::Coll)
             wrongArgs(b, names[int(op)]);
         if (lk == TKind::Int && rk == TKind::Int)

@@ -141,7 +141,8 @@ XExprPtr Compiler::nameChain(const ast::Node& at, const ast::QualifiedName& q) {
         x = symbolExpr(at, rest, f2, used2);
         used = 1 + used2;
     } else {
-        x = globalName(at, q, used);
+        x = selfAttribute(at, q[0]);
+        if (!x) x = globalName(at, q, used);
     }
     for (; used < q.size(); ++used) x = member(partPosition(at, q, used), std::move(x), q[used]);
     return x;

@@ -239,6 +239,9 @@ XStmtPtr Compiler::returnStatement(const ast::ReturnStmt& s) {
             fail(s, pls(372, "In a procedure, RETURN statement cannot contain an expression"));
         x->value = expr(*s.value);
         x->resultType = routine_->returnType;
+    } else if (XExprPtr self = routine_->isFunction ? constructorResult(s) : nullptr) {
+        x->value = std::move(self);
+        x->resultType = routine_->returnType;
     } else if (routine_->isFunction) {
         fail(s, pls(503, "RETURN statement required for this return from function"));
     }
@@ -319,8 +322,16 @@ XStmtPtr Compiler::assignment(const ast::AssignStmt& s) {
 
 // Constants and IN parameters cannot be assigned.
 bool Compiler::isConstantTarget(const ast::Expr& e) {
-    if (e.kind != ast::ExprKind::Name) return false;
-    Found f = lookup(e.as<ast::NameExpr>().name);
+    // A field or element is as read-only as the variable it belongs to.
+    const ast::Expr* root = &e;
+    while (root->kind == ast::ExprKind::Member || root->kind == ast::ExprKind::Call)
+        root = root->kind == ast::ExprKind::Member ? root->as<ast::MemberExpr>().object.get()
+                                                   : root->as<ast::CallExpr>().callee.get();
+    if (root->kind != ast::ExprKind::Name) return false;
+    const std::string& name = root->as<ast::NameExpr>().name;
+    Found f = lookup(name);
+    // An attribute named without SELF in a member function, whose SELF is IN.
+    if (!f.sym && selfAttribute(e, name)) f = lookup("SELF");
     return f.sym && f.sym->kind == Symbol::Kind::Var && f.sym->constant;
 }
 

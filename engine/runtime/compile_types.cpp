@@ -19,7 +19,7 @@ int fitScore(const TypePtr& a, const TypePtr& p) {
     if (a->kind == TKind::Null) return 1;
     if (a->kind == p->kind) {
         if (a->kind == TKind::Rec || a->kind == TKind::Coll)
-            return a.get() == p.get() || a->name == p->name ? 3 : 0;
+            return a.get() == p.get() || a->name == p->name ? 3 : a->isSubtypeOf(*p) ? 2 : 0;
         return 3;
     }
     if (isNumeric(a->kind) && isNumeric(p->kind)) return 2;
@@ -263,7 +263,8 @@ void Compiler::checkAssignable(const ast::Node& at, const TypePtr& from, const T
     if (bf != bt) fail(at, pls(382, "expression is of wrong type"));
     if ((from->kind == TKind::Coll || from->kind == TKind::Rec || to->kind == TKind::Coll ||
          to->kind == TKind::Rec) &&
-        from.get() != to.get() && from->name != to->name && !sameRowShape(from, to))
+        from.get() != to.get() && from->name != to->name && !sameRowShape(from, to) &&
+        !from->isSubtypeOf(*to))
         fail(at, pls(382, "expression is of wrong type"));
 }
 

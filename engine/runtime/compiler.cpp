@@ -25,10 +25,11 @@ UnitPtr unitInfoFor(const std::string& owner, const std::string& name, UnitType 
     u->name = name;
     u->type = type;
     u->source = std::move(source);
-    u->ns = anonymous                       ? CodeNamespace::AnonymousBlock
-            : type == UnitType::PackageBody ? CodeNamespace::PackageBody
-            : type == UnitType::Trigger     ? CodeNamespace::Trigger
-                                            : CodeNamespace::PackageSpecOrTopLevel;
+    u->ns = anonymous ? CodeNamespace::AnonymousBlock
+            : type == UnitType::PackageBody || type == UnitType::TypeBody
+                ? CodeNamespace::PackageBody
+            : type == UnitType::Trigger ? CodeNamespace::Trigger
+                                        : CodeNamespace::PackageSpecOrTopLevel;
     return u;
 }
 
@@ -59,16 +60,19 @@ bool invokerRightsOf(const ast::Unit& tree) {
     }
 }
 
-// A package with its body: the body's code reports its own unit in backtraces.
-void compilePackageWithBody(SessionState& s, CompiledUnit& out, const ast::PackageUnit& spec,
-                            std::shared_ptr<ast::Unit> bodyTree, const StoredUnit& unit,
-                            const StoredUnit& body, bool invokerRights) {
+// A package or object type with its body: the body's code reports its own unit in backtraces.
+void compileWithBody(SessionState& s, CompiledUnit& out, const ast::Unit& spec,
+                     std::shared_ptr<ast::Unit> bodyTree, const StoredUnit& unit,
+                     const StoredUnit& body, bool invokerRights) {
     out.trees.push_back(bodyTree);
-    UnitPtr binfo = unitInfoFor(unit.owner, unit.name, UnitType::PackageBody, false, body.source,
-                                invokerRights);
+    const bool isType = spec.kind == ast::UnitKind::Type;
+    UnitPtr binfo =
+        unitInfoFor(unit.owner, unit.name, isType ? UnitType::TypeBody : UnitType::PackageBody,
+                    false, body.source, invokerRights);
     Compiler cb(s, out, binfo);
     try {
-        cb.package(spec, &bodyTree->as<ast::PackageBodyUnit>());
+        if (isType) cb.objectType(spec.as<ast::TypeUnit>(), &bodyTree->as<ast::TypeBodyUnit>());
+        else cb.package(spec.as<ast::PackageUnit>(), &bodyTree->as<ast::PackageBodyUnit>());
     } catch (const compile::CompileFail& f) {
         cb.errors().push_back(CompileError{f.line, f.column, f.error});
     }
@@ -146,12 +150,25 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
     std::shared_ptr<ast::Unit> tree(std::move(pr.unit));
     out->trees.push_back(tree);
     const bool invokerRights = invokerRightsOf(*tree);
-    if (tree->kind == ast::UnitKind::Package && body) {
+    if ((tree->kind == ast::UnitKind::Package || tree->kind == ast::UnitKind::Type) && body) {
         ParseResult br = parseStoredUnit(body->source);
-        if (br.ok() && br.unit->kind == ast::UnitKind::PackageBody) {
-            compilePackageWithBody(s, *out, tree->as<ast::PackageUnit>(),
-                                   std::shared_ptr<ast::Unit>(std::move(br.unit)), unit, *body,
-                                   invokerRights);
+        if (br.ok() && (br.unit->kind == ast::UnitKind::PackageBody ||
+                        br.unit->kind == ast::UnitKind::TypeBody)) {
+            compileWithBody(s, *out, *tree, std::shared_ptr<ast::Unit>(std::move(br.unit)), unit,
+                            *body, invokerRights);
+            return out;
+        }
+        if (!br.ok() && tree->kind == ast::UnitKind::Type) {
+            // The specification compiles alone; the body's parse errors are the body's.
+            UnitPtr info = unitInfoFor(unit.owner, unit.name, unit.type, false, unit.source);
+            Compiler c(s, *out, info);
+            c.objectType(tree->as<ast::TypeUnit>(), nullptr);
+            out->errors = std::move(c.errors());
+            out->errors.insert(out->errors.end(), br.errors.begin(), br.errors.end());
+            if (out->package && out->errors.size() > out->specErrorCount) {
+                out->package->hasBody = true;
+                out->package->brokenBody = unit.owner + "." + unit.name;
+            }
             return out;
         }
     }
@@ -168,7 +185,11 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
             break;
         case ast::UnitKind::Package: c.package(tree->as<ast::PackageUnit>(), nullptr); break;
         case ast::UnitKind::Type:
-            out->definedType = c.namedType(unit.name, tree->as<ast::TypeUnit>().def);
+            if (tree->as<ast::TypeUnit>().def.kind == ast::TypeDef::Kind::Object) {
+                c.objectType(tree->as<ast::TypeUnit>(), nullptr);
+            } else {
+                out->definedType = c.namedType(unit.name, tree->as<ast::TypeUnit>().def);
+            }
             break;
         case ast::UnitKind::Trigger: {
             auto code = std::make_shared<TriggerCode>();
@@ -177,6 +198,7 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
             break;
         }
         case ast::UnitKind::PackageBody:
+        case ast::UnitKind::TypeBody:
         case ast::UnitKind::AnonymousBlock:
         case ast::UnitKind::Sql: break;
         }
@@ -184,6 +206,7 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
         c.errors().push_back(CompileError{f.line, f.column, f.error});
     }
     out->errors = std::move(c.errors());
+    if (out->type == UnitType::Type) out->specErrorCount = out->errors.size();
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/program.h"
 #include "syntax/parser.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +30,20 @@ struct CompiledUnit {
     // Callers compile against the specification: a package whose body alone has errors fails
     // at run time (ORA-04063), not in its callers' compilation.
     bool specValid() const {
-        return type == UnitType::Package ? specErrorCount == 0 : errors.empty();
+        return type == UnitType::Package || type == UnitType::Type ? specErrorCount == 0
+                                                                   : errors.empty();
     }
 
     std::vector<std::shared_ptr<ast::Unit>> trees;  // kept alive: SQL nodes point into them
     RoutinePtr routine;                             // block / standalone subprogram
     std::shared_ptr<PackageCode> package;
-    std::shared_ptr<Scope> publicScope;          // package specification's declarations
-    std::vector<RoutinePtr> routines;            // every routine, so the tree stays alive
-    TypePtr definedType;                         // CREATE TYPE
+    std::shared_ptr<Scope> publicScope;  // package specification's declarations
+    std::vector<RoutinePtr> routines;    // every routine, so the tree stays alive
+    TypePtr definedType;                 // CREATE TYPE
+    // Object types: what kind of method each routine of `publicScope` is, and the
+    // user-defined constructors (named as the type, so kept out of the scope).
+    std::map<const Routine*, ast::MethodTraits> methodTraits;
+    std::vector<RoutinePtr> constructors;
     std::shared_ptr<const TriggerCode> trigger;  // CREATE TRIGGER: how it is fired
     std::vector<std::shared_ptr<CompiledUnit>> dependencies;
     std::string sourceText;  // source the unit was compiled from (spec + body for packages)

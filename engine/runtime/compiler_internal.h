@@ -102,6 +102,7 @@ public:
     RoutinePtr topSubprogram(const ast::SubprogramDecl& d);
     void package(const ast::PackageUnit& spec, const ast::PackageBodyUnit* body);
     TypePtr namedType(const std::string& name, const ast::TypeDef& def);
+    void objectType(const ast::TypeUnit& spec, const ast::TypeBodyUnit* body);
     RoutinePtr trigger(const ast::TriggerUnit& t, TriggerCode& code);
     std::vector<CompileError>& errors() { return errors_; }
 
@@ -178,6 +179,22 @@ private:
                                SubList* inSpec);
     RoutinePtr declareSubprogram(const ast::SubprogramDecl& d, Scope& scope, int level);
     void defineSubprogram(const ast::SubprogramDecl& d, Routine& r, Scope& scope);
+    std::shared_ptr<PackageCode> newPackageCode(int line);
+
+    // ---- object types (compile_object_types.cpp)
+    void inheritFrom(const ast::TypeUnit& spec, TypeInfo& t);
+    const CompiledUnit* objectUnit(const TypePtr& t);
+    bool methodsOf(const CompiledUnit& u, const std::string& m, ast::MethodTraits::Kind kind,
+                   Callable& out);
+    XExprPtr methodCall(const ast::Node& at, XExprPtr object, const std::string& m,
+                        const std::vector<ast::Argument>& args, bool wantFunction);
+    TypePtr objectTypeNamed(const std::string& name);
+    XExprPtr tryMethodCall(const ast::Node& at, const ast::Expr& callee,
+                           const std::vector<ast::Argument>& args, bool wantFunction);
+    XExprPtr userConstructor(const ast::CallExpr& c, const TypePtr& t);
+    XExprPtr selfAttribute(const ast::Node& at, const std::string& name);
+    XExprPtr constructorResult(const ast::Node& at);
+    XExprPtr objectComparison(const ast::Node& at, CmpOp op, XExprPtr& a, XExprPtr& b);
 
     // ---- blocks and statements (compile_statements.cpp)
     XStmtPtr compileBlock(const ast::Block& b, Scope& outer, std::string label = {});
@@ -266,6 +283,9 @@ private:
     bool findCallable(const ast::Node& at, const ast::QualifiedName& q, Callable& out);
     XExprPtr userCall(const ast::Node& at, const ast::QualifiedName& q,
                       const std::vector<ast::Argument>& args, bool wantFunction);
+    XExprPtr resolveCall(const ast::Node& at, const std::string& shown, const Callable& c,
+                         const std::vector<ast::Argument>& args, bool wantFunction, XExprPtr self,
+                         bool required);
     bool isConstantArg(const ast::Argument& a);
     XExprPtr call(const ast::CallExpr& c);
     [[noreturn]] void unresolvedFunction(const ast::CallExpr& c, const ast::QualifiedName& q);

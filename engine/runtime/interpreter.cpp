@@ -1,6 +1,7 @@
 // Bodies of the executable nodes: expression evaluation, statements, blocks with handlers,
 // subprogram calls and the exception flow between frames.
 #include "runtime/nodes.h"
+#include "runtime/object_nodes.h"
 
 #include "values/functions.h"
 #include "values/native_stack.h"
@@ -158,7 +159,10 @@ Frame* SessionState::packageFrame(Frame& caller, const PackageCode& code) {
     auto& inst = packages[size_t(code.id)];
     if (inst && inst->initialised) return &inst->frame;
     if (!code.brokenBody.empty())
-        throw OraError(4063, "package body \"" + code.brokenBody +
+        throw OraError(4063, std::string(code.bodyUnit && code.bodyUnit->type == UnitType::TypeBody
+                                             ? "type body \""
+                                             : "package body \"") +
+                                 code.brokenBody +
                                  "\" has errors\nORA-06508: " + std::string(oraMessageText(6508)) +
                                  ": \"" + code.brokenBody + "\"");
     if (!inst) {
@@ -726,7 +730,7 @@ Ctl callRoutine(Frame& caller, const Routine& r, Frame* staticParent, Value* arg
 // happens after a normal return. Argument evaluation may call deeper: those frames come and go
 // above these slots.
 bool CallSpec::invoke(Frame& f, Value* result) const {
-    const Routine& r = *routine;
+    const Routine& r = dispatchKey.empty() ? *routine : dispatchedMethod(f, *this);
     SlotScope scope{f.session->stack};
     Value* slots = f.session->stack.alloc(r.nslots, scope.mark);
     const size_t n = r.params.size();
@@ -748,8 +752,8 @@ bool CallSpec::invoke(Frame& f, Value* result) const {
         }
     }
     Frame* parent = nullptr;
-    if (package) {
-        parent = f.session->packageFrame(f, *package);
+    if (const PackageCode* pkg = dispatchKey.empty() ? package : r.package) {
+        parent = f.session->packageFrame(f, *pkg);
         if (!parent) return false;
     } else if (hops >= 0) {
         parent = f.atLevel(hops);

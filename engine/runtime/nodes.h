@@ -232,6 +232,9 @@ struct CallSpec {
     int hops = -1;    // static parent: caller frame hops; -1 = none / package
     const PackageCode* package = nullptr;
     std::vector<ArgBinding> args;
+    // A member method of a NOT FINAL type: the signature whose override for SELF's actual
+    // type (args[0]) runs; empty for every other call.
+    std::string dispatchKey;
     // Runs the call; result in `result` for functions. Returns false when it raised (pending).
     bool invoke(Frame& f, Value* result) const;
 };

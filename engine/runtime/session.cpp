@@ -25,6 +25,7 @@ std::optional<UnitType> unitTypeOf(ast::UnitKind k) {
     case ast::UnitKind::Package: return UnitType::Package;
     case ast::UnitKind::PackageBody: return UnitType::PackageBody;
     case ast::UnitKind::Type: return UnitType::Type;
+    case ast::UnitKind::TypeBody: return UnitType::TypeBody;
     case ast::UnitKind::Trigger: return UnitType::Trigger;
     default: return std::nullopt;
     }
@@ -90,6 +91,13 @@ std::vector<StoredError> storedErrors(const std::vector<CompileError>& errors) {
 
 namespace {
 
+// The unit type of a specification's body: packages and types have one.
+std::optional<UnitType> bodyTypeOf(UnitType t) {
+    if (t == UnitType::Package) return UnitType::PackageBody;
+    if (t == UnitType::Type) return UnitType::TypeBody;
+    return std::nullopt;
+}
+
 void revalidate(SessionState& s) {
     uint64_t gen = s.catalog->generation();
     if (gen == s.unitsGeneration) return;
@@ -105,8 +113,8 @@ void revalidate(SessionState& s) {
         if (spec) {
             now = spec->source;
             invalidated = invalidated || !spec->valid;
-            if (u->type == UnitType::Package) {
-                auto body = s.catalog->find(u->owner, u->name, UnitType::PackageBody);
+            if (auto bodyType = bodyTypeOf(u->type)) {
+                auto body = s.catalog->find(u->owner, u->name, *bodyType);
                 if (body) {
                     now += "\n/\n" + body->source;
                     invalidated =
@@ -180,8 +188,9 @@ bool sameErrors(const std::vector<StoredError>& a, const std::vector<StoredError
 // INVALID turns VALID, or keeps its new errors. A package's specification and body are told apart.
 void recordCompilation(SessionState& s, const StoredUnit& spec, const StoredUnit* body,
                        const CompiledUnit& u) {
-    const size_t specErrors =
-        u.type == UnitType::Package ? std::min(u.specErrorCount, u.errors.size()) : u.errors.size();
+    const size_t specErrors = u.type == UnitType::Package || u.type == UnitType::Type
+                                  ? std::min(u.specErrorCount, u.errors.size())
+                                  : u.errors.size();
     auto record = [&](const StoredUnit& unit, size_t from, size_t to) {
         StoredUnit outcome = unit;
         outcome.errors = storedErrors(
@@ -211,7 +220,7 @@ CompiledUnitPtr unitOnUse(SessionState& s, const std::string& owner, const std::
     if (compiling.count(guard)) return nullptr;
     compiling.insert(guard);
     std::optional<StoredUnit> body;
-    if (t == UnitType::Package) body = s.catalog->find(owner, name, UnitType::PackageBody);
+    if (auto bodyType = bodyTypeOf(t)) body = s.catalog->find(owner, name, *bodyType);
     CompiledUnitPtr u;
     try {
         u = compileStoredUnit(s, *stored, body ? &*body : nullptr);
@@ -373,8 +382,10 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         s.catalog->store(u);
         // Validate now: compile it (a package body is compiled with its specification).
         std::vector<CompileError> errors;
-        if (u.type == UnitType::PackageBody) {
-            auto spec = s.catalog->find(u.owner, u.name, UnitType::Package);
+        if (u.type == UnitType::PackageBody || u.type == UnitType::TypeBody) {
+            auto spec = s.catalog->find(u.owner, u.name,
+                                        u.type == UnitType::PackageBody ? UnitType::Package
+                                                                        : UnitType::Type);
             if (!spec) {
                 errors.push_back(CompileError{1, 1,
                                               OraError(304,
@@ -384,6 +395,10 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
             } else {
                 auto cu = compileStoredUnit(s, *spec, &u);
                 errors = cu->errors;
+                // A type body answers for its own errors; its specification's are kept apart.
+                if (u.type == UnitType::TypeBody)
+                    errors.erase(errors.begin(), errors.begin() + long(std::min(cu->specErrorCount,
+                                                                                errors.size())));
             }
         } else {
             auto cu = compileStoredUnit(s, u, nullptr);

@@ -7,6 +7,7 @@
 #include "runtime/value.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ enum class TKind : uint8_t {
 enum class CollKind : uint8_t { Assoc, Nested, Varray };
 
 struct TypeInfo;
+struct Routine;
 using TypePtr = std::shared_ptr<const TypeInfo>;
 
 struct FieldInfo {
@@ -57,6 +59,22 @@ struct TypeInfo {
     // Records and objects.
     std::vector<FieldInfo> fields;
     bool isObject = false;
+    // Object types: the schema that owns the type (where its methods are found), the type it
+    // was created UNDER (its attributes come first), and NOT INSTANTIABLE.
+    std::string owner;
+    TypePtr supertype;
+    bool notInstantiable = false;
+    bool notFinal = false;
+    // Member methods by signature ("NAME(SELF,A,B)"), inherited ones included, overriding ones
+    // in their place: what a call on an instance of this type runs. Weak: the routines belong
+    // to the compiled type, which may be replaced while values of the old one live on.
+    std::map<std::string, std::weak_ptr<const Routine>> methods;
+
+    bool isSubtypeOf(const TypeInfo& other) const {
+        for (const TypeInfo* s = supertype.get(); s; s = s->supertype.get())
+            if (s->name == other.name && s->owner == other.owner) return true;
+        return false;
+    }
 
     // Collections.
     CollKind collKind = CollKind::Assoc;

@@ -630,9 +630,21 @@ struct SubprogramHeading : Node {
 
 // A procedure or function: declared (forward or in a package specification) when `body` is
 // null, defined otherwise.
+// How a subprogram belongs to an object type: MEMBER (with SELF), STATIC, or a CONSTRUCTOR
+// FUNCTION … RETURN SELF AS RESULT; None for every other subprogram.
+struct MethodTraits {
+    enum class Kind { None, Member, Static, Constructor };
+    Kind kind = Kind::None;
+    bool map = false, order = false;  // MAP / ORDER MEMBER FUNCTION
+    bool overriding = false;
+    bool final = false;
+    bool instantiable = true;
+};
+
 struct SubprogramDecl : Decl {
     using Decl::Decl;
     SubprogramHeading heading;
+    MethodTraits method;
     std::unique_ptr<Block> body;
     bool isExternal = false;  // IS LANGUAGE … / EXTERNAL: accepted, not runnable
 };
@@ -676,6 +688,7 @@ enum class UnitKind {
     Package,
     PackageBody,
     Type,
+    TypeBody,
     Trigger,
     Sql,
 };
@@ -743,6 +756,16 @@ struct PackageBodyUnit : UnitOf<UnitKind::PackageBody> {
 struct TypeUnit : UnitOf<UnitKind::Type> {
     TypeDef def;
     bool force = false;
+    // Object types: UNDER supertype, methods (headings only), [NOT] FINAL, [NOT] INSTANTIABLE.
+    QualifiedName supertype;
+    std::vector<std::unique_ptr<SubprogramDecl>> methods;
+    bool final = true;
+    bool instantiable = true;
+};
+
+// TYPE BODY: the method definitions, a Block without BEGIN as a package body's.
+struct TypeBodyUnit : UnitOf<UnitKind::TypeBody> {
+    std::unique_ptr<Block> block;
 };
 
 struct TriggerUnit : UnitOf<UnitKind::Trigger> {

@@ -390,7 +390,8 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     else if (object.isWord("FUNCTION")) kind = ast::UnitKind::Function;
     else if (object.isWord("PACKAGE"))
         kind = ahead(1).isWord("BODY") ? ast::UnitKind::PackageBody : ast::UnitKind::Package;
-    else if (object.isWord("TYPE") && !ahead(1).isWord("BODY")) kind = ast::UnitKind::Type;
+    else if (object.isWord("TYPE"))
+        kind = ahead(1).isWord("BODY") ? ast::UnitKind::TypeBody : ast::UnitKind::Type;
     else if (object.isWord("TRIGGER")) kind = ast::UnitKind::Trigger;
     else return nullptr;
     header_.kind = kind;
@@ -399,7 +400,7 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     header_.sourceLine = object.line;
     header_.sourceColumn = object.column;
     advance();
-    if (kind == ast::UnitKind::PackageBody) advance();
+    if (kind == ast::UnitKind::PackageBody || kind == ast::UnitKind::TypeBody) advance();
 
     ast::UnitPtr unit;
     switch (kind) {
@@ -408,6 +409,7 @@ ast::UnitPtr Parser::parseObjectUnit(std::size_t start) {
     case ast::UnitKind::Package: unit = parsePackageUnit(); break;
     case ast::UnitKind::PackageBody: unit = parsePackageBodyUnit(); break;
     case ast::UnitKind::Type: unit = parseTypeUnit(); break;
+    case ast::UnitKind::TypeBody: unit = parseTypeBodyUnit(); break;
     default: unit = parseTriggerUnit(); break;
     }
     unit->line = tokens_[start].line;
@@ -492,13 +494,7 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
     if (cur().isWord("BEGIN")) {
         parseBlockTail(*block);
     } else {
-        block->hasBegin = false;
-        const Token& end = cur();
-        expectWord("END");
-        block->endLine = end.line;
-        block->endColumn = end.column;
-        if (atName()) block->endLabel = advance().text;
-        expectSym(";");
+        parseBodyEnd(*block);
     }
     if (!block->endLabel.empty()) {
         const Token& endName = tokens_[pos_ - 2];
@@ -508,24 +504,15 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
     return unit;
 }
 
-// TYPE name [FORCE] [AUTHID …] IS|AS TABLE OF … | VARRAY(n) OF … | OBJECT (…) [NOT FINAL];
-ast::UnitPtr Parser::parseTypeUnit() {
-    parseUnitName();
-    auto unit = std::make_unique<ast::TypeUnit>();
-    unit->force = acceptWord("FORCE");
-    ast::SubprogramHeading options;
-    parseSubprogramOptions(options);
-    if (!acceptWord("IS")) expectWord("AS");
-    unit->def = parseTypeDef(true);
-    for (;;) {
-        if (acceptWord("NOT")) {
-            if (!acceptWord("FINAL")) expectWord("INSTANTIABLE");
-        } else if (!acceptWord("FINAL") && !acceptWord("INSTANTIABLE")) {
-            break;
-        }
-    }
-    if (!atEnd() && !cur().isSymbol("/")) expectSym(";");
-    return unit;
+// END [name]; of a body without an initialisation section (a package or type body).
+void Parser::parseBodyEnd(ast::Block& block) {
+    block.hasBegin = false;
+    const Token& end = cur();
+    expectWord("END");
+    block.endLine = end.line;
+    block.endColumn = end.column;
+    if (atName()) block.endLabel = advance().text;
+    expectSym(";");
 }
 
 // TRIGGER name BEFORE|AFTER|INSTEAD OF event [OR event…] ON table [REFERENCING …]

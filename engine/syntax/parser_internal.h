@@ -116,6 +116,11 @@ private:
     ast::UnitPtr parsePackageUnit();
     ast::UnitPtr parsePackageBodyUnit();
     ast::UnitPtr parseTypeUnit();
+    // ---- object types and type bodies (parse_object_types.cpp)
+    void parseObjectItems(ast::TypeUnit& unit);
+    std::unique_ptr<ast::SubprogramDecl> parseMethod(bool withBody);
+    ast::UnitPtr parseTypeBodyUnit();
+    void parseBodyEnd(ast::Block& block);
     ast::UnitPtr parseTriggerUnit();
     void parseUnitName();
     void expectEndOfUnit();
