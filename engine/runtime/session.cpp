@@ -1,6 +1,7 @@
 // Session: runs unit texts. Anonymous blocks compile and run; CREATE statements store the unit
 // in the catalog and compile it to record its status and errors; stored units are compiled
 // into a per-session cache on first use and revalidated when the catalog changes.
+#include "runtime/compilation_settings.h"
 #include "runtime/session.h"
 
 #include "runtime/compiler.h"
@@ -316,6 +317,22 @@ RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
 
 }  // namespace
 
+namespace {
+
+// A unit just compiled replaces the session's compiled form even when its source is unchanged:
+// the compilation flags may have selected other code. A package's state starts afresh.
+void keepCompiled(SessionState& s, UnitType type, const CompiledUnitPtr& compiled) {
+    if (!compiled->valid()) return;
+    auto key = std::make_tuple(compiled->owner, compiled->name, type);
+    auto it = s.units.find(key);
+    if (it == s.units.end()) return;
+    if (it->second->package && size_t(it->second->package->id) < s.packages.size())
+        s.packages[size_t(it->second->package->id)].reset();
+    it->second = compiled;
+}
+
+}  // namespace
+
 RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     SessionState& s = *state_;
     RunResult res;
@@ -326,7 +343,7 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
         SessionState& s;
         ~ClearBinds() { s.binds = nullptr; }
     } clear{s};
-    ParseResult pr = parseUnit(unitText);
+    ParseResult pr = parseUnit(unitText, compilationSettings(s));
     std::optional<UnitType> created =
         pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
     if (created && pr.header.name.empty()) {
@@ -372,10 +389,12 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
             } else {
                 auto cu = compileStoredUnit(s, *spec, &u);
                 errors = cu->errors;
+                keepCompiled(s, UnitType::Package, cu);
             }
         } else {
             auto cu = compileStoredUnit(s, u, nullptr);
             errors = cu->errors;
+            if (u.type != UnitType::Package) keepCompiled(s, u.type, cu);
         }
         u.valid = errors.empty();
         u.errors = storedErrors(errors);
