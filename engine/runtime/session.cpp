@@ -319,13 +319,14 @@ RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
 
 namespace {
 
-// A unit just compiled replaces the session's compiled form even when its source is unchanged:
-// the compilation flags may have selected other code. A package's state starts afresh.
+// A unit compiled again from unchanged source replaces the session's compiled form: the
+// compilation flags may have selected other code. (A changed source makes the cached form and
+// its dependents stale anyway.) A package's state starts afresh.
 void keepCompiled(SessionState& s, UnitType type, const CompiledUnitPtr& compiled) {
     if (!compiled->valid()) return;
     auto key = std::make_tuple(compiled->owner, compiled->name, type);
     auto it = s.units.find(key);
-    if (it == s.units.end()) return;
+    if (it == s.units.end() || it->second->sourceText != compiled->sourceText) return;
     if (it->second->package && size_t(it->second->package->id) < s.packages.size())
         s.packages[size_t(it->second->package->id)].reset();
     it->second = compiled;
