@@ -27,6 +27,8 @@ std::string StaticValue::literal() const {
 namespace {
 
 constexpr long long kPlsIntegerMax = 2147483647LL;
+// Nesting of parentheses and of selections the preprocessor follows, as the parser does.
+constexpr int kMaxNesting = 255;
 
 bool isDirective(const Token& t) {
     return t.kind == TokenKind::Symbol && t.text.size() > 1 && t.text[0] == '$';
@@ -66,6 +68,7 @@ private:
 
     const std::vector<Token>& t_;
     std::size_t pos_, end_;
+    int depth_ = 0;
     const CompilationSettings& s_;
     std::function<std::optional<StaticValue>(const Token&)> inquiry_;
 
@@ -109,7 +112,9 @@ private:
     Opt negation() {
         if (!atWord("NOT")) return comparison();
         ++pos_;
+        if (++depth_ > kMaxNesting) return std::nullopt;
         Opt v = negation();
+        --depth_;
         if (!v || !booleanOrNull(*v)) return std::nullopt;
         return v->isNull() ? StaticValue{} : StaticValue::ofBoolean(!v->boolean);
     }
@@ -215,7 +220,9 @@ private:
         if (at("-") || at("+")) {
             const bool minus = at("-");
             ++pos_;
+            if (++depth_ > kMaxNesting) return std::nullopt;
             Opt v = unary();
+            --depth_;
             if (!v || !minus) return v;
             return arithmetic(StaticValue::ofInteger(0), *v, '-');
         }
@@ -226,8 +233,11 @@ private:
         if (pos_ >= end_) return std::nullopt;
         const Token& t = t_[pos_];
         if (t.isSymbol("(")) {
+            // Nesting deeper than any real condition is not static, rather than a deep stack.
+            if (++depth_ > kMaxNesting) return std::nullopt;
             ++pos_;
             Opt v = disjunction();
+            --depth_;
             if (!v || !at(")")) return std::nullopt;
             ++pos_;
             return v;
@@ -333,6 +343,7 @@ private:
     UnitIdentity unit_;
     std::size_t pos_ = 0;
     std::size_t lastEnd_ = 0;
+    int nesting_ = 0;
     std::vector<Token> out_;
     std::vector<CompileError> errors_;
     std::vector<Substitution> substitutions_;
@@ -460,6 +471,7 @@ private:
     }
 
     void selection(bool selected) {
+        if (++nesting_ > kMaxNesting) fail(cur(), 123, "program too large (Diana nodes)");
         consume(selected, true);  // $IF
         bool taken = false;
         for (;;) {
@@ -485,6 +497,7 @@ private:
             }
             if (!isControl(cur(), "END")) unexpected();
             consume(selected, true);
+            --nesting_;
             return;
         }
     }

@@ -109,6 +109,19 @@ const DirectiveError kDirectiveErrors[] = {
 INSTANTIATE_TEST_SUITE_P(ConditionalCompilation, DirectiveErrors,
                          testing::ValuesIn(kDirectiveErrors));
 
+TEST(ConditionalCompilation, DeepNestingIsAnErrorNotACrash) {
+    std::string parens =
+        "$IF " + std::string(100000, '(') + "TRUE" + std::string(100000, ')') + " $THEN a $END";
+    auto r = run(parens);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].error.code, 174);
+    std::string selections;
+    for (int i = 0; i < 100000; ++i) selections += "$IF TRUE $THEN ";
+    r = run(selections);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].error.formatted(), "PLS-00123: program too large (Diana nodes)");
+}
+
 TEST(CompilationFlags, ValidAndInvalidSettings) {
     const auto flags = parseCompilationFlags(" Debug : TRUE,lvl:-2 , x:null");
     ASSERT_TRUE(flags);
