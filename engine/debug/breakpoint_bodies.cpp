@@ -4,11 +4,13 @@
 // anonymous block (namespace_cursor) or, all NULL, as the unit the program stands in.
 #include "body_support.h"
 #include "code_lines.h"
+
 #include "emulator_choices.h"
 #include "frame_view.h"
 #include "listings.h"
 
 #include "runtime/collection.h"
+#include "runtime/compilation_settings.h"
 #include "runtime/program.h"
 #include "runtime/session_state.h"
 
@@ -44,13 +46,16 @@ Resolved fromFrame(SessionDebug& sd, int frameNumber) {
         r.where.name = unit->name;
         r.where.ns = unit->ns;
         r.where.type = unit->type;
-        r.lines = codeLines(unit->source, !unit->anonymous);
+        r.lines = codeLines(unit->source, !unit->anonymous, compilationSettings(s));
     });
     return r;
 }
 
 // A stored unit by owner, name and namespace, looked up in the catalog.
-Resolved fromCatalog(Catalog& catalog, const std::string& owner, const std::string& name, int ns) {
+// `settings` are the debugging session's: the target compiles with its own, which this session
+// cannot see when the unit is not running.
+Resolved fromCatalog(Catalog& catalog, const std::string& owner, const std::string& name, int ns,
+                     const CompilationSettings& settings) {
     Resolved r;
     std::vector<UnitType> kinds;
     if (ns == 1)
@@ -67,7 +72,7 @@ Resolved fromCatalog(Catalog& catalog, const std::string& owner, const std::stri
                      : ns == 2 ? CodeNamespace::PackageBody
                                : CodeNamespace::Trigger;
         r.where.type = t;
-        r.lines = codeLines(u->source, true);
+        r.lines = codeLines(u->source, true, settings);
         break;
     }
     return r;
@@ -89,7 +94,7 @@ Resolved resolve(Frame& f, SessionDebug& sd, const Value& program) {
         std::lock_guard lock(sd.attached->m);
         owner = sd.attached->user;
     }
-    return fromCatalog(*f.session->catalog, owner, name, *ns);
+    return fromCatalog(*f.session->catalog, owner, name, *ns, compilationSettings(*f.session));
 }
 
 void setBreakpoint(Frame& f, Value* p, Value& result) {

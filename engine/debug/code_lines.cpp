@@ -41,9 +41,9 @@ void block(const ast::Block& b, std::set<int>& out) {
 
 }  // namespace
 
-std::set<int> codeLines(const std::string& text, bool stored) {
+std::set<int> codeLines(const std::string& text, bool stored, const CompilationSettings& settings) {
     std::set<int> out;
-    ParseResult pr = stored ? parseStoredUnit(text) : parseUnit(text);
+    ParseResult pr = stored ? parseStoredUnit(text, settings) : parseUnit(text, settings);
     if (!pr.ok()) return out;
     const ast::Unit& u = *pr.unit;
     using K = ast::UnitKind;

@@ -3,13 +3,16 @@
 // source so that any unit can be asked before it runs.
 #pragma once
 
+#include "syntax/conditional_compilation.h"
+
 #include <set>
 #include <string>
 
 namespace ruvo::engine::dbgpkg {
 
 // `text` is an anonymous block as submitted, or a stored unit's source as ALL_SOURCE holds it
-// (from its object keyword on, `stored`). Empty when the text does not parse.
-std::set<int> codeLines(const std::string& text, bool stored);
+// (from its object keyword on, `stored`), its directives resolved with `settings`. Empty when
+// the text does not parse.
+std::set<int> codeLines(const std::string& text, bool stored, const CompilationSettings& settings);
 
 }  // namespace ruvo::engine::dbgpkg

@@ -2,8 +2,8 @@
 // blocks again and again (a debugger's CONTINUE and GET_VALUE calls), and parsing and compiling
 // such a block costs far more than running it.
 //
-// What a compiled block is bound to decides when an entry may serve again. The key holds the
-// acting user and the shape of every bind (its name and the type its value gives it); the whole
+// What a compiled block is bound to decides when an entry may serve again. The key holds what it
+// was compiled for (the acting user and the session's compilation flags) and the shape of every bind (its name and the type its value gives it); the whole
 // cache is dropped when the database generation moves (DDL and catalog changes by any session,
 // grants and revokes) and whenever the session runs anything but an anonymous block at top level
 // (ALTER SESSION among others).
@@ -27,7 +27,8 @@ public:
     static constexpr size_t kMaxTextLength = 16 * 1024;
     static constexpr size_t kMaxEntries = 64;
 
-    // The block compiled earlier for this text, user and binds under `generation`, or null.
+    // The block compiled earlier for this text, user (with anything else that chose its code) and
+    // binds under `generation`, or null.
     CompiledUnitPtr find(std::string_view text, const std::string& user,
                          const std::vector<Bind>* binds, uint64_t generation);
     // Keeps a block that compiled without errors, when its text is short enough.

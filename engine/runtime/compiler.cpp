@@ -1,6 +1,7 @@
 // Entry points of the compiler: an anonymous block (at top level or in a paused frame) or a
 // stored unit in, a CompiledUnit with its routines or its errors out. The work itself is done by
 // compile::Compiler (compiler_internal.h and the compile_*.cpp files).
+#include "runtime/compilation_settings.h"
 #include "runtime/compiler.h"
 
 #include "runtime/compiler_internal.h"
@@ -139,7 +140,7 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
     out->owner = unit.owner;
     out->name = unit.name;
     out->sourceText = unit.source + (body ? "\n/\n" + body->source : std::string());
-    ParseResult pr = parseStoredUnit(unit.source);
+    ParseResult pr = parseStoredUnit(unit.source, compilationSettings(s));
     if (!pr.ok()) {
         out->errors = std::move(pr.errors);
         if (out->errors.empty())
@@ -151,7 +152,7 @@ CompiledUnitPtr compileUnitSource(SessionState& s, const StoredUnit& unit, const
     out->trees.push_back(tree);
     const bool invokerRights = invokerRightsOf(*tree);
     if ((tree->kind == ast::UnitKind::Package || tree->kind == ast::UnitKind::Type) && body) {
-        ParseResult br = parseStoredUnit(body->source);
+        ParseResult br = parseStoredUnit(body->source, compilationSettings(s));
         if (br.ok() && (br.unit->kind == ast::UnitKind::PackageBody ||
                         br.unit->kind == ast::UnitKind::TypeBody)) {
             compileWithBody(s, *out, *tree, std::shared_ptr<ast::Unit>(std::move(br.unit)), unit,

@@ -1,4 +1,5 @@
 // Frame inspection for the debugger; see debug_access.h.
+#include "runtime/compilation_settings.h"
 #include "runtime/debug_access.h"
 
 #include "runtime/compiler.h"
@@ -251,7 +252,7 @@ VarStatus assignVariable(Frame& f, std::string_view path, const Value& value) {
 RunResult executeInFrame(Frame& f, std::string_view blockText) {
     RunResult res;
     SessionState& s = *f.session;
-    ParseResult pr = parseUnit(blockText);
+    ParseResult pr = parseUnit(blockText, compilationSettings(s));
     if (!pr.ok() || pr.unit->kind != ast::UnitKind::AnonymousBlock) {
         res.ok = false;
         res.error = pr.errors.empty()

@@ -1,6 +1,7 @@
 // Session: runs unit texts. Anonymous blocks compile and run; CREATE statements store the unit
 // in the catalog and compile it to record its status and errors; stored units are compiled
 // into a per-session cache on first use and revalidated when the catalog changes.
+#include "runtime/compilation_settings.h"
 #include "runtime/session.h"
 
 #include "runtime/block_cache.h"
@@ -328,6 +329,23 @@ RunResult runBlock(SessionState& s, const CompiledUnit& cu) {
 
 }  // namespace
 
+namespace {
+
+// A unit compiled again from unchanged source replaces the session's compiled form: the
+// compilation flags may have selected other code. (A changed source makes the cached form and
+// its dependents stale anyway.) A package's state starts afresh.
+void keepCompiled(SessionState& s, UnitType type, const CompiledUnitPtr& compiled) {
+    if (!compiled->valid()) return;
+    auto key = std::make_tuple(compiled->owner, compiled->name, type);
+    auto it = s.units.find(key);
+    if (it == s.units.end() || it->second->sourceText != compiled->sourceText) return;
+    if (it->second->package && size_t(it->second->package->id) < s.packages.size())
+        s.packages[size_t(it->second->package->id)].reset();
+    it->second = compiled;
+}
+
+}  // namespace
+
 RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     SessionState& s = *state_;
     RunResult res;
@@ -342,10 +360,13 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
     // in one run): while one may be listening, every run compiles its own.
     const bool reusable = !s.hook.load(std::memory_order_relaxed) && s.bindTypes.empty();
     const uint64_t generation = s.catalog->generation();
+    const CompilationSettings settings = compilationSettings(s);
+    // The compilation flags choose the code a block compiles to, so a block is kept under them.
+    const std::string compiledFor = s.currentUser + '\n' + settings.flagsText;
     if (reusable)
-        if (CompiledUnitPtr cu = blocks_->find(unitText, s.currentUser, binds, generation))
+        if (CompiledUnitPtr cu = blocks_->find(unitText, compiledFor, binds, generation))
             return runBlock(s, *cu);
-    ParseResult pr = parseUnit(unitText);
+    ParseResult pr = parseUnit(unitText, settings);
     std::optional<UnitType> created =
         pr.header.recognized ? unitTypeOf(pr.header.kind) : std::nullopt;
     if (created && pr.header.name.empty()) {
@@ -399,10 +420,12 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
                 if (u.type == UnitType::TypeBody)
                     errors.erase(errors.begin(), errors.begin() + long(std::min(cu->specErrorCount,
                                                                                 errors.size())));
+                keepCompiled(s, spec->type, cu);
             }
         } else {
             auto cu = compileStoredUnit(s, u, nullptr);
             errors = cu->errors;
+            if (u.type != UnitType::Package) keepCompiled(s, u.type, cu);
         }
         u.valid = errors.empty();
         u.errors = storedErrors(errors);
@@ -432,7 +455,7 @@ RunResult Session::run(std::string_view unitText, std::vector<Bind>* binds) {
             res.error = formatDiagnostics(cu->errors);
             return res;
         }
-        if (reusable) blocks_->keep(unitText, s.currentUser, binds, generation, cu);
+        if (reusable) blocks_->keep(unitText, compiledFor, binds, generation, cu);
         return runBlock(s, *cu);
     }
     case ast::UnitKind::Sql: {

@@ -49,6 +49,8 @@ public:
     virtual std::vector<SqlColumn> describe(const ast::SqlStatement&, const SqlBindValues&) {
         return {};
     }
+    // The session's PLSQL_CCFLAGS, as set.
+    virtual std::string compilationFlags() const { return {}; }
     // Statements from now on resolve names and check privileges as this user.
     virtual void setCurrentUser(const std::string&) {}
     // "TABLE" or "VIEW" for the relation OWNER.NAME, none when there is no such relation.

@@ -106,6 +106,7 @@ public:
     void bumpGeneration() { generation_->fetch_add(1, std::memory_order_acq_rel); }
 
     bool plsqlDebug = false;                        // ALTER SESSION SET PLSQL_DEBUG = TRUE
+    std::string plsqlCcflags;                       // ALTER SESSION SET PLSQL_CCFLAGS = '…'
     std::map<std::string, int64_t> sequenceValues;  // CURRVAL of "OWNER.NAME" in this session
 
     bool holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }

@@ -7,6 +7,7 @@
 #include "sql/schema.h"
 #include "sql/sqlite_catalog.h"
 #include "sql/translator.h"
+#include "syntax/conditional_compilation.h"
 #include "values/functions.h"
 #include "values/ora_error.h"
 
@@ -43,7 +44,15 @@ void DdlParser::alter() {
     } else if (acceptWord("SPECIFICATION") || acceptWord("PACKAGE")) {
         specOnly = true;
     }
-    while (acceptWord("REUSE") || acceptWord("SETTINGS")) {
+    // Compiler parameters for this compilation: PLSQL_CCFLAGS counts, the others are accepted.
+    std::optional<std::string> ccflags;
+    for (;;) {
+        if (acceptWord("REUSE") || acceptWord("SETTINGS")) continue;
+        if (cur().kind != TokenKind::Identifier || !ahead(1).isSymbol("=")) break;
+        const std::string parameter = name();
+        expectSym("=");
+        if (parameter == "PLSQL_CCFLAGS") ccflags = compilationFlagsValue();
+        else advance();
     }
     finish();
     const bool exists = catalog_.find(owner, unit, type).has_value();
@@ -53,9 +62,24 @@ void DdlParser::alter() {
     if (foreign)
         return markForCompilation(owner, unit, type, type == UnitType::Package && !specOnly);
     if (!hooks_.recompile) throw OraError(3001, "unimplemented feature");
+    struct SessionFlags {
+        Database& db;
+        std::string saved;
+        ~SessionFlags() { db.plsqlCcflags = saved; }
+    } restore{db_, db_.plsqlCcflags};
+    if (ccflags) db_.plsqlCcflags = *ccflags;
     hooks_.recompile(owner, unit, type);
     if (type == UnitType::Package && !specOnly && catalog_.find(owner, unit, UnitType::PackageBody))
         hooks_.recompile(owner, unit, UnitType::PackageBody);
+}
+
+// The quoted value of PLSQL_CCFLAGS, which must read as flags.
+std::string DdlParser::compilationFlagsValue() {
+    const Token& v = cur();
+    if (v.kind != TokenKind::String || !parseCompilationFlags(v.text))
+        throw OraError(2097, "parameter cannot be modified because specified value is invalid");
+    advance();
+    return v.text;
 }
 
 // ALTER TRIGGER name ENABLE | DISABLE: a disabled trigger stays compiled and does not fire.
@@ -70,13 +94,18 @@ void DdlParser::enableTrigger(const std::string& owner, const std::string& trigg
     transaction([&] { setTriggerEnabled(db_, owner, trigger, enable); });
 }
 
-// ALTER SESSION SET parameter = value …: only PLSQL_DEBUG means anything here (units compiled
-// after it carry debug information); the others are accepted.
+// ALTER SESSION SET parameter = value …: PLSQL_DEBUG (units compiled after it carry debug
+// information) and PLSQL_CCFLAGS (the flags of conditional compilation) mean something here;
+// the others are accepted.
 void DdlParser::alterSession() {
     expectWord("SET");
     while (!atEnd()) {
         std::string parameter = name();
         expectSym("=");
+        if (parameter == "PLSQL_CCFLAGS") {
+            db_.plsqlCcflags = compilationFlagsValue();
+            continue;
+        }
         const Token& v = cur();
         advance();
         if (parameter == "PLSQL_DEBUG") db_.plsqlDebug = v.isWord("TRUE");

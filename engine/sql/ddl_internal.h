@@ -134,6 +134,7 @@ private:
     // ---- ALTER (ddl_alter.cpp)
     void alter();
     void alterSession();
+    std::string compilationFlagsValue();
     void alterTable();
     void enableTrigger(const std::string& owner, const std::string& trigger,
                        const std::string& shown);

@@ -2,6 +2,7 @@
 #include "sql/sql_session.h"
 
 #include "debug/dbms_debug.h"
+#include "runtime/compilation_packages.h"
 #include "runtime/triggers.h"
 #include "syntax/lexer.h"
 
@@ -14,6 +15,7 @@ SqlSession::SqlSession(const std::string& databasePath, const std::string& user)
       executor_(db_, schema_, catalog_),
       session_(user, catalog_, &executor_) {
     registerDbmsDebug();
+    registerCompilationPackages();
     executor_.fireTrigger = [this](const std::string& owner, const std::string& name,
                                    const TriggerFiring& firing) {
         engine::fireTrigger(session_.state(), owner, name, firing);

@@ -35,6 +35,7 @@ public:
     std::optional<std::vector<SqlColumn>> tableColumns(const std::string& owner,
                                                        const std::string& name) override;
     void setCurrentUser(const std::string& user) override;
+    std::string compilationFlags() const override { return db_.plsqlCcflags; }
     std::optional<std::string> relationType(const std::string& owner,
                                             const std::string& name) override;
 

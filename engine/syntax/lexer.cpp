@@ -320,6 +320,21 @@ Token Lexer::lexBind(Token t) {
 
 Token Lexer::lexSymbol(Token t) {
     const auto c = static_cast<unsigned char>(peek());
+    // Conditional compilation: "$IF", "$END" … and inquiry directives "$$NAME" are one symbol
+    // each, upper-cased like words.
+    const bool inquiry = c == '$' && peek(1) == '$';
+    if (c == '$' && isAsciiLetter(static_cast<unsigned char>(peek(inquiry ? 2 : 1)))) {
+        advance();
+        if (inquiry) advance();
+        t.kind = TokenKind::Symbol;
+        t.text = inquiry ? "$$" : "$";
+        while (!atEnd() && isWordChar(static_cast<unsigned char>(peek())) &&
+               static_cast<unsigned char>(peek()) < 0x80) {
+            t.text += upper(peek());
+            advance();
+        }
+        return finish(t);
+    }
     for (std::string_view s : kTwoCharSymbols) {
         if (peek() == s[0] && peek(1) == s[1]) {
             advance();

@@ -153,6 +153,9 @@ bool isReservedWord(std::string_view upperWord) {
 
 Parser::Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
 
+Parser::Parser(std::string_view text, std::vector<Token> tokens)
+    : text_(text), tokens_(std::move(tokens)) {}
+
 Parser::DepthGuard::DepthGuard(Parser& p) : parser_(p) {
     if (++parser_.depth_ > kMaxNestingDepth)
         parser_.errorAt(parser_.cur(), 123, "program too large (Diana nodes)");
@@ -623,10 +626,36 @@ ast::UnitPtr Parser::parseSqlUnit() {
 
 }  // namespace detail
 
-ParseResult parseUnit(std::string_view text) {
-    ParseResult quick = detail::Parser(text).parse();
-    return quick.errors.empty() ? std::move(quick)
-                                : detail::Parser(text).notingAlternatives().parse();
+namespace {
+
+// Parses once quickly and, when that fails, again noting the alternatives for PLS-00103. A
+// text with directives is parsed as they leave it; their errors replace the parser's.
+template <typename Parse>
+ParseResult parseResolved(std::string_view text, const CompilationSettings& settings, Parse parse) {
+    std::vector<Token> tokens = tokenize(text);
+    std::vector<CompileError> directiveErrors;
+    if (hasDirectives(tokens)) {
+        PreprocessResult pp = preprocess(text, std::move(tokens), settings);
+        tokens = std::move(pp.tokens);
+        directiveErrors = std::move(pp.errors);
+    }
+    detail::Parser quick(text, tokens);
+    ParseResult result = parse(quick);
+    if (!result.errors.empty() && directiveErrors.empty()) {
+        detail::Parser noting(text, tokens);
+        result = parse(noting.notingAlternatives());
+    }
+    if (!directiveErrors.empty()) {
+        result.unit.reset();
+        result.errors = std::move(directiveErrors);
+    }
+    return result;
+}
+
+}  // namespace
+
+ParseResult parseUnit(std::string_view text, const CompilationSettings& settings) {
+    return parseResolved(text, settings, [](detail::Parser& p) { return p.parse(); });
 }
 
 ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t from,
@@ -634,10 +663,8 @@ ast::ExprPtr parseExpressionTokens(const std::vector<Token>& tokens, std::size_t
     return detail::Parser::parseOneExpression(tokens, from, to);
 }
 
-ParseResult parseStoredUnit(std::string_view source) {
-    ParseResult quick = detail::Parser(source).parseStored();
-    return quick.errors.empty() ? std::move(quick)
-                                : detail::Parser(source).notingAlternatives().parseStored();
+ParseResult parseStoredUnit(std::string_view source, const CompilationSettings& settings) {
+    return parseResolved(source, settings, [](detail::Parser& p) { return p.parseStored(); });
 }
 
 std::string formatCompileErrors(const std::vector<CompileError>& errors) {

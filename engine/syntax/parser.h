@@ -5,6 +5,8 @@
 #pragma once
 
 #include "syntax/ast.h"
+#include "syntax/compile_error.h"
+#include "syntax/conditional_compilation.h"
 #include "values/ora_error.h"
 
 #include <string>
@@ -12,14 +14,6 @@
 #include <vector>
 
 namespace ruvo::engine {
-
-// One compiler diagnostic: where it was found and the PLS error. The message may span several
-// lines (PLS-00103 lists the expected symbols after a blank line); they are joined by LF.
-struct CompileError {
-    int line = 1;
-    int column = 1;
-    OraError error;
-};
 
 struct ParseResult {
     ast::UnitPtr unit;  // null when errors is not empty
@@ -35,12 +29,15 @@ struct ParseResult {
 // PROCEDURE | FUNCTION | PACKAGE | PACKAGE BODY | TYPE | TRIGGER statement, or one SQL
 // statement. A trailing ";" or "/" line after the unit is allowed. Positions in the result are
 // counted in `text` as given.
-ParseResult parseUnit(std::string_view text);
+// Conditional compilation directives are resolved with `settings` first.
+ParseResult parseUnit(std::string_view text,
+                      const CompilationSettings& settings = CompilationSettings{});
 
 // The source of a stored unit as the catalog keeps it, from the object keyword on (PROCEDURE,
 // PACKAGE BODY …, without CREATE); positions in the result count in that source, as
 // ALL_SOURCE and USER_ERRORS do.
-ParseResult parseStoredUnit(std::string_view source);
+ParseResult parseStoredUnit(std::string_view source,
+                            const CompilationSettings& settings = CompilationSettings{});
 
 // Tokens [from, to) as one PL/SQL expression (an element or field named inside embedded SQL);
 // null when they are not exactly one.

@@ -25,6 +25,7 @@ struct SyntaxError {
 class Parser {
 public:
     explicit Parser(std::string_view text);
+    Parser(std::string_view text, std::vector<Token> tokens);  // tokens of `text`, resolved
     // Keeps, at each position, the alternatives a syntax error there would list. That costs more
     // than the parse itself and shows only in an error's message, so a unit is parsed without it
     // first and again with it when it fails.

@@ -278,3 +278,35 @@ TEST_F(Inspection, ExecuteReadsTheTargetsOutputAndReportsErrorsInErrm) {
 
 }  // namespace
 }  // namespace ruvo::engine::test
+
+namespace ruvo::engine::test {
+namespace {
+
+// Conditional compilation leaves the unit's lines as written: a breakpoint is refused in left-out
+// text, stops on the kept line with its own number, and the kept variables read as usual.
+TEST_F(Inspection, ConditionallyCompiledUnitKeepsItsLines) {
+    ok(*target, "ALTER SESSION SET PLSQL_CCFLAGS = 'traced:TRUE'");
+    ok(*target,
+       "create or replace procedure cc_demo is\n"  // 1
+       "  n number := 1;\n"                        // 2
+       "begin\n"                                   // 3
+       "  $if $$traced $then\n"                    // 4
+       "    n := n + $$plsql_line;\n"              // 5
+       "  $else\n"                                 // 6
+       "    n := 0;\n"                             // 7
+       "  $end\n"                                  // 8
+       "  n := n * 2;\n"                           // 9
+       "end;");
+    begin("begin\n  cc_demo;\nend;");
+    ok(*debugger, "ALTER SESSION SET PLSQL_CCFLAGS = 'traced:TRUE'");
+    EXPECT_EQ(setBreakpoint("7", "SCOTT", "CC_DEMO", "1"), "12");  // left out: no code
+    EXPECT_EQ(setBreakpoint("9", "SCOTT", "CC_DEMO", "1"), "0");
+    Pos p = position(debugcalls::kContinueToException);
+    EXPECT_EQ(p.where(), "1/CC_DEMO:9:3");
+    EXPECT_EQ(getValue("n", 0), "0=6");
+    EXPECT_EQ(position(debugcalls::kContinueToException).where(), "end:25");
+    EXPECT_TRUE(finish().result.ok);
+}
+
+}  // namespace
+}  // namespace ruvo::engine::test

@@ -48,6 +48,10 @@ using namespace std::string_view_literals;
 
 const LexCase kCases[] = {
     {"words are upper-cased", "Begin x_1$# end", "I:BEGIN@1:1 I:X_1$#@1:7 I:END@1:13"},
+    {"directives are one symbol each, upper-cased", "$if $$Debug $THEN a$b $end",
+     "Y:$IF@1:1 Y:$$DEBUG@1:5 Y:$THEN@1:13 I:A$B@1:19 Y:$END@1:23"},
+    {"a dollar before no letter stays a symbol", "$ 1 $$ x",
+     "Y:$@1:1 N:1@1:3 Y:$@1:5 Y:$@1:6 I:X@1:8"},
     {"quoted identifiers keep case", R"(x."My Col")", "I:X@1:1 Y:.@1:2 Q:My Col@1:3"},
     {"empty quoted identifier is invalid", R"(a "" b)", R"(I:A@1:1 X:""@1:3 I:B@1:6)"},
     {"string with doubled quotes", "'it''s'", "S:it's@1:1"},
