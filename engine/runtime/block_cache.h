@@ -3,10 +3,10 @@
 // such a block costs far more than running it.
 //
 // What a compiled block is bound to decides when an entry may serve again. The key holds what it
-// was compiled for (the acting user and the session's compilation flags) and the shape of every bind (its name and the type its value gives it); the whole
-// cache is dropped when the database generation moves (DDL and catalog changes by any session,
-// grants and revokes) and whenever the session runs anything but an anonymous block at top level
-// (ALTER SESSION among others).
+// was compiled for (the acting user and the session's compilation flags) and the shape of every
+// bind (its name and the type its value gives it); the whole cache is dropped when the database
+// generation moves (DDL and catalog changes by any session, grants and revokes) and whenever the
+// session runs anything but an anonymous block at top level (ALTER SESSION among others).
 #pragma once
 
 #include "runtime/compiler.h"

@@ -76,8 +76,8 @@ const ErrorCase kErrorCases[] = {
     {"missing THEN", "begin if x > 1 null; end if; end;",
      "ORA-06550: line 1, column 16:\n"
      "PLS-00103: Encountered the symbol \"NULL\" when expecting one of the following:\n\n"
-     "   ** * / mod rem + - || = <> != ~= ^= < <= > >= is not like between in\n"
-     "   and or then"},
+     "   ** * / mod rem multiset + - || = <> != ~= ^= < <= > >= is not like\n"
+     "   between in and or then"},
     {"END IF missing IF", "begin if x then null; end; end;",
      "ORA-06550: line 1, column 26:\n"
      "PLS-00103: Encountered the symbol \";\" when expecting one of the following:\n\n"
@@ -102,8 +102,8 @@ const ErrorCase kErrorCases[] = {
     {"stray character", "begin x := 1 ? 2; end;",
      "ORA-06550: line 1, column 14:\n"
      "PLS-00103: Encountered the symbol \"?\" when expecting one of the following:\n\n"
-     "   ** * / mod rem + - || = <> != ~= ^= < <= > >= is not like between in\n"
-     "   and or ;\n"
+     "   ** * / mod rem multiset + - || = <> != ~= ^= < <= > >= is not like\n"
+     "   between in and or ;\n"
      "The symbol \";\" was substituted for \"?\" to continue."},
     {"text after the block", "begin null; end; x",
      "ORA-06550: line 1, column 18:\n"
