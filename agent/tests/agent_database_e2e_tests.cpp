@@ -329,6 +329,38 @@ protected:
     // One continue command; its reply split into fields.
     QStringList Continue(const QString& message) { return Fields(debug_->Call(message)); }
 
+    // The stopped program's call stack: the block at the bottom, and a frame holding `row`.
+    void ExpectCallStackHolds(const QString& row) {
+        EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
+                  QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
+        const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
+        EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) && trace.contains(row))
+            << trace.toStdString();
+    }
+
+    // Sets a breakpoint on a line of one of the test owner's units and runs on to it.
+    QStringList RunToNewBreakpoint(int line, const QString& unit, int unitNamespace) {
+        const QStringList breakpoint =
+            Fields(debug_->Call(Join({"DBG_SET_BRKP", line, Owner(), unit, unitNamespace})));
+        EXPECT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
+        const QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+        EXPECT_EQ(stop.value(4) + u'/' + stop.value(9), QStringLiteral("%1/%2").arg(line).arg(unit))
+            << stop.join(u'|').toStdString();
+        EXPECT_EQ(stop.value(6), breakpoint.value(3));
+        return stop;
+    }
+
+    // Runs the stopped program to its end, then stops both agents.
+    void FinishRunAndStopAgents() {
+        const QStringList stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
+        EXPECT_EQ(stop.value(5), QStringLiteral("1")) << stop.join(u'|').toStdString();
+        EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
+        target_->Send(QStringLiteral("STOP"));
+        debug_->Send(QStringLiteral("STOP"));
+        EXPECT_TRUE(Ended(mirel_));
+        EXPECT_TRUE(Ended(nubis_));
+    }
+
     static QByteArray File(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -543,15 +575,7 @@ TEST_F(AgentsOnDatabase, BareDeclarationIsNoLineToStopAt) {
     stop = Continue(QStringLiteral("DBG_CONT_PARAM\t14"));
     ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
     EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("5/E2E_BARE"));
-
-    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
-    ASSERT_EQ(stop.size(), 13);
-    EXPECT_EQ(stop[5], QStringLiteral("1"));
-    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
-    target_->Send(QStringLiteral("STOP"));
-    debug_->Send(QStringLiteral("STOP"));
-    EXPECT_TRUE(Ended(mirel_));
-    EXPECT_TRUE(Ended(nubis_));
+    FinishRunAndStopAgents();
 }
 
 // A step into an INSERT stops in the table's trigger, a frame of the trigger namespace whose row
@@ -583,32 +607,13 @@ TEST_F(AgentsOnDatabase, StepIntoAnInsertStopsInItsTrigger) {
               QStringLiteral("RE_GET_VALUE\t\t0\t42"));
 
     // The call stack names the trigger above the block that ran the INSERT.
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
-              QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
-    const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
-    EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) &&
-                trace.contains(QStringLiteral("\t8\t\t%1\tE2E_TRG\t3\t").arg(Owner())))
-        << trace.toStdString();
+    ExpectCallStackHolds(QStringLiteral("\t8\t\t%1\tE2E_TRG\t3\t").arg(Owner()));
 
     // A breakpoint in the trigger stops the second INSERT there.
-    const QStringList breakpoint =
-        Fields(debug_->Call(Join({"DBG_SET_BRKP", 8, Owner(), "E2E_TRG", "3"})));
-    ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
-    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
-    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
-    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("8/E2E_TRG"));
-    EXPECT_EQ(stop[6], breakpoint.value(3));
+    RunToNewBreakpoint(8, QStringLiteral("E2E_TRG"), 3);
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tv_twice\t0")),
               QStringLiteral("RE_GET_VALUE\t\t0\t10"));
-
-    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
-    ASSERT_EQ(stop.size(), 13);
-    EXPECT_EQ(stop[5], QStringLiteral("1"));
-    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
-    target_->Send(QStringLiteral("STOP"));
-    debug_->Send(QStringLiteral("STOP"));
-    EXPECT_TRUE(Ended(mirel_));
-    EXPECT_TRUE(Ended(nubis_));
+    FinishRunAndStopAgents();
 }
 
 // A step into a method call stops in the type body, a frame of the package-body namespace where
@@ -648,32 +653,13 @@ TEST_F(AgentsOnDatabase, StepIntoAMethodStopsInTheTypeBody) {
               QStringLiteral("RE_GET_VALUE\t\t0\t7"));
 
     // The call stack names the type body and the method above the block that called it.
-    EXPECT_EQ(debug_->Call(QStringLiteral("DBG_BACKTRACE2")),
-              QStringLiteral("RE_RESULT\tDBG_BACKTRACE\t"));
-    const QString trace = QString::fromUtf8(File(QStringLiteral("VAR/BKTRC.DAT")));
-    EXPECT_TRUE(trace.startsWith(QStringLiteral("0\t")) &&
-                trace.contains(QStringLiteral("\t6\tSCALED\t%1\tE2E_POINT\t2\t").arg(Owner())))
-        << trace.toStdString();
+    ExpectCallStackHolds(QStringLiteral("\t6\tSCALED\t%1\tE2E_POINT\t2\t").arg(Owner()));
 
     // A breakpoint in the method stops its second call there.
-    const QStringList breakpoint =
-        Fields(debug_->Call(Join({"DBG_SET_BRKP", 6, Owner(), "E2E_POINT", "2"})));
-    ASSERT_EQ(breakpoint.mid(0, 3), (QStringList{"RE_SET_BRKP", "", "0"}));
-    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
-    ASSERT_EQ(stop.size(), 13) << stop.join(u'|').toStdString();
-    EXPECT_EQ(stop[4] + u'/' + stop[9], QStringLiteral("6/E2E_POINT"));
-    EXPECT_EQ(stop[6], breakpoint.value(3));
+    RunToNewBreakpoint(6, QStringLiteral("E2E_POINT"), 2);
     EXPECT_EQ(debug_->Call(QStringLiteral("DBG_GET_VALUE\tp_k\t0")),
               QStringLiteral("RE_GET_VALUE\t\t0\t1"));
-
-    stop = Continue(QStringLiteral("DBG_CONT_PARAM\t0"));
-    ASSERT_EQ(stop.size(), 13);
-    EXPECT_EQ(stop[5], QStringLiteral("1"));
-    EXPECT_EQ(target_->Next(), QStringLiteral("RE_RESULT\tPLSQL_END\t"));
-    target_->Send(QStringLiteral("STOP"));
-    debug_->Send(QStringLiteral("STOP"));
-    EXPECT_TRUE(Ended(mirel_));
-    EXPECT_TRUE(Ended(nubis_));
+    FinishRunAndStopAgents();
 }
 
 TEST_F(AgentsOnDatabase, DebugRunRolledBack) {

@@ -19,6 +19,11 @@ void Parser::parseBlockTail(ast::Block& block) {
     block.beginColumn = begin.column;
     block.body = parseStatements({"EXCEPTION", "END"});
     if (acceptWord("EXCEPTION")) parseHandlers(block);
+    parseBlockEnd(block);
+}
+
+// END [name];
+void Parser::parseBlockEnd(ast::Block& block) {
     const Token& end = cur();
     expectWord("END");
     block.endLine = end.line;

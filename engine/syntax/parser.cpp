@@ -510,12 +510,7 @@ ast::UnitPtr Parser::parsePackageBodyUnit() {
 // END [name]; of a body without an initialisation section (a package or type body).
 void Parser::parseBodyEnd(ast::Block& block) {
     block.hasBegin = false;
-    const Token& end = cur();
-    expectWord("END");
-    block.endLine = end.line;
-    block.endColumn = end.column;
-    if (atName()) block.endLabel = advance().text;
-    expectSym(";");
+    parseBlockEnd(block);
 }
 
 // TRIGGER name BEFORE|AFTER|INSTEAD OF event [OR event…] ON table [REFERENCING …]

@@ -154,6 +154,7 @@ private:
     // ---- blocks and statements (parse_statements.cpp)
     std::unique_ptr<ast::Block> parseBlock();
     void parseBlockTail(ast::Block& block);
+    void parseBlockEnd(ast::Block& block);
     void parseHandlers(ast::Block& block);
     ast::StmtList parseStatements(std::initializer_list<std::string_view> terminators);
     StmtPtr parseStatement();
