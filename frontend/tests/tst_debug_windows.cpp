@@ -44,7 +44,7 @@ const QString kPackageMissing = QStringLiteral(
 // A window stopped in the scripted run: LOCALSOURCE shown with the script's four lines.
 class StoppedWindow {
 public:
-    explicit StoppedWindow(const QStringList& replies) {
+    explicit StoppedWindow(const QStringList& replies, const QList<SavedBreakpoint>& kept = {}) {
         folder.InstallScriptedAgents();
         qputenv("RUVO_SCRIPTED_AGENT_REPLIES", replies.join(u'\n').toUtf8());
         qputenv("RUVO_SCRIPTED_AGENT_RECORD",
@@ -57,6 +57,7 @@ public:
         conf.DBG_GETDBMSOUTPUT = 0;
         window->show();
         window->sourceView().txtSource()->setPlainText(kScript);
+        window->controller().keptBreakpoints().append(kept);
         Action("itemDebugStart")->trigger();
     }
     ~StoppedWindow() {
@@ -178,6 +179,19 @@ private slots:
         toggle->trigger();
         QVERIFY(kept.isEmpty());
         QVERIFY(script->extraSelections().isEmpty());
+    }
+
+    // A breakpoint kept between runs is sent once the script's list is filled; the first stop
+    // shows its row ticked.
+    void keptBreakpointTickedAtTheFirstStop() {
+        StoppedWindow run({QStringLiteral("DBG_SET_BRKP=RE_SET_BRKP||0|7"),
+                           QStringLiteral("DBG_CONT_PARAM=RE_RESULT|DBG_CONT_PARAM||0|2|0|0|0|6||||"
+                                          "LOCALSOURCE")},
+                          {{QString(), QString(), QString(), 3, QStringLiteral("null;")}});
+        QVERIFY(run.Stopped());
+        QCOMPARE(run.Requests(QStringLiteral("DBG_SET_BRKP")).size(), 1);
+        QCOMPARE(run.Row(3)->checkState(0), Qt::Checked);
+        QCOMPARE(run.Row(2)->checkState(0), Qt::Unchecked);
     }
 
     void valueRow() {

@@ -29,6 +29,12 @@ void SourceView::RefreshBreakpointMark(const QString& sourceKey, qint32 line) {
     if (QTreeWidgetItem* row = Row(line)) SetRowCheck(row, LineTicked(sourceKey, line));
 }
 
+void SourceView::RefreshBreakpointMarks(const QString& sourceKey) {
+    if (!lvwSource_->isVisible()) return;
+    for (int line = 1; line <= lvwSource_->topLevelItemCount(); ++line)
+        SetRowCheck(Row(line), LineTicked(sourceKey, line));
+}
+
 void SourceView::MarkScriptBreakpoints() {
     QList<QTextEdit::ExtraSelection> marks;
     for (const SavedBreakpoint& kept : controller_.keptBreakpoints()) {

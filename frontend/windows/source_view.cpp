@@ -237,6 +237,7 @@ void SourceView::GoToLine(const QString& strSourceName, qint32 line, bool bArrow
     }
     if (QTreeWidgetItem* row = Row(line)) lvwSource_->scrollToItem(row);
     ShowSelectedTab();
+    if (bArrow) RefreshBreakpointMarks(strSourceName);
     // The tab switch may have refilled the list; the line must still be in view, with a few lines
     // of context around it rather than at the list's edge.
     if (QTreeWidgetItem* row = Row(line)) KeepInView(row);

@@ -73,6 +73,9 @@ public:
     // Shows the breakpoint state of a line again, if its unit is the shown tab, and the script's
     // kept breakpoints in the script box.
     void RefreshBreakpointMark(const QString& sourceKey, qint32 line);
+    // Every line of the shown unit: breakpoints may have been set since its list was filled (those
+    // kept between runs are sent at the run's first step).
+    void RefreshBreakpointMarks(const QString& sourceKey);
     // Shows the kept breakpoints of the script in the script box (red lines).
     void MarkScriptBreakpoints();
     // Shows a line of the script box, with the caret at its start.
